@@ -1,0 +1,144 @@
+#include "format/Block.h"
+
+#include <algorithm>
+
+#include <wx/stream.h>
+
+#include "format/ByteReader.h"
+#include "format/LocoFile.h"
+
+namespace {
+
+// Without a known stream length the payload is read in pieces of this size,
+// so a lying length field costs no more memory than the bytes that arrive.
+constexpr size_t UnknownLengthReadStep = size_t(1) << 20;
+
+uint32_t ByteSum(const uint8_t* data, size_t size)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < size; ++i)
+        sum += data[i];
+    return sum;
+}
+
+// The number of bytes read: less than size only when the stream ended.
+size_t ReadUpTo(wxInputStream& in, uint8_t* dest, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        in.Read(dest + done, size - done);
+        const size_t got = in.LastRead();
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+bool ReadExactly(wxInputStream& in, uint8_t* dest, size_t size)
+{
+    return ReadUpTo(in, dest, size) == size;
+}
+
+// Reads the payload into buffer; an empty string when it all arrived.
+wxString ReadPayload(wxInputStream& in, uint32_t length, std::vector<uint8_t>& buffer)
+{
+    const wxFileOffset total = in.GetLength();
+    const wxFileOffset here = in.TellI();
+    if (total != wxInvalidOffset && here != wxInvalidOffset) {
+        const wxFileOffset remaining = std::max<wxFileOffset>(0, total - here);
+        if (wxFileOffset(length) > remaining)
+            return wxString::Format("its payload of %u bytes runs past the end of the file (%lld bytes remain)",
+                                    length, static_cast<long long>(remaining));
+        buffer.resize(length);
+        if (!ReadExactly(in, buffer.data(), length))
+            return "the file ends inside its payload";
+        return wxString();
+    }
+    buffer.clear();
+    while (buffer.size() < length) {
+        const size_t start = buffer.size();
+        const size_t step = std::min<size_t>(UnknownLengthReadStep, length - start);
+        buffer.resize(start + step);
+        if (!ReadExactly(in, buffer.data() + start, step)) {
+            buffer.clear();
+            return "the file ends inside its payload";
+        }
+    }
+    return wxString();
+}
+
+}  // namespace
+
+Block::Block(wxInputStream& in)
+{
+    uint8_t header[ChunkHeaderSize];
+    const size_t got = ReadUpTo(in, header, sizeof header);
+    if (got < sizeof header) {
+        m_problem = got == 0 ? "the file ends before this chunk" : "the file ends inside its chunk header";
+        return;
+    }
+    m_compression = header[0];
+    if (m_compression > MaxCompressionType) {
+        m_problem = wxString::Format("Invalid compression-type %u found!", unsigned(m_compression));
+        return;
+    }
+    m_length = GetU32LE(header + 1);
+
+    std::vector<uint8_t> payload;
+    m_problem = ReadPayload(in, m_length, payload);
+    if (!m_problem.empty())
+        return;
+    m_readSum = ByteSum(header, sizeof header) + ByteSum(payload.data(), payload.size());
+
+    if (CompressionType(m_compression) == CompressionType::Uncompressed)
+        m_data = std::move(payload);
+    else
+        m_problem = DecodePayload(CompressionType(m_compression), payload.data(), payload.size(), m_data);
+}
+
+Block::Block(CompressionType type, std::vector<uint8_t> data)
+    : m_compression(uint8_t(type)), m_length(uint32_t(data.size())), m_data(std::move(data))
+{
+}
+
+bool Block::Write(wxOutputStream& out, LocoFile& owner)
+{
+    UpdateData();
+    uint8_t header[ChunkHeaderSize] = {uint8_t(CompressionType::Uncompressed)};
+    PutU32LE(header + 1, uint32_t(m_data.size()));
+    owner.AddToChecksum(header, sizeof header);
+    owner.AddToChecksum(m_data.data(), m_data.size());
+
+    out.Write(header, sizeof header);
+    if (out.LastWrite() != sizeof header)
+        return false;
+    if (!m_data.empty()) {
+        out.Write(m_data.data(), m_data.size());
+        if (out.LastWrite() != m_data.size())
+            return false;
+    }
+    return true;
+}
+
+wxString Block::ReadString(size_t offset, size_t width) const
+{
+    if (offset >= m_data.size() || m_data[offset] == 0xFF)
+        return wxString();
+    const size_t limit = std::min(width, m_data.size() - offset);
+    const uint8_t* begin = m_data.data() + offset;
+    size_t length = std::find(begin, begin + limit, uint8_t(0)) - begin;
+    auto isBlank = [](uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (length > 0 && isBlank(begin[length - 1]))
+        --length;
+    return BytesToString(begin, length);
+}
+
+wxString BytesToString(const uint8_t* data, size_t size)
+{
+    wxString text;
+    text.reserve(size);
+    for (size_t i = 0; i < size; ++i)
+        text += wxUniChar(unsigned(data[i]));
+    return text;
+}

@@ -1,0 +1,88 @@
+#include "support/TestFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+TempDir::TempDir()
+{
+    wxString base = wxFileName::GetTempDir() + "/kestrin-test-XXXXXX";
+    std::string buffer(base.utf8_str());
+    if (mkdtemp(buffer.data()) == nullptr)
+        std::abort();
+    m_path = wxString::FromUTF8(buffer.c_str());
+}
+
+TempDir::~TempDir()
+{
+    wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+}
+
+wxString TempDir::File(const wxString& name) const
+{
+    return m_path + "/" + name;
+}
+
+wxString TempDir::Write(const wxString& name, const Bytes& bytes) const
+{
+    const wxString path = File(name);
+    std::ofstream out(std::string(path.utf8_str()), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+Bytes ReadAll(const wxString& path)
+{
+    std::ifstream in(std::string(path.utf8_str()), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FileExists(const wxString& path)
+{
+    return wxFileName::FileExists(path);
+}
+
+std::vector<std::string> ListNames(const wxString& dir)
+{
+    std::vector<std::string> names;
+    wxDir d(dir);
+    wxString name;
+    for (bool more = d.IsOpened() && d.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = d.GetNext(&name))
+        names.push_back(std::string(name.utf8_str()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+LogCapture::LogCapture() : m_previous(wxLog::SetActiveTarget(this)), m_previousLevel(wxLog::GetLogLevel())
+{
+    wxLog::SetLogLevel(wxLOG_Info);
+    wxLog::SetVerbose(true);
+}
+
+LogCapture::~LogCapture()
+{
+    wxLog::SetActiveTarget(m_previous);
+    wxLog::SetLogLevel(m_previousLevel);
+}
+
+void LogCapture::DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&)
+{
+    if (level <= wxLOG_Error)
+        m_errors.push_back(text);
+    else if (level == wxLOG_Warning)
+        m_warnings.push_back(text);
+    else
+        m_infos.push_back(text);
+}
+
+bool Contains(const wxString& text, const wxString& part)
+{
+    return text.Find(part) != wxNOT_FOUND;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+#include <wx/string.h>
+
+#include "support/ChunkEncoders.h"
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const wxString& Path() const { return m_path; }
+    // Writes bytes to name inside the directory; returns the full path.
+    wxString Write(const wxString& name, const Bytes& bytes) const;
+    wxString File(const wxString& name) const;
+
+private:
+    wxString m_path;
+};
+
+Bytes ReadAll(const wxString& path);
+bool FileExists(const wxString& path);
+// The names of the files directly in dir, sorted.
+std::vector<std::string> ListNames(const wxString& dir);
+
+// Collects what the core logs while it lives, instead of showing it.
+class LogCapture : public wxLog {
+public:
+    LogCapture();
+    ~LogCapture() override;
+
+    const std::vector<wxString>& Errors() const { return m_errors; }
+    const std::vector<wxString>& Warnings() const { return m_warnings; }
+    const std::vector<wxString>& Infos() const { return m_infos; }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) override;
+
+private:
+    wxLog* m_previous;
+    wxLogLevel m_previousLevel;
+    std::vector<wxString> m_errors, m_warnings, m_infos;
+};
+
+bool Contains(const wxString& text, const wxString& part);

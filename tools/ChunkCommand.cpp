@@ -1,0 +1,50 @@
+#include <wx/filename.h>
+#include <wx/wfstream.h>
+
+#include "format/Block.h"
+#include "tools/Commands.h"
+
+namespace {
+
+constexpr size_t ObjectFileHeaderSize = 16;  // object data files open with their header, not a chunk
+
+}  // namespace
+
+int RunChunkCommand(const wxArrayString& args)
+{
+    unsigned long wanted = 0;
+    if (args.size() != 3 || !args[1].ToULong(&wanted) || wanted == 0) {
+        PrintError("usage: kestrin-tool chunk FILE N OUT   (N counts from 1)");
+        return ExitUsage;
+    }
+    const wxString& path = args[0];
+    const wxString name = wxFileName(path).GetFullName();
+    wxFileInputStream in(path);
+    if (!in.IsOk()) {
+        PrintError(wxString::Format("%s: cannot be opened", name));
+        return ExitRefused;
+    }
+    if (path.Upper().EndsWith(".DAT")) {
+        uint8_t header[ObjectFileHeaderSize];
+        in.Read(header, sizeof header);
+        if (in.LastRead() != sizeof header) {
+            PrintError(wxString::Format("%s: the file is shorter than its 16-byte object header", name));
+            return ExitRefused;
+        }
+    }
+    for (unsigned long index = 1;; ++index) {
+        Block block(in);
+        if (!block.IsOk()) {
+            PrintError(wxString::Format("%s: chunk %lu: %s", name, index, block.GetProblem()));
+            return ExitRefused;
+        }
+        if (index == wanted) {
+            wxString problem;
+            if (!WriteWholeFile(args[2], block.GetData().data(), block.GetSize(), problem)) {
+                PrintError(wxString::Format("%s: cannot be written: %s", args[2], problem));
+                return ExitRefused;
+            }
+            return ExitOk;
+        }
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// Exit codes shared by every command.
+enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2 };
+
+// Each command takes its own arguments (without the command name).
+int RunChunkCommand(const wxArrayString& args);
+
+// Prints one line on stderr.
+void PrintError(const wxString& line);
+void PrintOut(const wxString& text);
+// Writes bytes to path; false (with the reason) when that failed.
+bool WriteWholeFile(const wxString& path, const void* data, size_t size, wxString& problem);

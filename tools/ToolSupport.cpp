@@ -1,0 +1,32 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "tools/Commands.h"
+
+void PrintError(const wxString& line)
+{
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(line.utf8_str()));
+}
+
+void PrintOut(const wxString& text)
+{
+    std::fputs(static_cast<const char*>(text.utf8_str()), stdout);
+}
+
+bool WriteWholeFile(const wxString& path, const void* data, size_t size, wxString& problem)
+{
+    FILE* file = std::fopen(path.utf8_str(), "wb");
+    if (!file) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    const int savedErrno = errno;
+    if (std::fclose(file) != 0 || !written) {
+        problem = std::strerror(written ? errno : savedErrno);
+        std::remove(path.utf8_str());
+        return false;
+    }
+    return true;
+}

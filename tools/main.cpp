@@ -1,0 +1,67 @@
+#include <cstdio>
+#include <cstring>
+
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "tools/Commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* usage;
+    const char* summary;
+    int (*run)(const wxArrayString& args);
+};
+
+const Command Commands[] = {
+    {"chunk", "chunk FILE N OUT", "write the decoded bytes of chunk N (from 1) of FILE to OUT", RunChunkCommand},
+};
+
+// Messages from the core go to stderr, one line each, in the same words the
+// editor shows in its message boxes.
+class StderrLog : public wxLog {
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
+    {
+        const char* prefix = level <= wxLOG_Error ? "" : level == wxLOG_Warning ? "warning: " : "";
+        if (level > wxLOG_Warning && level != wxLOG_Message)
+            return;  // info and debug lines stay quiet
+        std::fprintf(stderr, "%s%s\n", prefix, static_cast<const char*>(text.utf8_str()));
+    }
+};
+
+void PrintHelp()
+{
+    std::printf("Usage: kestrin-tool COMMAND [ARGUMENTS]\n\nCommands:\n");
+    for (const Command& command : Commands)
+        std::printf("  %-52s %s\n", command.usage, command.summary);
+    std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer wx(argc, argv);
+    if (!wx.IsOk()) {
+        std::fprintf(stderr, "kestrin-tool: cannot initialise wxWidgets\n");
+        return ExitRefused;
+    }
+    delete wxLog::SetActiveTarget(new StderrLog);
+
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintHelp();
+        return argc < 2 ? ExitUsage : ExitOk;
+    }
+    wxArrayString args;
+    for (int i = 2; i < argc; ++i)
+        args.Add(wxString::FromUTF8(argv[i]));
+    for (const Command& command : Commands) {
+        if (std::strcmp(argv[1], command.name) == 0)
+            return command.run(args);
+    }
+    std::fprintf(stderr, "kestrin-tool: unknown command '%s' (see kestrin-tool --help)\n", argv[1]);
+    return ExitUsage;
+}
