@@ -1,0 +1,328 @@
+#include "objects/ObjDataBlock.h"
+
+#include <algorithm>
+
+#include "objects/ObjectClass.h"
+
+namespace {
+
+constexpr uint8_t ListEnd = 0xFF;      // ends string tables and FF-lists
+constexpr uint16_t WordListEnd = 0xFFFF;
+constexpr size_t WordListEntrySize = 3;
+
+// Offsets into the fixed parts, named after what the game keeps there.
+namespace Ground { constexpr size_t Flags = 5; constexpr uint8_t HasReplacement = 0x02; }
+namespace Signals { constexpr size_t TrackCount = 18; }
+namespace Bridges { constexpr size_t TrackCount = 26, RoadCount = 34; }
+namespace TrainStations { constexpr size_t TrackCount = 34; }
+namespace Tracks {
+constexpr size_t CompatibleCount = 7, ModCount = 8, SignalCount = 9, BridgeCount = 36, StationCount = 44;
+}
+namespace RoadStations {
+constexpr size_t Flags = 11, RoadCount = 32;
+constexpr uint8_t HasCargo = 0x06;
+}
+namespace Roads { constexpr size_t BridgeCount = 20, StationCount = 28, ModCount = 37, CompatibleCount = 40; }
+namespace Vehicles {
+constexpr size_t Mode = 2, ExtraCount = 6, CompatibleCount = 15, Flags = 224, Exhaust1 = 271, Exhaust2 = 274,
+                 StartSound = 281, SoundCount = 346;
+constexpr unsigned MaxGroundMode = 1;  // 0 rail, 1 road; air and water have no track
+constexpr uint16_t RackRail = 0x40, AnyTrack = 0x200;
+constexpr uint8_t SoundCountMask = 0x7F;
+constexpr int CargoLists = 2;
+}
+namespace Buildings { constexpr size_t PartCount = 6, VariationCount = 7; constexpr int CargoSlots = 4; }
+namespace Industries {
+constexpr size_t PartCount = 30, VariationCount = 31, BuildingCount = 189;
+constexpr int AnimationTables = 4, Slots = 11;
+}
+namespace Regions { constexpr size_t CargoCount = 8; }
+namespace ExhaustFx { constexpr size_t SoundCount = 30; constexpr size_t EntrySize = 2; }
+
+constexpr size_t ReferenceNameOffset = HeaderNameOffset;
+
+// A cursor over the decoded data that stops for good at the first read that
+// would pass the end; everything read before it stands.
+class Walker {
+public:
+    Walker(const ObjDataBlock& block, size_t start, wxArrayString& depends)
+        : m_block(block), m_size(block.GetSize()), m_pos(start), m_ok(start <= m_size), m_depends(depends)
+    {
+    }
+
+    bool Ok() const { return m_ok; }
+    size_t Position() const { return m_pos; }
+
+    // Bytes of the fixed part, which lies before the cursor.
+    unsigned B(size_t offset) const { return m_block.ReadUnsigned(offset, 1); }
+    unsigned W(size_t offset) const { return m_block.ReadUnsigned(offset, 2); }
+
+    void Skip(size_t n)
+    {
+        if (m_ok && n <= m_size - m_pos)
+            m_pos += n;
+        else
+            m_ok = false;
+    }
+    void SkipTable(size_t entrySize, int count)
+    {
+        if (m_ok)
+            Skip(m_block.SkipTable(m_pos, entrySize, count));
+    }
+    void SkipFFList(size_t entrySize) { SkipTable(entrySize, -1); }
+    // 3-byte entries until a word 0xFFFF, which is consumed.
+    void SkipWordList()
+    {
+        while (m_ok) {
+            if (m_size - m_pos < 2) {
+                m_ok = false;
+                return;
+            }
+            if (m_block.ReadUnsigned(m_pos, 2) == WordListEnd) {
+                m_pos += 2;
+                return;
+            }
+            Skip(WordListEntrySize);
+        }
+    }
+    uint8_t Peek()
+    {
+        if (m_ok && m_pos < m_size)
+            return m_block[m_pos];
+        m_ok = false;
+        return 0;
+    }
+
+    // References record their name as stored, empty or not.
+    void References(size_t count)
+    {
+        for (size_t i = 0; i < count && m_ok; ++i)
+            Reference(false);
+    }
+    // Reference slots pass over an empty slot: one whose class byte is 0xFF
+    // (as the game tests it) or whose name reads empty.
+    void Slots(int count)
+    {
+        for (int i = 0; i < count && m_ok; ++i)
+            Reference(true);
+    }
+
+private:
+    void Reference(bool skipEmpty)
+    {
+        if (!m_ok || m_size - m_pos < ObjectHeaderSize) {
+            m_ok = false;
+            return;
+        }
+        const wxString name = m_block.ReadString(m_pos + ReferenceNameOffset, HeaderNameSize);
+        if (!skipEmpty || (m_block[m_pos] != 0xFF && !name.empty()))
+            m_depends.Add(name);
+        m_pos += ObjectHeaderSize;
+    }
+
+    const ObjDataBlock& m_block;
+    const size_t m_size;
+    size_t m_pos;
+    bool m_ok;
+    wxArrayString& m_depends;
+};
+
+void WalkExhaustFx(Walker& w)
+{
+    w.SkipFFList(ExhaustFx::EntrySize);
+    w.SkipFFList(ExhaustFx::EntrySize);
+    w.References(w.B(ExhaustFx::SoundCount));
+}
+
+void WalkGround(Walker& w)
+{
+    w.References(1);  // cliff face
+    if (w.B(Ground::Flags) & Ground::HasReplacement)
+        w.References(1);
+}
+
+void WalkBridges(Walker& w)
+{
+    w.References(w.B(Bridges::TrackCount));
+    w.References(w.B(Bridges::RoadCount));
+}
+
+void WalkTracks(Walker& w)
+{
+    w.References(w.B(Tracks::CompatibleCount) + w.B(Tracks::ModCount) + w.B(Tracks::SignalCount));
+    w.References(1);  // tunnel
+    w.References(w.B(Tracks::BridgeCount) + w.B(Tracks::StationCount));
+}
+
+void WalkRoadStations(Walker& w)
+{
+    w.References(w.B(RoadStations::RoadCount));
+    if (w.B(RoadStations::Flags) & RoadStations::HasCargo)
+        w.References(1);
+}
+
+void WalkRoads(Walker& w)
+{
+    w.References(w.B(Roads::CompatibleCount) + w.B(Roads::ModCount));
+    w.References(1);  // tunnel
+    w.References(w.B(Roads::BridgeCount) + w.B(Roads::StationCount));
+}
+
+void WalkVehicles(Walker& w)
+{
+    using namespace Vehicles;
+    const unsigned flags = w.W(Flags);
+    if (w.B(Mode) <= MaxGroundMode && !(flags & AnyTrack))
+        w.References(1);  // track or road
+    w.References(w.B(ExtraCount));
+    for (int list = 0; list < CargoLists && w.Ok(); ++list) {
+        uint8_t cargo = w.Peek();
+        w.Skip(1);
+        if (cargo != 0)
+            w.SkipWordList();
+    }
+    if (w.B(Exhaust1) != 0)
+        w.References(1);
+    if (w.B(Exhaust2) != 0)
+        w.References(1);
+    w.References(w.B(CompatibleCount));
+    if (flags & RackRail)
+        w.References(1);
+    if (w.B(StartSound) != 0)
+        w.References(1);
+    w.References(w.B(SoundCount) & SoundCountMask);
+}
+
+void WalkBuildings(Walker& w)
+{
+    const unsigned parts = w.B(Buildings::PartCount);
+    w.Skip(parts);
+    w.Skip(2 * parts);
+    for (unsigned i = 0, n = w.B(Buildings::VariationCount); i < n; ++i)
+        w.SkipFFList(1);
+    w.Slots(Buildings::CargoSlots);
+}
+
+void WalkIndustries(Walker& w)
+{
+    const unsigned parts = w.B(Industries::PartCount);
+    w.Skip(parts);
+    w.Skip(2 * parts);
+    for (int i = 0; i < Industries::AnimationTables && w.Ok(); ++i) {
+        const uint8_t length = w.Peek();
+        w.Skip(1 + size_t(length));
+    }
+    w.SkipFFList(2);
+    for (unsigned i = 0, n = w.B(Industries::VariationCount); i < n; ++i)
+        w.SkipFFList(1);
+    w.Skip(w.B(Industries::BuildingCount));
+    w.Slots(Industries::Slots);
+}
+
+void WalkRegions(Walker& w)
+{
+    w.References(w.B(Regions::CargoCount));
+    while (w.Ok() && w.Peek() != ListEnd)
+        w.References(1);
+    w.Skip(1);
+}
+
+void WalkVariablePart(int objectClass, Walker& w)
+{
+    switch (objectClass) {
+    case 3: WalkExhaustFx(w); break;
+    case 6: WalkGround(w); break;
+    case 10: w.References(w.B(Signals::TrackCount)); break;
+    case 14: WalkBridges(w); break;
+    case 15: w.References(w.B(TrainStations::TrackCount)); break;
+    case 17: WalkTracks(w); break;
+    case 18: WalkRoadStations(w); break;
+    case 20: WalkRoads(w); break;
+    case 23: WalkVehicles(w); break;
+    case 28: WalkBuildings(w); break;
+    case 30: WalkIndustries(w); break;
+    case 31: WalkRegions(w); break;
+    default: break;  // no references
+    }
+}
+
+}  // namespace
+
+ObjDataBlock::ObjDataBlock(wxInputStream& in, int objectClass, int fixedSize, int stringTables) : Block(in)
+{
+    Walk(objectClass, fixedSize, stringTables);
+}
+
+ObjDataBlock::ObjDataBlock(std::vector<uint8_t> data, int objectClass, int fixedSize, int stringTables)
+    : Block(CompressionType::Uncompressed, std::move(data))
+{
+    Walk(objectClass, fixedSize, stringTables);
+}
+
+void ObjDataBlock::Walk(int objectClass, int fixedSize, int stringTables)
+{
+    if (!IsOk() || fixedSize < 0 || stringTables < 0)
+        return;
+    Walker w(*this, size_t(fixedSize), m_depends);
+    for (int table = 0; table < stringTables && w.Ok(); ++table) {
+        m_strings.emplace_back();
+        while (w.Ok()) {
+            const uint8_t language = w.Peek();
+            w.Skip(1);
+            if (!w.Ok() || language == ListEnd)
+                break;
+            const wxString text = ReadCString(w.Position());
+            w.Skip(text.length() + 1);  // a string without its zero byte ends the data
+            m_strings.back().Add(text);
+        }
+    }
+    if (w.Ok())
+        WalkVariablePart(objectClass, w);
+    m_complete = w.Ok();
+    m_walkEnd = w.Position();
+}
+
+wxString ObjDataBlock::ReadCString(size_t offset) const
+{
+    if (offset >= m_data.size())
+        return wxString();
+    const uint8_t* begin = m_data.data() + offset;
+    const uint8_t* end = std::find(begin, m_data.data() + m_data.size(), uint8_t(0));
+    return BytesToString(begin, size_t(end - begin));
+}
+
+uint32_t ObjDataBlock::ReadUnsigned(size_t offset, int width) const
+{
+    uint32_t value = 0;
+    for (int i = std::min(width, 4) - 1; i >= 0; --i) {
+        const size_t at = offset + size_t(i);
+        value = value << 8 | (at >= offset && at < m_data.size() ? m_data[at] : 0u);
+    }
+    return value;
+}
+
+int32_t ObjDataBlock::ReadSigned(size_t offset, int width) const
+{
+    width = std::clamp(width, 1, 4);
+    const uint32_t value = ReadUnsigned(offset, width);
+    const unsigned bits = 8 * unsigned(width);
+    if (bits < 32 && (value >> (bits - 1)) & 1u)
+        return int32_t(int64_t(value) - (int64_t(1) << bits));
+    return int32_t(value);
+}
+
+size_t ObjDataBlock::SkipTable(size_t offset, size_t entrySize, int count) const
+{
+    if (count >= 0)
+        return entrySize * size_t(count);
+    const size_t terminator = size_t(-int64_t(count));
+    const size_t size = m_data.size();
+    size_t entries = 0;
+    for (size_t at = offset; at <= size && size - at >= terminator; at += entrySize, ++entries) {
+        if (ReadSigned(at, int(terminator)) == -1)
+            return terminator + entrySize * entries;
+        if (entrySize == 0)
+            break;
+    }
+    return offset <= size ? size - offset + 1 : 1;  // no terminator before the end
+}

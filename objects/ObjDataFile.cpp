@@ -1,0 +1,135 @@
+#include "objects/ObjDataFile.h"
+
+#include <tinyxml.h>
+
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
+
+#include "objects/ObjDataBlock.h"
+#include "objects/ObjectCatalogue.h"
+
+namespace {
+
+constexpr unsigned DescriptionLimit = 0x80;  // accented letters and the game's colour codes go
+
+bool IsBlank(wxUniChar c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string Utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+}  // namespace
+
+wxString MakeDescription(const wxString& firstString)
+{
+    wxString text;
+    text.reserve(firstString.length());
+    for (wxUniChar c : firstString) {
+        if (c.GetValue() < DescriptionLimit)
+            text += c;
+    }
+    size_t length = text.length();
+    while (length > 0 && IsBlank(text[length - 1]))
+        --length;
+    text.Truncate(length);
+    return text;
+}
+
+ObjDataFile::ObjDataFile(const wxString& path) : LocoFile(path)
+{
+    m_name = UpperCase(wxFileName(path).GetName());
+    Read();
+}
+
+ObjDataFile::ObjDataFile(const wxString& name, const Header& header, const wxString& description,
+                         const wxArrayString& depends)
+    : m_header(header),
+      m_class(HeaderClass(header.data())),
+      m_name(UpperCase(name)),
+      m_description(description),
+      m_depends(depends)
+{
+    ReadHeaderName();
+}
+
+void ObjDataFile::Read()
+{
+    wxFile file;
+    {
+        wxLogNull quiet;  // the reason goes into one message of our own
+        file.Open(m_path);
+    }
+    if (!file.IsOpened()) {
+        m_problem = "the file cannot be opened";
+        return;
+    }
+    wxFileInputStream in(file);
+    in.Read(m_header.data(), m_header.size());
+    if (in.LastRead() != m_header.size()) {
+        m_problem = "the file is shorter than its 16-byte object header";
+        return;
+    }
+    m_class = HeaderClass(m_header.data());
+    if (!IsObjectClass(m_class)) {
+        m_problem = wxString::Format("its header gives class %d, which is no object class", m_class);
+        return;
+    }
+    ReadHeaderName();
+
+    const ObjDataBlock block(in, m_class, ObjectClassFixedSize(m_class), ObjectClassStringTables(m_class));
+    if (!block.IsOk()) {
+        m_problem = block.GetProblem();
+        return;
+    }
+    m_complete = block.IsComplete();
+    const std::vector<wxArrayString>& strings = block.GetStrings();
+    if (!strings.empty() && !strings[0].empty())
+        m_description = MakeDescription(strings[0][0]);
+    m_depends = block.GetDepends();
+}
+
+void ObjDataFile::ReadHeaderName()
+{
+    m_headerName.clear();
+    for (size_t i = HeaderNameOffset; i < HeaderNameOffset + HeaderNameSize; ++i) {
+        if (m_header[i] != ' ')
+            m_headerName += wxUniChar(unsigned(m_header[i]));
+    }
+}
+
+void ObjDataFile::ResolveDependencies(const ObjectCatalogue& catalogue)
+{
+    m_uses.clear();
+    m_usedByNames.clear();
+    m_usedByDescriptions.clear();
+    m_uses.reserve(m_depends.size());
+    for (const wxString& dependency : m_depends) {
+        const ObjDataFile* used = catalogue.FindObjectNoCase(dependency);
+        m_uses.Add(used ? used->m_description : dependency);
+    }
+    for (size_t user : catalogue.FindUsers(m_name)) {
+        const ObjDataFile& entry = catalogue.Get(user);
+        m_usedByNames.Add(entry.m_name);
+        m_usedByDescriptions.Add(entry.m_description);
+    }
+}
+
+std::unique_ptr<TiXmlElement> ObjDataFile::MakeCacheElement() const
+{
+    auto element = std::make_unique<TiXmlElement>("file");
+    element->SetAttribute("name", Utf8(m_name));
+    element->SetAttribute("class", m_class);
+    element->SetAttribute("description", Utf8(m_description));
+    for (const wxString& dependency : m_depends) {
+        auto depends = new TiXmlElement("depends");
+        depends->SetAttribute("name", Utf8(dependency));
+        element->LinkEndChild(depends);
+    }
+    return element;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "objects/ObjDataFile.h"
+
+class Progress;
+
+// Hashes a name without copying it.
+struct NameHash {
+    size_t operator()(const wxString& name) const;
+};
+
+// An object data file that the catalogue left out, and why.
+struct LeftOutFile {
+    wxString path;
+    wxString reason;
+};
+
+// Every usable object data file of the game directory, in the order of the
+// directory listing, never sorted. Lookups by name give the first entry in
+// that order, as a scan would, but through indexes built as entries arrive.
+// Once built it does not change, so callers may keep pointers into it.
+class ObjectCatalogue {
+public:
+    ObjectCatalogue() = default;
+    ObjectCatalogue(ObjectCatalogue&&) = default;
+    ObjectCatalogue& operator=(ObjectCatalogue&&) = default;
+    ObjectCatalogue(const ObjectCatalogue&) = delete;
+    ObjectCatalogue& operator=(const ObjectCatalogue&) = delete;
+
+    size_t GetCount() const { return m_entries.size(); }
+    const ObjDataFile& Get(size_t i) const { return m_entries[i]; }
+
+    // The first entry whose name equals name exactly.
+    const ObjDataFile* FindObject(const wxString& name) const;
+    // The first entry whose name equals name, letters A to Z in either case.
+    const ObjDataFile* FindObjectNoCase(const wxString& name) const;
+    // The first entry of that class whose own file header holds the same 8 name bytes.
+    const ObjDataFile* FindByHeaderName(int objectClass, const uint8_t* nameBytes8) const;
+    // The indexes of the entries whose dependencies hold name exactly, each
+    // once, in catalogue order.
+    const std::vector<size_t>& FindUsers(const wxString& name) const;
+
+    const std::vector<LeftOutFile>& GetLeftOut() const { return m_leftOut; }
+    // Whether the ObjData directory could be listed at all.
+    bool IsDirectoryListed() const { return m_directoryListed; }
+    // Whether LoadObjectCatalogue could write the cache file.
+    bool IsCacheWritten() const { return m_cacheWritten; }
+
+    // Building: entries in catalogue order, then the links once all are in.
+    void Add(ObjDataFile entry);
+    void AddLeftOut(const wxString& path, const wxString& reason);
+    void SetDirectoryListed(bool listed) { m_directoryListed = listed; }
+    void SetCacheWritten(bool written) { m_cacheWritten = written; }
+    // Fills every entry's "Uses" and "Used by" lists.
+    void ResolveDependencies();
+    // Writes objcache.xml for the catalogue; false when the file could not be written.
+    bool WriteCache(const wxString& path) const;
+
+private:
+    static std::string HeaderKey(int objectClass, const uint8_t* nameBytes8);
+
+    std::vector<ObjDataFile> m_entries;
+    std::vector<LeftOutFile> m_leftOut;
+    bool m_directoryListed = true;
+    bool m_cacheWritten = false;
+    // Each maps to the first entry in catalogue order.
+    std::unordered_map<wxString, size_t, NameHash> m_byName;
+    std::unordered_map<wxString, size_t, NameHash> m_byUpperName;
+    std::unordered_map<std::string, size_t> m_byHeaderName;
+    std::unordered_map<wxString, std::vector<size_t>, NameHash> m_users;
+};
+
+// The regular, non-hidden files directly in GAMEDIR/ObjData, as full paths in
+// listing order; empty (listed false) when the directory cannot be opened.
+std::vector<wxString> ListObjDataDirectory(const wxString& gameDir, bool* listed = nullptr);
+
+// Reads every ".DAT" file among paths into a catalogue, reporting the index
+// of each listed path to progress, and links the entries. A file that cannot
+// be used is left out with one warning naming it and the reason.
+ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress& progress);
+
+// Start-up: builds the program-wide catalogue from the game directory under
+// the configuration key "locodir" and writes "objcache.xml" into the current
+// directory, behind the progress report "Reading object data files...".
+void LoadObjectCatalogue();
+void LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile);
+
+// The program-wide catalogue; empty until LoadObjectCatalogue has run.
+ObjectCatalogue& GetObjectCatalogue();
+// Puts replacement in place of the program-wide catalogue and returns the old
+// one; tests use it to work on a catalogue of their own.
+ObjectCatalogue ExchangeObjectCatalogue(ObjectCatalogue replacement);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <wx/string.h>
+
+// The game files every object under one of 34 classes; each class owns a
+// consecutive range of slots in a saved game's object table, in class order.
+constexpr int ObjectClassCount = 34;
+// The game's object tables hold 859 slots: "Companies" owns 32 of them.
+constexpr int ObjectTableSize = 859;
+
+// The class table, for c from 0 to 33; other values give "", 0.
+wxString ObjectClassName(int c);
+int ObjectClassCapacity(int c);
+int ObjectClassFixedSize(int c);
+int ObjectClassStringTables(int c);
+// For c from 0 to 34: ObjectClassFirstSlot(34) is ObjectTableSize, the end of
+// the last range. Below 0 gives 0, above 34 gives ObjectTableSize.
+int ObjectClassFirstSlot(int c);
+
+inline bool IsObjectClass(int c) { return c >= 0 && c < ObjectClassCount; }
+
+// The 16-byte object header: flags word (class byte with origin bits, three
+// more flag bytes), 8 name bytes padded with spaces, the object's checksum.
+constexpr size_t ObjectHeaderSize = 16;
+constexpr size_t HeaderNameOffset = 4;
+constexpr size_t HeaderNameSize = 8;
+constexpr size_t HeaderChecksumOffset = 12;
+
+// Bits 6 and 7 of the class byte record where an object comes from.
+enum class ObjectOrigin : uint8_t { Custom = 0, Defined = 1, Game = 2, Community = 3 };
+
+// The class bits of byte 0 (0 to 63); the empty header gives 63, so callers
+// check the range with IsObjectClass before using it.
+int HeaderClass(const uint8_t* header);
+ObjectOrigin HeaderOrigin(const uint8_t* header);
+
+// Byte 0 = class | 0x80, bytes 4 to 11 the name (at most 8 characters) padded
+// with spaces, every other byte zero.
+void WriteObjectHeader(uint8_t* dest, int objectClass, const wxString& headerName);
+// 16 bytes of 0xFF: a slot that holds no object.
+void WriteEmptyHeader(uint8_t* dest);
+
+// Object names are single-byte text: upper-casing and case-blind comparison
+// touch only the letters a to z and A to Z, never accented letters.
+wxString UpperCase(const wxString& text);
+bool EqualsNoCase(const wxString& a, const wxString& b);
