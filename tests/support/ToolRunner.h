@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+// What a run of kestrin-tool printed and returned.
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the kestrin-tool built beside the tests with the given arguments,
+// stdin empty and stdout and stderr captured (so stderr is no terminal).
+ToolResult RunTool(const std::vector<wxString>& args);
