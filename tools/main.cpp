@@ -18,6 +18,8 @@ struct Command {
 const Command Commands[] = {
     {"chunk", "chunk FILE N OUT", "write the decoded bytes of chunk N (from 1) of FILE to OUT", RunChunkCommand},
     {"catalogue", "catalogue GAMEDIR [--xml FILE]", "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
+    {"info", "info SAVE.SV5 [--json]", "show a saved game's header, chunks and checksum", RunInfoCommand},
+    {"preview", "preview SAVE.SV5 OUT.png", "write a saved game's preview picture as PNG", RunPreviewCommand},
 };
 
 // Messages from the core go to stderr, one line each, in the same words the

@@ -56,7 +56,7 @@ TEST(ChunkCommand, RefusalsAndUsage)
     Append(file, MakeRawChunk(7, {1}));
     const wxString path = dir.Write("BAD.SV5", file);
     const std::string out = Str(dir.File("out"));
-    struct Case { const char* why; std::vector<std::string> args; int exitCode; const char* inError; };
+    struct Case { const char* why; std::vector<wxString> args; int exitCode; const char* inError; };
     const Case cases[] = {
         {"invalid chunk", {"chunk", Str(path), "2", out}, 2, "BAD.SV5: chunk 2: Invalid compression-type 7 found!"},
         {"chunk past the end", {"chunk", Str(path), "5", out}, 2, "BAD.SV5: chunk 2:"},

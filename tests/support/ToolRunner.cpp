@@ -1,53 +1,50 @@
 #include "support/ToolRunner.h"
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "support/TestFiles.h"
 
 namespace {
 
-std::string Slurp(const std::string& path)
+std::string ReadText(const wxString& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const Bytes bytes = ReadAll(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace
 
-ToolResult RunTool(const std::vector<std::string>& args)
+ToolResult RunTool(const std::vector<wxString>& args)
 {
-    char outName[] = "/tmp/kestrin-tool-out-XXXXXX";
-    char errName[] = "/tmp/kestrin-tool-err-XXXXXX";
-    const int outFd = mkstemp(outName);
-    const int errFd = mkstemp(errName);
+    TempDir dir;
+    const std::string outPath(dir.File("out").utf8_str()), errPath(dir.File("err").utf8_str());
+    std::vector<std::string> argv = {KESTRIN_TOOL_PATH};
+    for (const wxString& arg : args)
+        argv.push_back(std::string(arg.utf8_str()));
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+
     ToolResult result;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        std::vector<char*> argv;
-        std::string tool = KESTRIN_TOOL_PATH;
-        argv.push_back(tool.data());
-        std::vector<std::string> copies(args);
-        for (std::string& a : copies)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(tool.c_str(), argv.data());
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(127);
+        execv(pointers[0], pointers.data());
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
-    close(outFd);
-    close(errFd);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Slurp(outName);
-    result.err = Slurp(errName);
-    std::remove(outName);
-    std::remove(errName);
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    result.out = ReadText(dir.File("out"));
+    result.err = ReadText(dir.File("err"));
     return result;
 }

@@ -3,10 +3,15 @@
 #include <string>
 #include <vector>
 
-// Runs kestrin-tool with the arguments, as a user would from a shell.
+#include <wx/string.h>
+
+// What a run of kestrin-tool printed and returned.
 struct ToolResult {
     int exitCode = -1;
     std::string out;
     std::string err;
 };
-ToolResult RunTool(const std::vector<std::string>& args);
+
+// Runs the kestrin-tool built beside the tests with the given arguments,
+// stdin empty and stdout and stderr captured (so stderr is no terminal).
+ToolResult RunTool(const std::vector<wxString>& args);

@@ -1,0 +1,135 @@
+#include <wx/filename.h>
+
+#include "format/Block.h"
+#include "format/SaveGameFile.h"
+#include "tools/Commands.h"
+#include "tools/TerminalProgress.h"
+
+namespace {
+
+const char* const EncodingNames[] = {"uncompressed", "run-length", "run-length+repeat", "rotate"};
+const char* const FileTypeNames[] = {"saved game", "scenario", "objects", "landscape"};
+// The header's flag bits, lowest first.
+const char* const FlagNames[] = {"raw", "dump", "title sequence", "save details"};
+
+wxString EncodingName(uint8_t encoding)
+{
+    return encoding < WXSIZEOF(EncodingNames) ? EncodingNames[encoding] : "invalid";
+}
+
+wxString FlagsText(uint8_t flags)
+{
+    wxString names;
+    for (size_t bit = 0; bit < WXSIZEOF(FlagNames); ++bit)
+        if (flags & (1u << bit))
+            names += (names.empty() ? "" : ", ") + wxString(FlagNames[bit]);
+    return names;
+}
+
+// A packed object's name from its raw header (bytes 4 to 11), trailing blanks cut.
+wxString PackedName(const SaveChunk& chunk)
+{
+    size_t length = 8;
+    while (length > 0 && (chunk.packedHeader[4 + length - 1] == ' ' || chunk.packedHeader[4 + length - 1] == 0))
+        --length;
+    return BytesToString(chunk.packedHeader.data() + 4, length);
+}
+
+wxString RoleText(const SaveChunk& chunk)
+{
+    if (chunk.role != ChunkRole::PackedObject)
+        return ChunkRoleName(chunk.role);
+    return ChunkRoleName(chunk.role) + " " + PackedName(chunk);
+}
+
+wxString JsonString(const wxString& text)
+{
+    wxString out = "\"";
+    for (wxUniChar c : text) {
+        const unsigned code = c.GetValue();
+        if (code == '"' || code == '\\')
+            out << '\\' << wxString(c);
+        else if (code < 0x20 || code > 0x7E)
+            out << wxString::Format("\\u%04x", code);
+        else
+            out << wxString(c);
+    }
+    return out + "\"";
+}
+
+wxString InfoText(const SaveGameFile& file)
+{
+    wxString out;
+    const uint8_t type = file.GetFileType();
+    out << wxString::Format("file type       %u (%s)\n", unsigned(type),
+                            type < WXSIZEOF(FileTypeNames) ? FileTypeNames[type] : "unknown");
+    out << wxString::Format("flags           0x%02X (%s)\n", unsigned(file.GetFlags()), FlagsText(file.GetFlags()));
+    out << wxString::Format("packed objects  %u\n", unsigned(file.GetPackedCount()));
+    out << wxString::Format("version         0x%X\n", unsigned(file.GetVersion()));
+    out << "chunks:\n";
+    out << wxString::Format("  %3s  %-22s %-20s %10s %10s\n", "#", "role", "encoding", "stored", "decoded");
+    size_t index = 0;
+    for (const SaveChunk& chunk : file.GetChunks()) {
+        const Block& block = *chunk.block;
+        out << wxString::Format("  %3zu  %-22s %u %-18s %10u %10zu\n", ++index, RoleText(chunk),
+                                unsigned(block.GetCompression()), EncodingName(block.GetCompression()),
+                                unsigned(block.GetStoredLength()), block.GetSize());
+    }
+    if (file.HasStoredChecksum())
+        out << wxString::Format("checksum        stored 0x%08X, computed 0x%08X (%s)\n",
+                                unsigned(file.GetStoredChecksum()), unsigned(file.GetComputedChecksum()),
+                                file.GetStoredChecksum() == file.GetComputedChecksum() ? "matches" : "differs");
+    else
+        out << wxString::Format("checksum        missing, computed 0x%08X\n", unsigned(file.GetComputedChecksum()));
+    if (file.GetTrailingBytes() > 0)
+        out << wxString::Format("trailing bytes  %zu after the checksum\n", file.GetTrailingBytes());
+    return out;
+}
+
+wxString InfoJson(const SaveGameFile& file, const wxString& name)
+{
+    wxString out = "{\n";
+    out << "  \"file\": " << JsonString(name) << ",\n";
+    out << wxString::Format("  \"fileType\": %u,\n  \"flags\": %u,\n  \"packedObjects\": %u,\n  \"version\": %u,\n",
+                            unsigned(file.GetFileType()), unsigned(file.GetFlags()), unsigned(file.GetPackedCount()),
+                            unsigned(file.GetVersion()));
+    out << "  \"chunks\": [\n";
+    size_t index = 0;
+    for (const SaveChunk& chunk : file.GetChunks()) {
+        const Block& block = *chunk.block;
+        out << wxString::Format("    {\"index\": %zu, \"role\": %s, ", index + 1, JsonString(ChunkRoleName(chunk.role)));
+        if (chunk.role == ChunkRole::PackedObject)
+            out << "\"object\": " << JsonString(PackedName(chunk)) << ", ";
+        out << wxString::Format("\"encoding\": %u, \"encodingName\": %s, \"storedLength\": %u, \"decodedLength\": %zu}",
+                                unsigned(block.GetCompression()), JsonString(EncodingName(block.GetCompression())),
+                                unsigned(block.GetStoredLength()), block.GetSize());
+        out << (++index < file.GetChunks().size() ? ",\n" : "\n");
+    }
+    out << "  ],\n";
+    const wxString stored = file.HasStoredChecksum() ? wxString::Format("%u", unsigned(file.GetStoredChecksum()))
+                                                     : wxString("null");
+    out << wxString::Format("  \"checksum\": {\"stored\": %s, \"computed\": %u, \"matches\": %s},\n", stored,
+                            unsigned(file.GetComputedChecksum()),
+                            file.HasStoredChecksum() && file.GetStoredChecksum() == file.GetComputedChecksum()
+                                ? "true"
+                                : "false");
+    out << wxString::Format("  \"trailingBytes\": %zu\n}\n", file.GetTrailingBytes());
+    return out;
+}
+
+}  // namespace
+
+int RunInfoCommand(const wxArrayString& args)
+{
+    const bool json = args.size() == 2 && args[1] == "--json";
+    if (args.size() != 1 && !json) {
+        PrintError("usage: kestrin-tool info SAVE.SV5 [--json]");
+        return ExitUsage;
+    }
+    InstallTerminalProgress();
+    const SaveGameFile file(args[0]);  // a refusal is logged as one line on stderr
+    if (!file.IsOk())
+        return ExitRefused;
+    PrintOut(json ? InfoJson(file, wxFileName(args[0]).GetFullName()) : InfoText(file));
+    return ExitOk;
+}

@@ -1,0 +1,24 @@
+#include "format/Header2Block.h"
+#include "format/SaveGameFile.h"
+#include "tools/Commands.h"
+#include "tools/PngWriter.h"
+#include "tools/TerminalProgress.h"
+
+int RunPreviewCommand(const wxArrayString& args)
+{
+    if (args.size() != 2) {
+        PrintError("usage: kestrin-tool preview SAVE.SV5 OUT.png");
+        return ExitUsage;
+    }
+    InstallTerminalProgress();
+    const SaveGameFile file(args[0]);  // a refusal is logged as one line on stderr
+    if (!file.IsOk())
+        return ExitRefused;
+    const std::vector<uint8_t> png = EncodePng(file.GetHeader2()->GetPreviewImage());
+    wxString problem;
+    if (!WriteWholeFile(args[1], png.data(), png.size(), problem)) {
+        PrintError(wxString::Format("%s: cannot be written: %s", args[1], problem));
+        return ExitRefused;
+    }
+    return ExitOk;
+}
