@@ -1,6 +1,34 @@
 #include "format/GameDataBlock.h"
 
+#include <unordered_set>
+
 #include "format/ByteReader.h"
+#include "format/ObjDataListBlock.h"
+#include "objects/ObjectCatalogue.h"
+#include "objects/ObjectClass.h"
+
+namespace {
+
+const size_t FirstVehicleSlot = size_t(ObjectClassFirstSlot(23));
+
+}  // namespace
+
+CompanyRecord::CompanyRecord(GameDataBlock* block, size_t offset, const wxString& name)
+    : m_block(block), m_name(name), m_offset(offset)
+{
+}
+
+void CompanyRecord::StoreVehicleFlags()
+{
+    uint8_t* flags = &(*m_block)[m_offset + GameState::VehicleFlagsOffset];
+    for (size_t b = 0; b < GameState::VehicleFlagsSize; ++b) {
+        uint8_t byte = 0;
+        for (unsigned j = 0; j < 8; ++j)
+            if (m_vehicleFlags[8 * b + j])
+                byte = uint8_t(byte | 1u << j);
+        flags[b] = byte;
+    }
+}
 
 GameDataBlock::GameDataBlock(wxInputStream& in, ObjDataListBlock* objectTable) : Block(in), m_objectTable(objectTable)
 {
@@ -11,7 +39,62 @@ GameDataBlock::GameDataBlock(wxInputStream& in, ObjDataListBlock* objectTable) :
         return;
     }
     m_layout = &GameState::LayoutFor(GetU16LE(m_data.data() + GameState::FixFlagsOffset));
-    if (m_data.size() < m_layout->size)
+    if (m_data.size() < m_layout->size) {
         m_problem = wxString::Format("it holds %zu bytes, fewer than the %zu of its %s layout",
                                      m_data.size(), m_layout->size, m_layout->name);
+        return;
+    }
+    m_strings.reserve(GameState::UserStringCount);
+    for (size_t t = 0; t < GameState::UserStringCount; ++t)
+        m_strings.Add(ReadString(m_layout->userStringsOffset + t * GameState::UserStringSize,
+                                 GameState::UserStringSize));
+    ReadCompanies();
+}
+
+wxString GameDataBlock::CompanyName(uint16_t reference) const
+{
+    if (reference < GameState::FirstUserStringId
+        || reference - GameState::FirstUserStringId >= int(m_strings.size()))
+        return wxString();
+    return m_strings[reference - GameState::FirstUserStringId];
+}
+
+// A flag on an empty vehicle slot names no vehicle: it is not listed, so the
+// next save clears it instead of passing it on to whatever fills the slot.
+void GameDataBlock::ReadCompanies()
+{
+    m_companies.reserve(GameState::CompanyCount);
+    for (size_t i = 0; i < GameState::CompanyCount; ++i) {
+        const size_t offset = GameState::CompaniesOffset + i * m_layout->companyStride;
+        m_companies.emplace_back(this, offset, CompanyName(GetU16LE(m_data.data() + offset)));
+        CompanyRecord& company = m_companies.back();
+        const uint8_t* flags = m_data.data() + offset + GameState::VehicleFlagsOffset;
+        for (size_t k = 0; k < CompanyRecord::VehicleSlots; ++k) {
+            company.m_vehicleFlags[k] = (flags[k / 8] >> (k % 8)) & 1u;
+            if (!company.m_vehicleFlags[k] || !m_objectTable)
+                continue;
+            const size_t slot = FirstVehicleSlot + k;
+            if (slot < m_objectTable->GetSlotCount() && !m_objectTable->GetSlotName(slot).empty())
+                company.m_vehicles.Add(m_objectTable->GetSlotName(slot));
+        }
+    }
+}
+
+void GameDataBlock::UpdateVehicleFlags(const ObjDataListBlock& objectTable)
+{
+    for (CompanyRecord& company : m_companies) {
+        const std::unordered_set<wxString, NameHash> vehicles(company.m_vehicles.begin(), company.m_vehicles.end());
+        for (size_t k = 0; k < CompanyRecord::VehicleSlots; ++k) {
+            const size_t slot = FirstVehicleSlot + k;
+            const bool flagged = slot < objectTable.GetSlotCount() && !objectTable.GetSlotName(slot).empty()
+                                 && vehicles.count(objectTable.GetSlotName(slot));
+            company.m_vehicleFlags[k] = flagged ? 1 : 0;
+        }
+    }
+}
+
+void GameDataBlock::UpdateData()
+{
+    for (CompanyRecord& company : m_companies)
+        company.StoreVehicleFlags();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include <wx/arrstr.h>
 
 #include "format/Block.h"
 
@@ -26,6 +30,8 @@ constexpr size_t VehicleFlagsOffset = 0x34;  // from a company record's start: 2
 constexpr size_t VehicleFlagsSize = 28;
 constexpr size_t UserStringCount = 2048;
 constexpr size_t UserStringSize = 32;
+// Name references 0x8000 + i name user string i.
+constexpr uint16_t FirstUserStringId = 0x8000;
 
 inline constexpr GameStateLayout Newer = {"newer", 0x4A0644, 0x8FA8, 0x432A44};
 inline constexpr GameStateLayout Older = {"older", 0x49EA24, 0x8DC8, 0x430E24};
@@ -36,23 +42,59 @@ inline const GameStateLayout& LayoutFor(uint16_t fixFlags)
 }
 }  // namespace GameState
 
-// Chunk 4 of a saved game: the game state with the company records. For now
-// the chunk is carried as read; the companies come with the object-table work.
+class GameDataBlock;
+
+// One of the 15 companies of a saved game: its name, one flag a vehicle slot,
+// and the names of the vehicles it has flagged. The pages edit m_vehicles;
+// saving turns the names back into flags against the object table.
+class CompanyRecord {
+public:
+    static constexpr size_t VehicleSlots = 224;  // the slot range of class 23, "Vehicles"
+
+    CompanyRecord(GameDataBlock* block, size_t offset, const wxString& name);
+
+    // Packs the flags into the record's 28 flag bytes of the chunk.
+    void StoreVehicleFlags();
+
+    std::array<uint8_t, VehicleSlots> m_vehicleFlags{};
+    // Names of the flagged vehicles; compared exactly with the slot names.
+    wxArrayString m_vehicles;
+    GameDataBlock* m_block;
+    wxString m_name;
+    size_t m_offset;
+};
+
+// Chunk 4 of a saved game: the game state. The editor reads the user strings,
+// from which company names come, and the 15 company records; it writes back
+// only the vehicle flags.
 class GameDataBlock : public Block {
 public:
     // Reads the chunk; one shorter than its layout needs is invalid. The
-    // object table is the chunk read just before.
+    // object table is the chunk read just before; its vehicle slots name the
+    // flagged vehicles.
     GameDataBlock(wxInputStream& in, ObjDataListBlock* objectTable);
     ~GameDataBlock() override = default;
 
     // Valid only when the chunk is (IsOk()).
     const GameStateLayout& GetLayout() const { return *m_layout; }
 
-    // The second step of saving: recomputes the companies' vehicle flags from
-    // the reconciled object table. Nothing to do while the chunk is carried as read.
-    void UpdateVehicleFlags(ObjDataListBlock&) {}
+    // The second step of saving: a company's flag for a vehicle slot is set
+    // exactly when the slot's object, after reconciling, is one of its vehicles.
+    void UpdateVehicleFlags(const ObjDataListBlock& objectTable);
+    // Packs every company's flags into the chunk.
+    void UpdateData() override;
+
+    // The name a company's name reference stands for; empty for references
+    // that are no user string (0 marks an unused company).
+    wxString CompanyName(uint16_t reference) const;
+
+    wxArrayString m_strings;  // the user strings, entry 0 first
+    std::vector<CompanyRecord> m_companies;
 
 protected:
     ObjDataListBlock* m_objectTable;
     const GameStateLayout* m_layout = &GameState::Newer;
+
+private:
+    void ReadCompanies();
 };

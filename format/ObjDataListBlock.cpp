@@ -1,8 +1,116 @@
 #include "format/ObjDataListBlock.h"
 
+#include <unordered_set>
+
+#include <wx/log.h>
+
+#include "objects/ObjectCatalogue.h"
+
+namespace {
+
+using NameSet = std::unordered_set<wxString, NameHash>;
+
+}  // namespace
+
 ObjDataListBlock::ObjDataListBlock(wxInputStream& in) : Block(in)
 {
     if (IsOk() && m_data.size() < MinimumSize)
         m_problem = wxString::Format("it holds %zu bytes, fewer than the %zu of its first %zu slots",
                                      m_data.size(), MinimumSize, MinimumSlots);
+    if (IsOk())
+        ReadSlots();
+}
+
+// A slot whose name is no catalogue name is matched as the game matches it: to
+// the first object of its class whose own file header holds the same name
+// bytes. Community files are often named otherwise than their header says, and
+// without this such an object would show as not selected and a tick would
+// place it a second time.
+void ObjDataListBlock::ReadSlots()
+{
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const size_t slots = m_data.size() / SlotSize;
+    m_slotNames.reserve(slots);
+    for (size_t slot = 0; slot < slots; ++slot) {
+        const uint8_t* header = m_data.data() + slot * SlotSize;
+        const int objectClass = HeaderClass(header);
+        wxString name = UpperCase(ReadString(slot * SlotSize + HeaderNameOffset, HeaderNameSize));
+        if (!name.empty() && IsObjectClass(objectClass) && !catalogue.FindObject(name)) {
+            if (const ObjDataFile* entry = catalogue.FindByHeaderName(objectClass, header + HeaderNameOffset))
+                name = entry->GetName();
+        }
+        m_slotNames.Add(name);
+        m_keptAsRead.push_back(!name.empty() && !IsObjectClass(objectClass));
+        if (!name.empty() && IsObjectClass(objectClass))
+            m_selected[size_t(objectClass)].Add(name);
+    }
+}
+
+void ObjDataListBlock::ReconcileSelection()
+{
+    NameSet selected;
+    for (const wxArrayString& names : m_selected)
+        selected.insert(names.begin(), names.end());
+
+    for (size_t slot = 0; slot < m_slotNames.size(); ++slot) {
+        wxString& name = m_slotNames[slot];
+        if (name.empty() || m_keptAsRead[slot] || selected.count(name))
+            continue;
+        wxLogWarning("The file %s was selected in the original file, but you've turned it off. "
+                     "This may cause locomotion to crash.",
+                     name);
+        name.clear();
+    }
+    PlaceNewlySelected();
+}
+
+// The game works out an object's identity from the range its slot lies in, so
+// an object is only ever placed within its own class's range.
+void ObjDataListBlock::PlaceNewlySelected()
+{
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    NameSet inSlots(m_slotNames.begin(), m_slotNames.end());
+    for (const wxArrayString& names : m_selected) {
+        for (const wxString& name : names) {
+            if (inSlots.count(name))
+                continue;
+            const ObjDataFile* entry = catalogue.FindObject(name);
+            if (!entry)
+                continue;
+            const int objectClass = entry->GetObjectClass();
+            const size_t first = size_t(ObjectClassFirstSlot(objectClass));
+            const size_t end = std::min(size_t(ObjectClassFirstSlot(objectClass + 1)), m_slotNames.size());
+            size_t slot = first;
+            while (slot < end && !m_slotNames[slot].empty())
+                ++slot;
+            if (slot >= end) {
+                wxLogWarning("There is no free slot left for %s among the %s; it was not added to the saved game.",
+                             name, ObjectClassName(objectClass));
+                inSlots.insert(name);  // warned once, however often it is listed
+                continue;
+            }
+            m_slotNames[slot] = name;
+            inSlots.insert(name);
+        }
+    }
+}
+
+// A slot whose object is in the catalogue gets that object's own file header,
+// all 16 bytes as the file holds them: the game writes the same and checks
+// them against the installed file when it loads the save.
+void ObjDataListBlock::UpdateData()
+{
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    for (size_t slot = 0; slot < m_slotNames.size(); ++slot) {
+        uint8_t* header = m_data.data() + slot * SlotSize;
+        const wxString& name = m_slotNames[slot];
+        if (name.empty()) {
+            WriteEmptyHeader(header);
+            continue;
+        }
+        if (m_keptAsRead[slot])
+            continue;
+        if (const ObjDataFile* entry = catalogue.FindObject(name))
+            std::copy(entry->GetHeader().begin(), entry->GetHeader().end(), header);
+    }
 }

@@ -167,6 +167,16 @@ SaveBuilder& SaveBuilder::GameStateBytes(size_t offset, const Bytes& bytes)
     return *this;
 }
 
+SaveBuilder& SaveBuilder::NoVehicleFlags()
+{
+    const Bytes& data = Part(SaveChunkId::GameState).data;
+    const GameStateLayout& layout = GameState::LayoutFor(uint16_t(data.at(GameState::FixFlagsOffset)));
+    for (size_t i = 0; i < GameState::CompanyCount; ++i)
+        GameStateBytes(GameState::CompaniesOffset + i * layout.companyStride + GameState::VehicleFlagsOffset,
+                       Bytes(GameState::VehicleFlagsSize, 0));
+    return *this;
+}
+
 SaveBuilder& SaveBuilder::TileElements(size_t count)
 {
     Bytes tiles(count * 8);

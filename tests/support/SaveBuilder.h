@@ -78,6 +78,9 @@ public:
     // The game state: its layout sets the length and the fix flags at 0x434.
     SaveBuilder& Layout(const GameStateLayout& layout);
     SaveBuilder& GameStateBytes(size_t offset, const Bytes& bytes);
+    // Clears the vehicle flags of all 15 companies, as in a game whose
+    // companies flag only vehicles that stand in the object table.
+    SaveBuilder& NoVehicleFlags();
     // The tile chunk: count elements of 8 bytes.
     SaveBuilder& TileElements(size_t count);
     SaveBuilder& TileBytes(const Bytes& bytes);

@@ -86,3 +86,11 @@ bool Contains(const wxString& text, const wxString& part)
 {
     return text.Find(part) != wxNOT_FOUND;
 }
+
+wxArrayString NameList(std::initializer_list<const char*> names)
+{
+    wxArrayString out;
+    for (const char* name : names)
+        out.Add(name);
+    return out;
+}

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <initializer_list>
+
+#include <wx/arrstr.h>
 #include <wx/log.h>
 #include <wx/string.h>
 
@@ -51,3 +54,6 @@ private:
 };
 
 bool Contains(const wxString& text, const wxString& part);
+
+// A string array from a list, for comparing with the core's lists.
+wxArrayString NameList(std::initializer_list<const char*> names);

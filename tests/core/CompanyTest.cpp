@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "format/GameDataBlock.h"
+#include "format/ObjDataListBlock.h"
+#include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
+#include "support/ObjectBuilder.h"
+#include "support/SaveBuilder.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+constexpr int Vehicles = 23;
+const size_t FirstVehicle = size_t(ObjectClassFirstSlot(Vehicles));
+
+Bytes Text(const std::string& s)
+{
+    Bytes out(s.begin(), s.end());
+    out.push_back(0);
+    return out;
+}
+
+Bytes U16(uint16_t v)
+{
+    return {uint8_t(v), uint8_t(v >> 8)};
+}
+
+size_t RecordOffset(const GameStateLayout& layout, size_t company)
+{
+    return GameState::CompaniesOffset + company * layout.companyStride;
+}
+
+size_t FlagsOffset(const GameStateLayout& layout, size_t company)
+{
+    return RecordOffset(layout, company) + GameState::VehicleFlagsOffset;
+}
+
+size_t StringOffset(const GameStateLayout& layout, size_t entry)
+{
+    return layout.userStringsOffset + entry * GameState::UserStringSize;
+}
+
+}  // namespace
+
+TEST(Companies, NamesComeFromUserStringsInBothLayouts)
+{
+    for (const GameStateLayout* layout : {&GameState::Newer, &GameState::Older}) {
+        SCOPED_TRACE(layout->name);
+        SaveBuilder save;
+        save.Layout(*layout)
+            .GameStateBytes(StringOffset(*layout, 5), Text("Ridgeway Rail"))
+            .GameStateBytes(StringOffset(*layout, 2047), Text("Last Line  "))
+            .GameStateBytes(StringOffset(*layout, 1029), Text("Upper Half"))
+            .GameStateBytes(StringOffset(*layout, 7), {0xFF, 'X'})
+            .GameStateBytes(RecordOffset(*layout, 0), U16(0x8005))
+            .GameStateBytes(RecordOffset(*layout, 1), U16(0x87FF))
+            .GameStateBytes(RecordOffset(*layout, 2), U16(0x0405))  // no user string
+            .GameStateBytes(RecordOffset(*layout, 3), U16(0x8405))
+            .GameStateBytes(RecordOffset(*layout, 4), U16(0x8007))  // entry starts with 0xFF
+            .GameStateBytes(RecordOffset(*layout, 5), U16(0x8800))  // past the table
+            .GameStateBytes(RecordOffset(*layout, 14), U16(0x8005));
+        TempDir dir;
+        SaveGameFile file(save.Write(dir));
+        ASSERT_TRUE(file.IsOk()) << file.GetProblem();
+        const GameDataBlock& state = *file.GetGameData();
+        ASSERT_EQ(state.m_companies.size(), 15u);
+        const char* expected[15] = {"Ridgeway Rail", "Last Line", "", "Upper Half", "", "", "", "",
+                                    "", "", "", "", "", "", "Ridgeway Rail"};
+        for (size_t i = 0; i < 15; ++i)
+            EXPECT_EQ(state.m_companies[i].m_name, expected[i]) << "company " << i;
+    }
+}
+
+TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
+{
+    for (const GameStateLayout* layout : {&GameState::Newer, &GameState::Older}) {
+        SCOPED_TRACE(layout->name);
+        TempDir game;
+        std::vector<ObjectBuilder> objects;
+        for (const char* name : {"LOCOA", "LOCOB", "LOCOC"})
+            objects.push_back(ObjectBuilder(Vehicles, name));
+        WriteObjDataDir(game.Path(), objects);
+        ScopedCatalogue catalogue(game.Path());
+
+        // Company 0 flags LOCOA (k 0) and an empty slot (k 10); company 3 flags LOCOB (k 1).
+        TempDir dir;
+        const wxString path = SaveBuilder()
+                                  .Layout(*layout)
+                                  .NoVehicleFlags()
+                                  .Slot(FirstVehicle, objects[0].Header())
+                                  .Slot(FirstVehicle + 1, objects[1].Header())
+                                  .GameStateBytes(FlagsOffset(*layout, 0), {0x01, 0x04})
+                                  .GameStateBytes(FlagsOffset(*layout, 3), {0x02})
+                                  .Write(dir);
+        SaveGameFile file(path);
+        ASSERT_TRUE(file.IsOk()) << file.GetProblem();
+        GameDataBlock& state = *file.GetGameData();
+        EXPECT_EQ(state.m_companies[0].m_vehicles, NameList({"LOCOA"}));
+        EXPECT_EQ(state.m_companies[3].m_vehicles, NameList({"LOCOB"}));
+
+        // LOCOA turned off, LOCOC takes its slot; company 5 gets LOCOC, company 3 keeps LOCOB.
+        ObjDataListBlock& table = *file.GetObjDataList();
+        table.m_selected[Vehicles].Remove("LOCOA");
+        table.m_selected[Vehicles].Add("LOCOC");
+        state.m_companies[5].m_vehicles.Add("LOCOC");
+        LogCapture log;
+        ASSERT_TRUE(file.Save(path));
+
+        SaveGameFile saved(path);
+        ASSERT_TRUE(saved.IsOk());
+        const Bytes& bytes = saved.GetGameData()->GetData();
+        EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle], "LOCOC");
+        EXPECT_EQ(bytes[FlagsOffset(*layout, 0)], 0x00);      // LOCOA gone, empty-slot flag cleared
+        EXPECT_EQ(bytes[FlagsOffset(*layout, 0) + 1], 0x00);
+        EXPECT_EQ(bytes[FlagsOffset(*layout, 3)], 0x02);      // LOCOB stays in slot 1
+        EXPECT_EQ(bytes[FlagsOffset(*layout, 5)], 0x01);      // LOCOC in slot 0
+        EXPECT_EQ(saved.GetGameData()->m_companies[5].m_vehicles, NameList({"LOCOC"}));
+        // Only the flag bytes changed.
+        Bytes expected = file.GetGameData()->GetData();
+        EXPECT_TRUE(bytes == expected);
+    }
+}
+
+TEST(Companies, AVehicleInTwoSlotsIsFlaggedInBoth)
+{
+    TempDir game;
+    ObjectBuilder loco(Vehicles, "TWIN");
+    WriteObjDataDir(game.Path(), {loco});
+    ScopedCatalogue catalogue(game.Path());
+    TempDir dir;
+    const wxString path = SaveBuilder()
+                              .NoVehicleFlags()
+                              .Slot(FirstVehicle + 3, loco.Header())
+                              .Slot(FirstVehicle + 9, loco.Header())
+                              .GameStateBytes(FlagsOffset(GameState::Newer, 2), {0x08})
+                              .Write(dir);
+    SaveGameFile file(path);
+    ASSERT_TRUE(file.Save(path));
+    SaveGameFile saved(path);
+    const Bytes& bytes = saved.GetGameData()->GetData();
+    EXPECT_EQ(bytes[FlagsOffset(GameState::Newer, 2)], 0x08);
+    EXPECT_EQ(bytes[FlagsOffset(GameState::Newer, 2) + 1], 0x02);
+}

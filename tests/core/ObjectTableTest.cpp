@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "format/GameDataBlock.h"
+#include "format/ObjDataListBlock.h"
+#include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
+#include "support/ObjectBuilder.h"
+#include "support/SaveBuilder.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+constexpr int Vehicles = 23;
+constexpr int Cargo = 8;
+constexpr int Water = 5;
+const size_t FirstVehicle = size_t(ObjectClassFirstSlot(Vehicles));
+const size_t FirstCargo = size_t(ObjectClassFirstSlot(Cargo));
+
+// A game directory whose objects carry everything the game writes into a
+// header: origin bits, flag bytes and a checksum.
+struct Game {
+    TempDir dir;
+    std::vector<ObjectBuilder> objects;
+    std::unique_ptr<ScopedCatalogue> catalogue;
+
+    explicit Game(std::vector<ObjectBuilder> list) : objects(std::move(list))
+    {
+        WriteObjDataDir(dir.Path(), objects);
+        catalogue = std::make_unique<ScopedCatalogue>(dir.Path());
+    }
+    const ObjectBuilder& Object(const std::string& fileBase) const
+    {
+        for (const ObjectBuilder& o : objects)
+            if (o.GetFileName().BeforeLast('.') == fileBase)
+                return o;
+        throw std::logic_error("no such object");
+    }
+};
+
+ObjectBuilder Vehicle(const std::string& name)
+{
+    return ObjectBuilder(Vehicles, name).FlagBytes(0x7C, 0x82, 0x11).Description(name + " train");
+}
+
+ObjectBuilder CargoType(const std::string& name)
+{
+    return ObjectBuilder(Cargo, name).Description(name + " cargo");
+}
+
+Bytes SlotBytes(const SaveGameFile& file, size_t slot)
+{
+    const auto& data = file.GetObjDataList()->GetData();
+    return Bytes(data.begin() + long(slot * 16), data.begin() + long(slot * 16 + 16));
+}
+
+const Bytes Empty16(16, 0xFF);
+
+}  // namespace
+
+TEST(ObjectTable, ReadsSlotNamesAndSelectionsByClass)
+{
+    Game game({Vehicle("LOCO1"), Vehicle("LOCO2"), CargoType("COAL")});
+    TempDir saves;
+    SaveBuilder save;
+    save.Slot(FirstVehicle + 2, game.Object("LOCO2").Header())
+        .Slot(FirstVehicle, game.Object("LOCO1").Header())
+        .SlotObject(FirstVehicle + 5, 0x97, "abc")       // lower case, not in the catalogue
+        .Slot(FirstCargo, game.Object("COAL").Header())
+        .SlotObject(FirstCargo + 1, 0xBF, "ODDCLASS");   // class 63: no class at all
+    SaveGameFile file(save.Write(saves));
+    ASSERT_TRUE(file.IsOk()) << file.GetProblem();
+    const ObjDataListBlock& table = *file.GetObjDataList();
+
+    ASSERT_EQ(table.GetSlotCount(), size_t(ObjectTableSize));
+    EXPECT_EQ(table.m_slotNames[FirstVehicle], "LOCO1");
+    EXPECT_EQ(table.m_slotNames[FirstVehicle + 1], "");
+    EXPECT_EQ(table.m_slotNames[FirstVehicle + 5], "ABC");
+    EXPECT_EQ(table.m_slotNames[FirstCargo + 1], "ODDCLASS");
+    EXPECT_EQ(table.m_selected[Vehicles], NameList({"LOCO1", "LOCO2", "ABC"}));
+    EXPECT_EQ(table.m_selected[Cargo], NameList({"COAL"}));
+    for (int c = 0; c < ObjectClassCount; ++c)
+        EXPECT_EQ(table.m_selected[size_t(c)].Index("ODDCLASS"), wxNOT_FOUND);
+}
+
+TEST(ObjectTable, MatchesSlotsToFilesNamedOtherwiseThanTheirHeader)
+{
+    // Community files are often named otherwise than their header: OG_LOCO.DAT holds OGLOCO.
+    ObjectBuilder renamed = Vehicle("OGLOCO").Origin(ObjectOrigin::Community).FileName("OG_LOCO.DAT");
+    ObjectBuilder otherClass = CargoType("OGLOCO").FileName("OG_CARGO.DAT");
+    Game game({otherClass, renamed});
+    TempDir saves;
+    SaveBuilder save;
+    save.Slot(FirstVehicle, renamed.Header());
+    const wxString path = save.Write(saves);
+    SaveGameFile file(path);
+    ASSERT_TRUE(file.IsOk());
+    ObjDataListBlock& table = *file.GetObjDataList();
+    EXPECT_EQ(table.m_slotNames[FirstVehicle], "OG_LOCO");
+    EXPECT_EQ(table.m_selected[Vehicles], NameList({"OG_LOCO"}));
+
+    // Ticking it again must not place it twice; the slot keeps the file's header.
+    ASSERT_TRUE(file.Save(path));
+    SaveGameFile again(path);
+    EXPECT_EQ(SlotBytes(again, FirstVehicle), renamed.Header());
+    EXPECT_EQ(SlotBytes(again, FirstVehicle + 1), Empty16);
+}
+
+TEST(ObjectTable, AnUneditedSaveKeepsItsTableAndGameStateByteForByte)
+{
+    Game game({Vehicle("LOCO1"), CargoType("COAL").Origin(ObjectOrigin::Community)});
+    TempDir saves;
+    SaveBuilder save;
+    save.NoVehicleFlags()
+        .Slot(FirstVehicle, game.Object("LOCO1").Header())
+        .Slot(FirstCargo, game.Object("COAL").Header())
+        .Slot(FirstCargo + 3, ObjectHeaderBytes(0x88, "GONE", 0xDEADBEEF))  // not in the catalogue
+        .SlotObject(FirstCargo + 4, 0x3F, "ODD")                            // no class
+        .GameStateBytes(GameState::CompaniesOffset + GameState::VehicleFlagsOffset, {0x01});
+    const wxString path = save.Write(saves);
+    {
+        SaveGameFile file(path);
+        ASSERT_TRUE(file.Save(path));
+    }
+    SaveGameFile saved(path);
+    ASSERT_TRUE(saved.IsOk());
+    EXPECT_TRUE(saved.GetObjDataList()->GetData() == save.Decoded(SaveChunkId::ObjectTable));
+    EXPECT_TRUE(saved.GetGameData()->GetData() == save.Decoded(SaveChunkId::GameState));
+}
+
+TEST(ObjectTable, TurningOffEmptiesTheSlotWithOneWarning)
+{
+    Game game({Vehicle("LOCO1"), Vehicle("LOCO2")});
+    TempDir saves;
+    const wxString path = SaveBuilder()
+                              .Slot(FirstVehicle, game.Object("LOCO1").Header())
+                              .Slot(FirstVehicle + 1, game.Object("LOCO2").Header())
+                              .Write(saves);
+    SaveGameFile file(path);
+    file.GetObjDataList()->m_selected[Vehicles].Remove("LOCO1");
+    LogCapture log;
+    ASSERT_TRUE(file.Save(path));
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_EQ(log.Warnings()[0], "The file LOCO1 was selected in the original file, but you've turned it off. "
+                                 "This may cause locomotion to crash.");
+    SaveGameFile saved(path);
+    EXPECT_EQ(SlotBytes(saved, FirstVehicle), Empty16);
+    EXPECT_EQ(SlotBytes(saved, FirstVehicle + 1), game.Object("LOCO2").Header());
+    EXPECT_EQ(saved.GetObjDataList()->m_selected[Vehicles], NameList({"LOCO2"}));
+}
+
+TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked)
+{
+    Game game({Vehicle("OLD1"), Vehicle("OLD2"), Vehicle("NEW1"), Vehicle("NEW2"), Vehicle("NEW3"),
+               CargoType("COAL")});
+    TempDir saves;
+    const wxString path = SaveBuilder()
+                              .Slot(FirstVehicle, game.Object("OLD1").Header())
+                              .Slot(FirstVehicle + 1, game.Object("OLD2").Header())
+                              .Slot(FirstVehicle + 3, game.Object("OLD2").Header())
+                              .Write(saves);
+    SaveGameFile file(path);
+    ObjDataListBlock& table = *file.GetObjDataList();
+    table.m_selected[Vehicles].Remove("OLD1");      // frees slot 0 of the range
+    table.m_selected[Vehicles].Add("NEW2");
+    table.m_selected[Vehicles].Add("NEW1");
+    table.m_selected[Vehicles].Add("NEW2");         // listed twice, placed once
+    table.m_selected[Vehicles].Add("NOTINGAME");   // no catalogue entry: skipped
+    table.m_selected[Cargo].Add("COAL");
+    LogCapture log;
+    ASSERT_TRUE(file.Save(path));
+    EXPECT_EQ(log.Warnings().size(), 1u);  // OLD1 turned off
+
+    EXPECT_EQ(table.m_slotNames[FirstVehicle], "NEW2");  // the freed slot first
+    EXPECT_EQ(table.m_slotNames[FirstVehicle + 1], "OLD2");
+    EXPECT_EQ(table.m_slotNames[FirstVehicle + 2], "NEW1");
+    EXPECT_EQ(table.m_slotNames[FirstVehicle + 3], "OLD2");
+    EXPECT_EQ(table.m_slotNames[FirstVehicle + 4], "");
+    EXPECT_EQ(table.m_slotNames[FirstCargo], "COAL");
+    SaveGameFile saved(path);
+    EXPECT_EQ(SlotBytes(saved, FirstVehicle), game.Object("NEW2").Header());
+    EXPECT_EQ(SlotBytes(saved, FirstVehicle + 2), game.Object("NEW1").Header());
+    EXPECT_EQ(SlotBytes(saved, FirstCargo), game.Object("COAL").Header());
+}
+
+TEST(ObjectTable, AFullClassRangeTakesNothingMoreAndSaysSo)
+{
+    // "Water" owns one slot; the slot after it belongs to "Ground".
+    Game game({ObjectBuilder(Water, "WATER1"), ObjectBuilder(Water, "WATER2")});
+    TempDir saves;
+    const size_t waterSlot = size_t(ObjectClassFirstSlot(Water));
+    const wxString path = SaveBuilder().Slot(waterSlot, game.Object("WATER1").Header()).Write(saves);
+    SaveGameFile file(path);
+    file.GetObjDataList()->m_selected[Water].Add("WATER2");
+    LogCapture log;
+    ASSERT_TRUE(file.Save(path));
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_TRUE(Contains(log.Warnings()[0], "WATER2"));
+    EXPECT_TRUE(Contains(log.Warnings()[0], "Water"));
+    SaveGameFile saved(path);
+    EXPECT_EQ(SlotBytes(saved, waterSlot), game.Object("WATER1").Header());
+    EXPECT_EQ(SlotBytes(saved, waterSlot + 1), Empty16);
+}
+
+TEST(ObjectTable, TheLastClassOwnsTheLastSlot)
+{
+    Game game({ObjectBuilder(33, "TEXTS")});
+    TempDir saves;
+    const wxString path = SaveBuilder().Write(saves);
+    SaveGameFile file(path);
+    file.GetObjDataList()->m_selected[33].Add("TEXTS");
+    ASSERT_TRUE(file.Save(path));
+    EXPECT_EQ(file.GetObjDataList()->m_slotNames[858], "TEXTS");
+    EXPECT_EQ(file.GetObjDataList()->m_slotNames[857], "");
+}
