@@ -377,3 +377,19 @@ TEST(ObjectFile, UnusableFilesSayWhy)
     EXPECT_TRUE(Contains(missing.GetProblem(), "cannot be opened"));
     EXPECT_TRUE(log.Errors().empty());
 }
+
+TEST(ObjectFile, DataEndingEarlyKeepsTheEntry)
+{
+    const ObjectBuilder tracks = ObjectBuilder(17, "TRACK").Description("Track").Byte(7, 1).Ref(20, "ROAD1").Ref(13, "TUNNEL");
+    const Bytes data = tracks.Data();
+    Bytes file = tracks.Header();
+    Append(file, MakeChunk(CompressionType::RunLength, Bytes(data.begin(), data.end() - 4)));
+    TempDir dir;
+    LogCapture log;
+    const ObjDataFile object(dir.Write("TRACK.DAT", file));
+    ASSERT_TRUE(object.IsOk());
+    EXPECT_FALSE(object.IsComplete());
+    EXPECT_EQ(object.GetDescription(), "Track");
+    EXPECT_EQ(ToNames(object.GetDepends()), Names({"ROAD1"}));  // the tunnel reference was cut off
+    EXPECT_TRUE(log.Errors().empty() && log.Warnings().empty());
+}

@@ -322,6 +322,7 @@ TEST(ObjectCache, ExactBytesAsTinyXmlPrintsThem)
         Entry("EMPTY", 0, ""),
         Entry("QUOTES", 8, "It's \"Bus\" & <Tram>", {"", "a&b"}),
         Entry("CTRL", 1, "bell\x07"),
+        Entry("LATIN", 1, "", {wxString("CAF") + wxUniChar(0xC9)}),
     });
     TempDir work;
     ASSERT_TRUE(catalogue.WriteCache(work.File("objcache.xml")));
@@ -337,6 +338,10 @@ TEST(ObjectCache, ExactBytesAsTinyXmlPrintsThem)
               "        <depends name=\"a&amp;b\" />\n"
               "    </file>\n"
               "    <file name=\"CTRL\" class=\"1\" description=\"bell&#x07;\" />\n"
+              // A byte of 0x80 and above in a name is written as its character in UTF-8.
+              "    <file name=\"LATIN\" class=\"1\" description=\"\">\n"
+              "        <depends name=\"CAF\xC3\x89\" />\n"
+              "    </file>\n"
               "</objdatacache>\n");
 }
 
