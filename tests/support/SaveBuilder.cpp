@@ -158,7 +158,7 @@ SaveBuilder& SaveBuilder::Layout(const GameStateLayout& layout)
     Bytes& data = Part(SaveChunkId::GameState).data;
     data = GameLikeBytes(layout.size, 0x4B455354);
     PutU16(data, GameState::FixFlagsOffset, layout.size == GameState::Newer.size ? 0x0003 : 0x0000);
-    return *this;
+    return NoVehicleFlags();
 }
 
 SaveBuilder& SaveBuilder::GameStateBytes(size_t offset, const Bytes& bytes)

@@ -75,7 +75,8 @@ public:
     SaveBuilder& Slot(size_t slot, const Bytes& header);
     SaveBuilder& SlotObject(size_t slot, uint8_t classByte, const std::string& name);
 
-    // The game state: its layout sets the length and the fix flags at 0x434.
+    // The game state: its layout sets the length and the fix flags at 0x434;
+    // no company has a vehicle flag until GameStateBytes sets one.
     SaveBuilder& Layout(const GameStateLayout& layout);
     SaveBuilder& GameStateBytes(size_t offset, const Bytes& bytes);
     // Clears the vehicle flags of all 15 companies, as in a game whose
