@@ -11,9 +11,14 @@ int RunChunkCommand(const wxArrayString& args);
 int RunCatalogueCommand(const wxArrayString& args);
 int RunInfoCommand(const wxArrayString& args);
 int RunPreviewCommand(const wxArrayString& args);
+int RunObjectsCommand(const wxArrayString& args);
+int RunCompaniesCommand(const wxArrayString& args);
+int RunEditCommand(const wxArrayString& args);
 
 // Prints one line on stderr.
 void PrintError(const wxString& line);
 void PrintOut(const wxString& text);
 // Writes bytes to path; false (with the reason) when that failed.
 bool WriteWholeFile(const wxString& path, const void* data, size_t size, wxString& problem);
+// A JSON string literal: quotes, backslashes and bytes outside printable ASCII escaped.
+wxString JsonString(const wxString& text);

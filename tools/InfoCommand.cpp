@@ -42,21 +42,6 @@ wxString RoleText(const SaveChunk& chunk)
     return ChunkRoleName(chunk.role) + " " + PackedName(chunk);
 }
 
-wxString JsonString(const wxString& text)
-{
-    wxString out = "\"";
-    for (wxUniChar c : text) {
-        const unsigned code = c.GetValue();
-        if (code == '"' || code == '\\')
-            out << '\\' << wxString(c);
-        else if (code < 0x20 || code > 0x7E)
-            out << wxString::Format("\\u%04x", code);
-        else
-            out << wxString(c);
-    }
-    return out + "\"";
-}
-
 wxString InfoText(const SaveGameFile& file)
 {
     wxString out;

@@ -30,3 +30,18 @@ bool WriteWholeFile(const wxString& path, const void* data, size_t size, wxStrin
     }
     return true;
 }
+
+wxString JsonString(const wxString& text)
+{
+    wxString out = "\"";
+    for (wxUniChar c : text) {
+        const unsigned code = c.GetValue();
+        if (code == '"' || code == '\\')
+            out << '\\' << wxString(c);
+        else if (code < 0x20 || code > 0x7E)
+            out << wxString::Format("\\u%04x", code);
+        else
+            out << wxString(c);
+    }
+    return out + "\"";
+}

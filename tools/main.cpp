@@ -20,6 +20,10 @@ const Command Commands[] = {
     {"catalogue", "catalogue GAMEDIR [--xml FILE]", "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
     {"info", "info SAVE.SV5 [--json]", "show a saved game's header, chunks and checksum", RunInfoCommand},
     {"preview", "preview SAVE.SV5 OUT.png", "write a saved game's preview picture as PNG", RunPreviewCommand},
+    {"objects", "objects SAVE.SV5 [--json]", "list the objects a saved game carries: slot, class, name", RunObjectsCommand},
+    {"companies", "companies SAVE.SV5 [--json]", "list the companies with their flagged vehicles", RunCompaniesCommand},
+    {"edit", "edit SAVE.SV5 --game GAMEDIR CHANGE...",
+     "apply --select NAME, --deselect NAME, --allow C:NAME, --deny C:NAME in order, then save", RunEditCommand},
 };
 
 // Messages from the core go to stderr, one line each, in the same words the
