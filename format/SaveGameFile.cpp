@@ -84,7 +84,7 @@ SaveGameFile::SaveGameFile(const wxString& path) : LocoFile(path)
     } else {
         wxLogNull quiet;  // the one message below says it all
         if (!file.Open(path))
-            problem = wxString::Format("it cannot be opened (%s)", wxSysErrorMsgStr(wxSysErrorCode()));
+            problem = wxString::Format("it cannot be read (%s)", wxSysErrorMsgStr(wxSysErrorCode()));
         else if (file.Length() == wxInvalidOffset)
             problem = "it is not a regular file";
         else if (file.Length() > wxFileOffset(MaxFileSize))

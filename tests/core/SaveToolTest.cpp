@@ -129,3 +129,18 @@ TEST(ToolPreview, WritesThePreviewInThePaletteColours)
     EXPECT_EQ(Bytes(image.rgb.begin(), image.rgb.begin() + 6), (Bytes{0x17, 0x23, 0x23, 0x3B, 0x53, 0x2B}));
     EXPECT_EQ(Bytes(image.rgb.end() - 3, image.rgb.end()), (Bytes{0x00, 0x00, 0xFF}));
 }
+
+TEST(ToolProgress, ABarOnlyWhenStderrIsATerminal)
+{
+    TempDir dir;
+    const wxString path = SaveBuilder().Write(dir);
+    const ToolResult terminal = RunToolOnTerminal({"info", path});
+    EXPECT_EQ(terminal.exitCode, 0);
+    EXPECT_NE(terminal.out.find("\rReading savegame... [###"), std::string::npos) << terminal.out;
+    EXPECT_NE(terminal.out.find("]  99%"), std::string::npos) << terminal.out;
+    EXPECT_EQ(terminal.out.find("100%"), std::string::npos) << terminal.out;
+    EXPECT_NE(terminal.out.find("file type       0 (saved game)"), std::string::npos) << terminal.out;
+
+    const ToolResult redirected = RunTool({"info", path});
+    EXPECT_EQ(redirected.err, "");
+}
