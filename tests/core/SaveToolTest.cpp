@@ -110,7 +110,8 @@ TEST(ToolInfo, ARefusedFileGivesOneLineAndExit2)
         const ToolResult result = RunTool(args);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Cannot open SCEN.SV5: it is not a saved game (its header says file type 1, a scenario).\n");
+        EXPECT_EQ(result.err,
+                  "Cannot open SCEN.SV5: it is not a saved game (its header says file type 1, a scenario).\n");
     }
     EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"SCEN.SV5"});
 }
