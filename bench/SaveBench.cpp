@@ -58,6 +58,8 @@ void operator delete[](void* p, size_t) noexcept { Release(p); }
 
 namespace {
 
+constexpr int Repetitions = 5;
+
 // About 1 MB of tile elements, as a grown map has.
 constexpr size_t TileElements = 131072;
 
@@ -95,7 +97,7 @@ void BM_DecodeChunks(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
 }
-BENCHMARK(BM_DecodeChunks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeChunks)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
 void BM_OpenSave(benchmark::State& state)
 {
@@ -107,7 +109,7 @@ void BM_OpenSave(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
 }
-BENCHMARK(BM_OpenSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSave)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
 void BM_SaveNoSync(benchmark::State& state)
 {
@@ -123,7 +125,7 @@ void BM_SaveNoSync(benchmark::State& state)
     }
     SetFileOps(previous);
 }
-BENCHMARK(BM_SaveNoSync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveNoSync)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
 // For the record: what the sync of the new file and its folder adds.
 void BM_SaveWithSync(benchmark::State& state)
@@ -137,7 +139,7 @@ void BM_SaveWithSync(benchmark::State& state)
             state.SkipWithError("the save failed");
     }
 }
-BENCHMARK(BM_SaveWithSync)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveWithSync)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(Repetitions);
 
 // Reading the file that Save wrote and writing it under another name.
 void BM_CopyWrittenFile(benchmark::State& state)
@@ -160,16 +162,18 @@ void BM_CopyWrittenFile(benchmark::State& state)
             state.SkipWithError("the copy failed");
     }
 }
-BENCHMARK(BM_CopyWrittenFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyWrittenFile)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
+// Ratios of the medians of repeated runs: this machine is shared, and a
+// single run of either side can be slowed by others.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
     }
     void PrintRatio(const std::string& subject, const std::string& base, double target) const
     {
@@ -178,7 +182,7 @@ public:
             return;
         const wxString goal = target > 0 ? wxString::Format("target <= %.1fx", target) : wxString("no target");
         // CPU time too: on a shared machine the wall clock also counts waiting.
-        std::printf("%-30s %5.2fx %-20s (cpu time %5.2fx; %s)\n", subject.c_str(),
+        std::printf("%-18s %5.2fx %-20s (cpu time %5.2fx; %s)\n", subject.c_str(),
                     s->second.first / b->second.first, base.c_str(), s->second.second / b->second.second,
                     static_cast<const char*>(goal.utf8_str()));
     }
@@ -215,7 +219,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_OpenSave", "BM_DecodeChunks", 1.3);
     reporter.PrintRatio("BM_SaveNoSync", "BM_CopyWrittenFile", 2.0);
-    reporter.PrintRatio("BM_SaveWithSync/iterations:10", "BM_CopyWrittenFile", 0);
+    reporter.PrintRatio("BM_SaveWithSync", "BM_CopyWrittenFile", 0);
     PrintPeakMemory();
     benchmark::Shutdown();
     return 0;
