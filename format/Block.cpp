@@ -5,6 +5,7 @@
 #include <wx/stream.h>
 
 #include "format/ByteReader.h"
+#include "format/ByteSum.h"
 #include "format/LocoFile.h"
 
 namespace {
@@ -12,14 +13,6 @@ namespace {
 // Without a known stream length the payload is read in pieces of this size,
 // so a lying length field costs no more memory than the bytes that arrive.
 constexpr size_t UnknownLengthReadStep = size_t(1) << 20;
-
-uint32_t ByteSum(const uint8_t* data, size_t size)
-{
-    uint32_t sum = 0;
-    for (size_t i = 0; i < size; ++i)
-        sum += data[i];
-    return sum;
-}
 
 // The number of bytes read: less than size only when the stream ended.
 size_t ReadUpTo(wxInputStream& in, uint8_t* dest, size_t size)

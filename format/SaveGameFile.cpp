@@ -8,6 +8,7 @@
 
 #include "format/Block.h"
 #include "format/ByteReader.h"
+#include "format/ByteSum.h"
 #include "format/FileOps.h"
 #include "format/GameDataBlock.h"
 #include "format/Header2Block.h"
@@ -41,14 +42,6 @@ private:
     FileOps::Handle m_handle;
     wxString m_problem;
 };
-
-uint32_t ByteSum(const uint8_t* data, size_t size)
-{
-    uint32_t sum = 0;
-    for (size_t i = 0; i < size; ++i)
-        sum += data[i];
-    return sum;
-}
 
 size_t ReadUpTo(wxInputStream& in, uint8_t* dest, size_t size)
 {
@@ -91,7 +84,7 @@ SaveGameFile::SaveGameFile(const wxString& path) : LocoFile(path)
     } else {
         wxLogNull quiet;  // the one message below says it all
         if (!file.Open(path))
-            problem = wxString::Format("it cannot be opened (%s)", wxSysErrorMsgStr(wxSysErrorCode()));
+            problem = wxString::Format("it cannot be read (%s)", wxSysErrorMsgStr(wxSysErrorCode()));
         else if (file.Length() == wxInvalidOffset)
             problem = "it is not a regular file";
         else if (file.Length() > wxFileOffset(MaxFileSize))

@@ -82,7 +82,8 @@ wxString InfoJson(const SaveGameFile& file, const wxString& name)
     size_t index = 0;
     for (const SaveChunk& chunk : file.GetChunks()) {
         const Block& block = *chunk.block;
-        out << wxString::Format("    {\"index\": %zu, \"role\": %s, ", index + 1, JsonString(ChunkRoleName(chunk.role)));
+        out << wxString::Format("    {\"index\": %zu, \"role\": %s, ", index + 1,
+                                JsonString(ChunkRoleName(chunk.role)));
         if (chunk.role == ChunkRole::PackedObject)
             out << "\"object\": " << JsonString(PackedName(chunk)) << ", ";
         out << wxString::Format("\"encoding\": %u, \"encodingName\": %s, \"storedLength\": %u, \"decodedLength\": %zu}",

@@ -148,7 +148,7 @@ TEST(RefusedSave, FilesThatCannotBeOpened)
     TempDir dir;
     struct Case { const char* why; wxString path; const char* inMessage; };
     const Case cases[] = {
-        {"missing", dir.File("NONE.SV5"), "NONE.SV5: it cannot be opened (No such file or directory)"},
+        {"missing", dir.File("NONE.SV5"), "Cannot open NONE.SV5: it cannot be read (No such file or directory)."},
         {"a folder", dir.Path(), "it is a folder, not a file"},
     };
     for (const Case& c : cases) {

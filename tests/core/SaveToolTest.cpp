@@ -110,7 +110,8 @@ TEST(ToolInfo, ARefusedFileGivesOneLineAndExit2)
         const ToolResult result = RunTool(args);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Cannot open SCEN.SV5: it is not a saved game (its header says file type 1, a scenario).\n");
+        EXPECT_EQ(result.err,
+                  "Cannot open SCEN.SV5: it is not a saved game (its header says file type 1, a scenario).\n");
     }
     EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"SCEN.SV5"});
 }
@@ -128,4 +129,19 @@ TEST(ToolPreview, WritesThePreviewInThePaletteColours)
     ASSERT_EQ(image.rgb.size(), 250u * 200u * 3u);
     EXPECT_EQ(Bytes(image.rgb.begin(), image.rgb.begin() + 6), (Bytes{0x17, 0x23, 0x23, 0x3B, 0x53, 0x2B}));
     EXPECT_EQ(Bytes(image.rgb.end() - 3, image.rgb.end()), (Bytes{0x00, 0x00, 0xFF}));
+}
+
+TEST(ToolProgress, ABarOnlyWhenStderrIsATerminal)
+{
+    TempDir dir;
+    const wxString path = SaveBuilder().Write(dir);
+    const ToolResult terminal = RunToolOnTerminal({"info", path});
+    EXPECT_EQ(terminal.exitCode, 0);
+    EXPECT_NE(terminal.out.find("\rReading savegame... [###"), std::string::npos) << terminal.out;
+    EXPECT_NE(terminal.out.find("]  99%"), std::string::npos) << terminal.out;
+    EXPECT_EQ(terminal.out.find("100%"), std::string::npos) << terminal.out;
+    EXPECT_NE(terminal.out.find("file type       0 (saved game)"), std::string::npos) << terminal.out;
+
+    const ToolResult redirected = RunTool({"info", path});
+    EXPECT_EQ(redirected.err, "");
 }

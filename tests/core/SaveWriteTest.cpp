@@ -89,7 +89,8 @@ TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntact)
         const char* inMessage;
     };
     const Case cases[] = {
-        {"no temporary file", FileStep::CreateTemp, {1}, "cannot create a temporary file in its folder (Input/output error)"},
+        {"no temporary file", FileStep::CreateTemp, {1},
+         "cannot create a temporary file in its folder (Input/output error)"},
         {"the first write", FileStep::Write, {1}, "cannot write the new file (Input/output error)"},
         {"a later write", FileStep::Write, {4}, "cannot write the new file"},
         {"the sync", FileStep::Sync, {1}, "cannot flush the new file to the disk"},

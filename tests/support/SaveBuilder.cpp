@@ -202,9 +202,9 @@ SaveBuilder& SaveBuilder::Encoding(SaveChunkId chunk, CompressionType encoding)
 
 SaveBuilder& SaveBuilder::AllEncodings(CompressionType encoding)
 {
-    for (ChunkSpec& chunk : m_chunks)
+    for (ChunkPlan& chunk : m_chunks)
         chunk.encoding = encoding;
-    for (PackedSpec& packed : m_packed)
+    for (PackedPlan& packed : m_packed)
         packed.chunk.encoding = encoding;
     return *this;
 }
@@ -263,15 +263,15 @@ Bytes SaveBuilder::Build(SaveLayout* layout) const
 {
     SaveLayout where;
     Bytes out;
-    auto add = [&](ChunkRole role, const ChunkSpec& spec, const Bytes* packedHeader) {
+    auto add = [&](ChunkRole role, const ChunkPlan& plan, const Bytes* packedHeader) {
         SaveLayout::Chunk chunk{role, out.size(), out.size(), 0, 0};
         if (packedHeader) {
             Append(out, *packedHeader);
             chunk.headerOffset = out.size();
         }
-        const Bytes payload = spec.payload ? *spec.payload : EncodePayload(spec.encoding, spec.data);
-        Bytes bytes = MakeRawChunk(spec.rawType.value_or(uint8_t(spec.encoding)), payload);
-        PutU32(bytes, 1, uint32_t(payload.size() + spec.extraLength));
+        const Bytes payload = plan.payload ? *plan.payload : EncodePayload(plan.encoding, plan.data);
+        Bytes bytes = MakeRawChunk(plan.rawType.value_or(uint8_t(plan.encoding)), payload);
+        PutU32(bytes, 1, uint32_t(payload.size() + plan.extraLength));
         Append(out, bytes);
         chunk.payloadOffset = chunk.headerOffset + ChunkHeaderSize;
         chunk.payloadSize = payload.size();
@@ -280,7 +280,7 @@ Bytes SaveBuilder::Build(SaveLayout* layout) const
 
     add(ChunkRole::Header, Part(SaveChunkId::Header), nullptr);
     add(ChunkRole::SaveDetails, Part(SaveChunkId::Details), nullptr);
-    for (const PackedSpec& packed : m_packed)
+    for (const PackedPlan& packed : m_packed)
         add(ChunkRole::PackedObject, packed.chunk, &packed.header);
     add(ChunkRole::ObjectTable, Part(SaveChunkId::ObjectTable), nullptr);
     add(ChunkRole::GameState, Part(SaveChunkId::GameState), nullptr);

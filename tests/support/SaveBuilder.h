@@ -116,24 +116,24 @@ public:
     size_t PackedObjects() const { return m_packed.size(); }
 
 private:
-    struct ChunkSpec {
+    struct ChunkPlan {
         Bytes data;
         CompressionType encoding = CompressionType::Uncompressed;
         std::optional<uint8_t> rawType;
         std::optional<Bytes> payload;
         uint32_t extraLength = 0;
     };
-    struct PackedSpec {
+    struct PackedPlan {
         Bytes header;
-        ChunkSpec chunk;
+        ChunkPlan chunk;
     };
 
-    ChunkSpec& Part(SaveChunkId chunk) { return m_chunks[size_t(chunk)]; }
-    const ChunkSpec& Part(SaveChunkId chunk) const { return m_chunks[size_t(chunk)]; }
+    ChunkPlan& Part(SaveChunkId chunk) { return m_chunks[size_t(chunk)]; }
+    const ChunkPlan& Part(SaveChunkId chunk) const { return m_chunks[size_t(chunk)]; }
     void SetHeader(size_t offset, const Bytes& bytes);
 
-    std::array<ChunkSpec, 5> m_chunks;
-    std::vector<PackedSpec> m_packed;
+    std::array<ChunkPlan, 5> m_chunks;
+    std::vector<PackedPlan> m_packed;
     std::optional<uint16_t> m_packedCount;
     std::optional<uint32_t> m_storedChecksum;
     bool m_wrongChecksum = false;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,15 +17,48 @@ std::string ReadText(const wxString& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
+std::vector<std::string> Argv(const std::vector<wxString>& args)
+{
+    std::vector<std::string> argv = {KESTRIN_TOOL_PATH};
+    for (const wxString& arg : args)
+        argv.push_back(std::string(arg.utf8_str()));
+    return argv;
+}
+
 }  // namespace
+
+ToolResult RunToolOnTerminal(const std::vector<wxString>& args)
+{
+    std::vector<std::string> argv = Argv(args);
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+
+    ToolResult result;
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    if (child < 0)
+        return result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)  // ends with EIO once the child is gone
+        result.out.append(buffer, size_t(n));
+    close(terminal);
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    return result;
+}
 
 ToolResult RunTool(const std::vector<wxString>& args)
 {
     TempDir dir;
     const std::string outPath(dir.File("out").utf8_str()), errPath(dir.File("err").utf8_str());
-    std::vector<std::string> argv = {KESTRIN_TOOL_PATH};
-    for (const wxString& arg : args)
-        argv.push_back(std::string(arg.utf8_str()));
+    std::vector<std::string> argv = Argv(args);
     std::vector<char*> pointers;
     for (std::string& arg : argv)
         pointers.push_back(arg.data());

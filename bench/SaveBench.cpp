@@ -1,0 +1,226 @@
+// Opening and saving a full-size saved game, against the work that cannot be
+// avoided: decoding its chunks, and copying the file that saving writes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "format/ByteReader.h"
+#include "format/ChunkCodec.h"
+#include "format/FileOps.h"
+#include "format/SaveGameFile.h"
+#include "support/SaveBuilder.h"
+#include "support/TestFiles.h"
+
+// Counts the heap in use, so the peak while a save is open can be printed.
+namespace {
+std::atomic<size_t> g_inUse{0};
+std::atomic<size_t> g_peak{0};
+
+void* Allocate(size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const size_t now = g_inUse += malloc_usable_size(p);
+    size_t peak = g_peak;
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void Release(void* p)
+{
+    if (p) {
+        g_inUse -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+}  // namespace
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
+void operator delete[](void* p, size_t) noexcept { Release(p); }
+
+namespace {
+
+constexpr int Repetitions = 5;
+
+// About 1 MB of tile elements, as a grown map has.
+constexpr size_t TileElements = 131072;
+
+// Saving without the sync: the copy it is compared with does not sync either.
+class NoSyncFileOps : public PosixFileOps {
+public:
+    bool Sync(Handle, wxString&) override { return true; }
+    bool SyncDirectory(const wxString&, wxString&) override { return true; }
+};
+
+struct Fixture {
+    TempDir dir;
+    SaveLayout layout;
+    Bytes bytes = SaveBuilder().TileElements(TileElements).Build(&layout);
+    wxString path = dir.Write("GAME.SV5", bytes);
+    size_t decodedSize = 0;
+};
+
+Fixture& TheFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_DecodeChunks(benchmark::State& state)
+{
+    const Fixture& f = TheFixture();
+    for (auto _ : state) {
+        for (const SaveLayout::Chunk& chunk : f.layout.chunks) {
+            std::vector<uint8_t> out;
+            DecodePayload(CompressionType(f.bytes[chunk.headerOffset]), f.bytes.data() + chunk.payloadOffset,
+                          chunk.payloadSize, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
+}
+BENCHMARK(BM_DecodeChunks)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+
+void BM_OpenSave(benchmark::State& state)
+{
+    const Fixture& f = TheFixture();
+    for (auto _ : state) {
+        SaveGameFile file(f.path);
+        if (!file.IsOk())
+            state.SkipWithError("the save was refused");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
+}
+BENCHMARK(BM_OpenSave)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+
+void BM_SaveNoSync(benchmark::State& state)
+{
+    const Fixture& f = TheFixture();
+    const wxString path = f.dir.File("SAVED.SV5");
+    f.dir.Write("SAVED.SV5", f.bytes);
+    SaveGameFile file(path);
+    NoSyncFileOps ops;
+    FileOps* previous = SetFileOps(&ops);
+    for (auto _ : state) {
+        if (!file.Save(path))
+            state.SkipWithError("the save failed");
+    }
+    SetFileOps(previous);
+}
+BENCHMARK(BM_SaveNoSync)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+
+// For the record: what the sync of the new file and its folder adds.
+void BM_SaveWithSync(benchmark::State& state)
+{
+    const Fixture& f = TheFixture();
+    const wxString path = f.dir.File("SYNCED.SV5");
+    f.dir.Write("SYNCED.SV5", f.bytes);
+    SaveGameFile file(path);
+    for (auto _ : state) {
+        if (!file.Save(path))
+            state.SkipWithError("the save failed");
+    }
+}
+BENCHMARK(BM_SaveWithSync)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(Repetitions);
+
+// Reading the file that Save wrote and writing it under another name.
+void BM_CopyWrittenFile(benchmark::State& state)
+{
+    const Fixture& f = TheFixture();
+    const wxString source = f.dir.File("SAVED.SV5");
+    const std::string from(source.fn_str()), to(f.dir.File("COPY.SV5").fn_str());
+    std::vector<char> buffer;
+    for (auto _ : state) {
+        const int in = open(from.c_str(), O_RDONLY);
+        const off_t size = lseek(in, 0, SEEK_END);
+        lseek(in, 0, SEEK_SET);
+        buffer.resize(size_t(size));
+        const bool read = ::read(in, buffer.data(), buffer.size()) == size;
+        close(in);
+        const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool written = ::write(out, buffer.data(), buffer.size()) == size;
+        close(out);
+        if (!read || !written)
+            state.SkipWithError("the copy failed");
+    }
+}
+BENCHMARK(BM_CopyWrittenFile)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+
+// Ratios of the medians of repeated runs: this machine is shared, and a
+// single run of either side can be slowed by others.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+    }
+    void PrintRatio(const std::string& subject, const std::string& base, double target) const
+    {
+        const auto s = m_times.find(subject), b = m_times.find(base);
+        if (s == m_times.end() || b == m_times.end())
+            return;
+        const wxString goal = target > 0 ? wxString::Format("target <= %.1fx", target) : wxString("no target");
+        // CPU time too: on a shared machine the wall clock also counts waiting.
+        std::printf("%-18s %5.2fx %-20s (cpu time %5.2fx; %s)\n", subject.c_str(),
+                    s->second.first / b->second.first, base.c_str(), s->second.second / b->second.second,
+                    static_cast<const char*>(goal.utf8_str()));
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> m_times;  // real, cpu
+};
+
+// The peak heap while a save is opened and held, over its decoded size.
+void PrintPeakMemory()
+{
+    const Fixture& f = TheFixture();
+    const size_t before = g_inUse;
+    g_peak = before;
+    SaveGameFile file(f.path);
+    size_t decoded = 0;
+    for (const SaveChunk& chunk : file.GetChunks())
+        decoded += chunk.block->GetSize();
+    const size_t peak = g_peak - before, held = g_inUse - before;
+    std::printf("decoded size %zu bytes; while open: peak %zu, held %zu; peak %.2fx decoded (target <= 2.5x)\n",
+                decoded, peak, held, double(peak) / double(decoded));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer wx;
+    wxLog::EnableLogging(false);
+    benchmark::Initialize(&argc, argv);
+    TheFixture();
+    std::printf("file %zu bytes\n", TheFixture().bytes.size());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("BM_OpenSave", "BM_DecodeChunks", 1.3);
+    reporter.PrintRatio("BM_SaveNoSync", "BM_CopyWrittenFile", 2.0);
+    reporter.PrintRatio("BM_SaveWithSync", "BM_CopyWrittenFile", 0);
+    PrintPeakMemory();
+    benchmark::Shutdown();
+    return 0;
+}
