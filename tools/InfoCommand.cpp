@@ -1,7 +1,10 @@
 #include <wx/filename.h>
 
 #include "format/Block.h"
+#include "format/GameDataBlock.h"
+#include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
+#include "objects/ObjectClass.h"
 #include "tools/Commands.h"
 #include "tools/TerminalProgress.h"
 
@@ -42,6 +45,50 @@ wxString RoleText(const SaveChunk& chunk)
     return ChunkRoleName(chunk.role) + " " + PackedName(chunk);
 }
 
+// Non-empty slots in each class's range.
+std::vector<size_t> UsedSlots(const ObjDataListBlock& table)
+{
+    std::vector<size_t> used(ObjectClassCount, 0);
+    for (int c = 0; c < ObjectClassCount; ++c)
+        for (size_t slot = size_t(ObjectClassFirstSlot(c));
+             slot < size_t(ObjectClassFirstSlot(c + 1)) && slot < table.GetSlotCount(); ++slot)
+            if (!table.GetSlotName(slot).empty())
+                ++used[size_t(c)];
+    return used;
+}
+
+wxString ContentsText(const SaveGameFile& file)
+{
+    wxString out = "objects (used/capacity):\n";
+    const std::vector<size_t> used = UsedSlots(*file.GetObjDataList());
+    for (int c = 0; c < ObjectClassCount; ++c)
+        out << wxString::Format("  %2d %-16s %3zu/%d\n", c, ObjectClassName(c), used[size_t(c)],
+                                ObjectClassCapacity(c));
+    out << "companies (flagged vehicles):\n";
+    const GameDataBlock& state = *file.GetGameData();
+    for (size_t i = 0; i < state.m_companies.size(); ++i)
+        out << wxString::Format("  %2zu %-32s %3zu\n", i, state.m_companies[i].m_name,
+                                state.m_companies[i].m_vehicles.size());
+    return out;
+}
+
+wxString ContentsJson(const SaveGameFile& file)
+{
+    wxString out = "  \"classes\": [\n";
+    const std::vector<size_t> used = UsedSlots(*file.GetObjDataList());
+    for (int c = 0; c < ObjectClassCount; ++c)
+        out << wxString::Format("    {\"class\": %d, \"name\": %s, \"used\": %zu, \"capacity\": %d}%s\n", c,
+                                JsonString(ObjectClassName(c)), used[size_t(c)], ObjectClassCapacity(c),
+                                c + 1 < ObjectClassCount ? "," : "");
+    out << "  ],\n  \"companies\": [\n";
+    const GameDataBlock& state = *file.GetGameData();
+    for (size_t i = 0; i < state.m_companies.size(); ++i)
+        out << wxString::Format("    {\"index\": %zu, \"name\": %s, \"vehicles\": %zu}%s\n", i,
+                                JsonString(state.m_companies[i].m_name), state.m_companies[i].m_vehicles.size(),
+                                i + 1 < state.m_companies.size() ? "," : "");
+    return out + "  ],\n";
+}
+
 wxString InfoText(const SaveGameFile& file)
 {
     wxString out;
@@ -68,7 +115,7 @@ wxString InfoText(const SaveGameFile& file)
         out << wxString::Format("checksum        missing, computed 0x%08X\n", unsigned(file.GetComputedChecksum()));
     if (file.GetTrailingBytes() > 0)
         out << wxString::Format("trailing bytes  %zu after the checksum\n", file.GetTrailingBytes());
-    return out;
+    return out + ContentsText(file);
 }
 
 wxString InfoJson(const SaveGameFile& file, const wxString& name)
@@ -99,6 +146,7 @@ wxString InfoJson(const SaveGameFile& file, const wxString& name)
                             file.HasStoredChecksum() && file.GetStoredChecksum() == file.GetComputedChecksum()
                                 ? "true"
                                 : "false");
+    out << ContentsJson(file);
     out << wxString::Format("  \"trailingBytes\": %zu\n}\n", file.GetTrailingBytes());
     return out;
 }

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "format/GameDataBlock.h"
+#include "format/ObjDataListBlock.h"
+#include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
+#include "support/ObjectBuilder.h"
+#include "support/SaveBuilder.h"
+#include "support/TestFiles.h"
+#include "support/ToolRunner.h"
+
+namespace {
+
+constexpr int Vehicles = 23;
+constexpr int Water = 5;
+const size_t FirstVehicle = size_t(ObjectClassFirstSlot(Vehicles));
+
+Bytes U16(uint16_t v)
+{
+    return {uint8_t(v), uint8_t(v >> 8)};
+}
+
+// A game directory with three locomotives and two water objects, and a save
+// that carries LOCOA and LOCOB, with company 2 named and flagging LOCOB.
+struct EditFixture {
+    TempDir game, saves;
+    wxString save;
+    std::vector<ObjectBuilder> objects = {
+        ObjectBuilder(Vehicles, "LOCOA").Description("Loco A"), ObjectBuilder(Vehicles, "LOCOB"),
+        ObjectBuilder(Vehicles, "LOCOC"), ObjectBuilder(Water, "WATER1"), ObjectBuilder(Water, "WATER2")};
+
+    EditFixture()
+    {
+        WriteObjDataDir(game.Path(), objects);
+        const GameStateLayout& layout = GameState::Newer;
+        const size_t company2 = GameState::CompaniesOffset + 2 * layout.companyStride;
+        Bytes name = {'B', 'l', 'u', 'e', ' ', 'L', 'i', 'n', 'e', 0};
+        save = SaveBuilder()
+                   .Slot(FirstVehicle, objects[0].Header())
+                   .Slot(FirstVehicle + 1, objects[1].Header())
+                   .Slot(size_t(ObjectClassFirstSlot(Water)), objects[3].Header())
+                   .GameStateBytes(layout.userStringsOffset + 32 * 2040, name)
+                   .GameStateBytes(company2, U16(0x8000 + 2040))
+                   .GameStateBytes(company2 + GameState::VehicleFlagsOffset, {0x02})
+                   .Write(saves);
+    }
+    std::string Game() const { return std::string(game.Path().utf8_str()); }
+    std::string Save() const { return std::string(save.utf8_str()); }
+};
+
+}  // namespace
+
+TEST(ToolObjects, ListsNonEmptySlotsWithClass)
+{
+    EditFixture f;
+    ToolResult r = RunTool({"objects", f.Save()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, " 170   5 Water            WATER1\n"
+                     " 389  23 Vehicles         LOCOA\n"
+                     " 390  23 Vehicles         LOCOB\n");
+    ToolResult json = RunTool({"objects", f.Save(), "--json"});
+    EXPECT_NE(json.out.find("{\"slot\": 389, \"class\": 23, \"className\": \"Vehicles\", \"name\": \"LOCOA\"}"),
+              std::string::npos)
+        << json.out;
+}
+
+TEST(ToolCompanies, ListsNamesAndFlaggedVehicles)
+{
+    EditFixture f;
+    ToolResult r = RunTool({"companies", f.Save()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(" 2  Blue Line\n      LOCOB\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 0  (no name)\n"), std::string::npos) << r.out;
+    ToolResult json = RunTool({"companies", f.Save(), "--json"});
+    EXPECT_NE(json.out.find("{\"index\": 2, \"name\": \"Blue Line\", \"vehicles\": [\"LOCOB\"]}"), std::string::npos)
+        << json.out;
+    ToolResult info = RunTool({"info", f.Save()});
+    EXPECT_NE(info.out.find("  23 Vehicles           2/224"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("   2 Blue Line"), std::string::npos) << info.out;
+}
+
+TEST(ToolEdit, ARealisticEditEndToEnd)
+{
+    EditFixture f;
+    const Bytes before = ReadAll(f.save);
+    ToolResult r = RunTool({"edit", f.Save(), "--game", f.Game(), "--deselect", "locoa", "--select", "LOCOC",
+                            "--allow", "2:LOCOC", "--allow", "7:locoa", "--deny", "2:LOCOB"});
+    // LOCOA is no longer selected when company 7 asks for it.
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("locoa is not among the vehicles selected"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadAll(f.save), before);
+    EXPECT_FALSE(FileExists(f.save + ".BAK"));
+
+    r = RunTool({"edit", f.Save(), "--game", f.Game(), "--deselect", "locoa", "--select", "LOCOC",
+                 "--allow", "2:LOCOC", "--deny", "2:LOCOB"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: The file LOCOA was selected in the original file, but you've turned it off."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadAll(f.save + ".BAK"), before);
+
+    ScopedCatalogue catalogue(f.game.Path());
+    SaveGameFile saved(f.save);
+    ASSERT_TRUE(saved.IsOk());
+    EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle], "LOCOC");
+    EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle + 1], "LOCOB");
+    EXPECT_EQ(saved.GetGameData()->m_companies[2].m_vehicles, NameList({"LOCOC"}));
+    EXPECT_EQ(saved.GetGameData()->m_companies[2].m_name, "Blue Line");
+}
+
+TEST(ToolEdit, RefusalsChangeNothing)
+{
+    EditFixture f;
+    const Bytes before = ReadAll(f.save);
+    struct Case { const char* why; std::vector<wxString> args; int exitCode; const char* inError; };
+    const Case cases[] = {
+        {"class full", {"edit", f.Save(), "--game", f.Game(), "--select", "WATER2"}, 1, "Too many items selected!"},
+        {"unknown object", {"edit", f.Save(), "--game", f.Game(), "--select", "NOPE"}, 1, "no object NOPE"},
+        {"company out of range", {"edit", f.Save(), "--game", f.Game(), "--allow", "15:LOCOA"}, 1, "usage"},
+        {"no game directory", {"edit", f.Save(), "--select", "LOCOC"}, 1, "usage"},
+        {"game directory without ObjData", {"edit", f.Save(), "--game", f.Save(), "--select", "LOCOC"}, 2, "ObjData"},
+        {"refused save", {"edit", f.Game() + "/ObjData/LOCOA.DAT", "--game", f.Game()}, 2, "Cannot open LOCOA.DAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ToolResult r = RunTool(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.err.find(c.inError), std::string::npos) << r.err;
+        EXPECT_EQ(ReadAll(f.save), before);
+        EXPECT_FALSE(FileExists(f.save + ".BAK"));
+    }
+    // Swapping within the full class goes through: deselect first, then select.
+    ToolResult swap = RunTool({"edit", f.Save(), "--game", f.Game(), "--deselect", "WATER1", "--select", "WATER2"});
+    EXPECT_EQ(swap.exitCode, 0) << swap.err;
+}
