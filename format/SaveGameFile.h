@@ -1,0 +1,136 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "format/LocoFile.h"
+
+class Block;
+class FileOps;
+class GameDataBlock;
+class Header2Block;
+class ObjDataListBlock;
+class wxInputStream;
+class wxOutputStream;
+
+// What a chunk of a saved game holds, in file order.
+enum class ChunkRole { Header, SaveDetails, PackedObject, ObjectTable, GameState, Tiles };
+
+// "header", "save details", "packed object", "object table", "game state", "tiles".
+wxString ChunkRoleName(ChunkRole role);
+
+struct SaveChunk {
+    static constexpr size_t PackedHeaderSize = 16;
+
+    ChunkRole role;
+    std::unique_ptr<Block> block;
+    // Packed objects only: the object's header, which stands raw (not a
+    // chunk) before the object's chunk and is written back as read.
+    std::array<uint8_t, PackedHeaderSize> packedHeader{};
+};
+
+// The chunks of a saved game in file order.
+using BlockList = std::vector<SaveChunk>;
+
+// A saved game (.SV5), held decoded: the header chunk, the save details with
+// the preview, any packed objects, the object table, the game state and the
+// tile elements, then a checksum. A file that cannot be used whole is refused
+// whole: one error naming the file and the problem, and no chunks.
+class SaveGameFile : public LocoFile {
+public:
+    static constexpr uint8_t SavedGameType = 0;
+    static constexpr uint8_t SaveDetailsFlag = 0x08;
+    // The header fields the editor reads: type, flags, packed count, version.
+    static constexpr size_t HeaderFieldsSize = 8;
+    // Real saves are a few MB; anything this large is not one, and the cap
+    // bounds what reading may allocate.
+    static constexpr size_t MaxFileSize = size_t(256) << 20;
+    static constexpr size_t MaxDecodedSize = size_t(256) << 20;
+
+    // Reads the whole file behind a progress report.
+    explicit SaveGameFile(const wxString& path);
+    // Reads a saved game from a stream; path names it in messages and is
+    // where Save writes by default.
+    SaveGameFile(wxInputStream& in, const wxString& path);
+    ~SaveGameFile() override;
+    SaveGameFile(const SaveGameFile&) = delete;
+    SaveGameFile& operator=(const SaveGameFile&) = delete;
+
+    bool IsOk() const { return !m_blocks.empty(); }
+    // Why the file was refused; empty when it was read.
+    const wxString& GetProblem() const { return m_problem; }
+
+    // Brings the chunks up to date with the edits, then replaces the file at
+    // path with a new one (every chunk uncompressed, a fresh checksum), keeping
+    // the old file as path + ".BAK". On failure the file at path is as it was
+    // and one error says why.
+    bool Save(const wxString& path) override;
+    // Writes the whole file to out as Save does, without preparing the chunks.
+    // False when the stream refused a byte.
+    bool WriteTo(wxOutputStream& out);
+
+    void AddToChecksum(uint8_t byte) override;
+    void AddToChecksum(const uint8_t* data, size_t size) override;
+
+    Header2Block* GetHeader2() { return m_header2; }
+    ObjDataListBlock* GetObjDataList() { return m_objDataList; }
+    GameDataBlock* GetGameData() { return m_gameData; }
+    const Header2Block* GetHeader2() const { return m_header2; }
+    const ObjDataListBlock* GetObjDataList() const { return m_objDataList; }
+    const GameDataBlock* GetGameData() const { return m_gameData; }
+
+    uint8_t GetFileType() const { return m_fileType; }
+    uint8_t GetFlags() const { return m_flags; }
+    uint16_t GetPackedCount() const { return m_packedCount; }
+    uint32_t GetVersion() const { return m_version; }
+
+    const BlockList& GetChunks() const { return m_blocks; }
+
+    // The checksum as stored after the last chunk, if the file has one.
+    bool HasStoredChecksum() const { return m_hasStoredChecksum; }
+    uint32_t GetStoredChecksum() const { return m_storedChecksum; }
+    // The byte sum of everything before the checksum, as read.
+    uint32_t GetComputedChecksum() const { return m_computedChecksum; }
+    // Bytes after the checksum; saving drops them.
+    size_t GetTrailingBytes() const { return m_trailingBytes; }
+
+private:
+    void Load(wxInputStream& in);
+    wxString Read(wxInputStream& in);
+    wxString ReadHeaderFields();
+    wxString ReadPackedObjects(wxInputStream& in);
+    wxString ReadTrailer(wxInputStream& in);
+    template <class T, class... Extra>
+    T* ReadChunk(ChunkRole role, wxInputStream& in, wxString& problem, Extra... extra);
+    wxString ChunkLabel(size_t index) const;
+    void NoteChecksum() const;
+
+    void PrepareForSave();
+    wxString WriteAtomically(const wxString& path);
+    wxString WriteTemp(FileOps& ops, int handle);
+    wxString Replace(FileOps& ops, const wxString& temp, const wxString& path);
+
+    BlockList m_blocks;
+    Header2Block* m_header2 = nullptr;
+    ObjDataListBlock* m_objDataList = nullptr;
+    GameDataBlock* m_gameData = nullptr;
+    wxString m_problem;
+
+    uint8_t m_fileType = 0;
+    uint8_t m_flags = 0;
+    uint16_t m_packedCount = 0;
+    uint32_t m_version = 0;
+
+    size_t m_decodedSize = 0;
+    uint32_t m_computedChecksum = 0;
+    bool m_hasStoredChecksum = false;
+    uint32_t m_storedChecksum = 0;
+    size_t m_trailingBytes = 0;
+
+    uint32_t m_checksum = 0;  // the running sum of the current save
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "format/FileOps.h"
+
+// The steps of a save that can be made to fail.
+enum class FileStep { CreateTemp, Write, Sync, Close, Rename, Remove, SyncDirectory };
+
+// The real file system, except for the calls told to fail: those do nothing
+// (a failed close still closes, as a real one does) and report reason. It
+// also records every call, so tests can check the order of the steps.
+class FaultyFileOps : public PosixFileOps {
+public:
+    // Makes the nth call (from 1) of step fail.
+    FaultyFileOps& Fail(FileStep step, int nth = 1, const wxString& reason = "Input/output error");
+    // Makes every call of step from the nth on fail.
+    FaultyFileOps& FailFrom(FileStep step, int nth = 1, const wxString& reason = "Input/output error");
+    // A directory that takes no new files, as a read-only one would for a
+    // user who is not root.
+    FaultyFileOps& RefuseDirectory(const wxString& dir, const wxString& reason = "Read-only file system");
+
+    // One line per call: "create", "write", "sync", "close", "rename A B",
+    // "remove A", "syncdir" (names only, no folders).
+    const std::vector<std::string>& Calls() const { return m_calls; }
+
+    bool CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem) override;
+    bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) override;
+    bool Sync(Handle handle, wxString& problem) override;
+    bool Close(Handle handle, wxString& problem) override;
+    bool Rename(const wxString& from, const wxString& to, wxString& problem) override;
+    bool Remove(const wxString& path, wxString& problem) override;
+    bool SyncDirectory(const wxString& dir, wxString& problem) override;
+
+private:
+    // Counts the call; true (with the reason in problem) when it must fail.
+    bool Fails(FileStep step, wxString& problem);
+
+    struct Rule {
+        std::set<int> calls;
+        int from = 0;  // 0: none
+        wxString reason;
+    };
+    std::map<FileStep, Rule> m_rules;
+    std::map<FileStep, int> m_counts;
+    std::vector<wxString> m_refusedDirs;
+    wxString m_refusedReason;
+    std::vector<std::string> m_calls;
+};
+
+// Installs file operations for the life of the object.
+class ScopedFileOps {
+public:
+    explicit ScopedFileOps(FileOps& ops) : m_previous(SetFileOps(&ops)) {}
+    ~ScopedFileOps() { SetFileOps(m_previous); }
+    ScopedFileOps(const ScopedFileOps&) = delete;
+    ScopedFileOps& operator=(const ScopedFileOps&) = delete;
+
+private:
+    FileOps* m_previous;
+};

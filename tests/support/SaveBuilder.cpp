@@ -1,0 +1,310 @@
+#include "support/SaveBuilder.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "format/Header2Block.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// Offsets of the header fields that tests set.
+constexpr size_t TypeOffset = 0;
+constexpr size_t FlagsOffset = 1;
+constexpr size_t PackedCountOffset = 2;
+constexpr size_t VersionOffset = 4;
+constexpr size_t SecondVersionOffset = 8;
+constexpr uint32_t SecondVersion = 0x622F9;  // what real saves hold; the game does not check it
+
+void PutU16(Bytes& to, size_t offset, uint16_t value)
+{
+    to.at(offset) = uint8_t(value);
+    to.at(offset + 1) = uint8_t(value >> 8);
+}
+
+void PutU32(Bytes& to, size_t offset, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        to.at(offset + i) = uint8_t(value >> (8 * i));
+}
+
+void Overwrite(Bytes& to, size_t offset, const Bytes& bytes)
+{
+    if (offset + bytes.size() > to.size())
+        throw std::out_of_range("SaveBuilder: bytes reach past the end of the chunk");
+    std::copy(bytes.begin(), bytes.end(), to.begin() + long(offset));
+}
+
+// Something like the game's data: runs of zeros between stretches of varied
+// bytes, so that every encoding has literals and runs to code.
+Bytes GameLikeBytes(size_t size, uint32_t seed)
+{
+    Bytes out(size);
+    uint32_t state = seed;
+    for (size_t i = 0; i < size; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const bool busy = (i / 96) % 3 == 0;
+        out[i] = busy ? uint8_t(state >> 24) : uint8_t(i % 64 == 0 ? 1 : 0);
+    }
+    return out;
+}
+
+}  // namespace
+
+const SaveLayout::Chunk& SaveLayout::Of(ChunkRole role, size_t nth) const
+{
+    for (const Chunk& chunk : chunks)
+        if (chunk.role == role && nth-- == 0)
+            return chunk;
+    throw std::out_of_range("SaveLayout: no such chunk");
+}
+
+SaveBuilder::SaveBuilder()
+{
+    Part(SaveChunkId::Header) = {Bytes(HeaderSize, 0), CompressionType::Rotate, {}, {}, 0};
+    Part(SaveChunkId::Details) = {Bytes(DetailsSize, 0), CompressionType::Rotate, {}, {}, 0};
+    Part(SaveChunkId::ObjectTable) = {Bytes(ObjectSlots * SlotSize, 0xFF), CompressionType::Rotate, {}, {}, 0};
+    Part(SaveChunkId::GameState).encoding = CompressionType::RunLength;
+    Part(SaveChunkId::Tiles).encoding = CompressionType::RunLengthRepeat;
+
+    FileType(0).Flags(SaveGameFile::SaveDetailsFlag).Version(GameVersion);
+    SetHeader(SecondVersionOffset, {uint8_t(SecondVersion), uint8_t(SecondVersion >> 8),
+                                    uint8_t(SecondVersion >> 16), 0});
+    Overwrite(Part(SaveChunkId::Details).data, 0, {'K', 'e', 's', 't', 'r', 'i', 'n', ' ', 'L', 't', 'd'});
+    for (size_t i = 0; i < PreviewPixels; ++i)  // grass and earth, as a real preview mostly is
+        Part(SaveChunkId::Details).data[Header2Block::PreviewOffset + i] = uint8_t(84 + (i / 250 + i % 250) % 3);
+    Layout(GameState::Newer);
+    TileElements(DefaultTileElements);
+}
+
+void SaveBuilder::SetHeader(size_t offset, const Bytes& bytes)
+{
+    Overwrite(Part(SaveChunkId::Header).data, offset, bytes);
+}
+
+SaveBuilder& SaveBuilder::FileType(uint8_t type)
+{
+    Part(SaveChunkId::Header).data.at(TypeOffset) = type;
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::Flags(uint8_t flags)
+{
+    Part(SaveChunkId::Header).data.at(FlagsOffset) = flags;
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::PackedCount(uint16_t count)
+{
+    m_packedCount = count;
+    PutU16(Part(SaveChunkId::Header).data, PackedCountOffset, count);
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::Version(uint32_t version)
+{
+    PutU32(Part(SaveChunkId::Header).data, VersionOffset, version);
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::Preview(const Bytes& indices)
+{
+    if (indices.size() != PreviewPixels)
+        throw std::invalid_argument("SaveBuilder: a preview has 250 x 200 pixels");
+    return DetailsBytes(Header2Block::PreviewOffset, indices);
+}
+
+SaveBuilder& SaveBuilder::FillPreview(uint8_t index)
+{
+    return Preview(Bytes(PreviewPixels, index));
+}
+
+SaveBuilder& SaveBuilder::PreviewPixel(unsigned x, unsigned y, uint8_t index)
+{
+    return DetailsBytes(Header2Block::PreviewOffset + size_t(y) * 250 + x, {index});
+}
+
+SaveBuilder& SaveBuilder::DetailsBytes(size_t offset, const Bytes& bytes)
+{
+    Overwrite(Part(SaveChunkId::Details).data, offset, bytes);
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::AddPackedObject(const Bytes& header, const Bytes& data, CompressionType encoding)
+{
+    if (header.size() != SaveChunk::PackedHeaderSize)
+        throw std::invalid_argument("SaveBuilder: a packed object's header has 16 bytes");
+    m_packed.push_back({header, {data, encoding, {}, {}, 0}});
+    if (!m_packedCount && Part(SaveChunkId::Header).data.size() >= PackedCountOffset + 2)
+        PutU16(Part(SaveChunkId::Header).data, PackedCountOffset, uint16_t(m_packed.size()));
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::Slot(size_t slot, const Bytes& header)
+{
+    if (header.size() != SlotSize)
+        throw std::invalid_argument("SaveBuilder: a slot has 16 bytes");
+    Overwrite(Part(SaveChunkId::ObjectTable).data, slot * SlotSize, header);
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::SlotObject(size_t slot, uint8_t classByte, const std::string& name)
+{
+    return Slot(slot, ObjectHeaderBytes(classByte, name));
+}
+
+SaveBuilder& SaveBuilder::Layout(const GameStateLayout& layout)
+{
+    Bytes& data = Part(SaveChunkId::GameState).data;
+    data = GameLikeBytes(layout.size, 0x4B455354);
+    PutU16(data, GameState::FixFlagsOffset, layout.size == GameState::Newer.size ? 0x0003 : 0x0000);
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::GameStateBytes(size_t offset, const Bytes& bytes)
+{
+    Overwrite(Part(SaveChunkId::GameState).data, offset, bytes);
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::TileElements(size_t count)
+{
+    Bytes tiles(count * 8);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const size_t element = i / 8, field = i % 8;
+        // Surface elements repeat with small changes, as a map's tiles do.
+        tiles[i] = uint8_t(field == 0 ? (element % 5 == 4 ? 0x80 : 0) : field == 4 ? element % 7 : field * 3);
+    }
+    return TileBytes(tiles);
+}
+
+SaveBuilder& SaveBuilder::TileBytes(const Bytes& bytes)
+{
+    Part(SaveChunkId::Tiles).data = bytes;
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::Encoding(SaveChunkId chunk, CompressionType encoding)
+{
+    Part(chunk).encoding = encoding;
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::AllEncodings(CompressionType encoding)
+{
+    for (ChunkSpec& chunk : m_chunks)
+        chunk.encoding = encoding;
+    for (PackedSpec& packed : m_packed)
+        packed.chunk.encoding = encoding;
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::RawEncodingByte(SaveChunkId chunk, uint8_t type)
+{
+    Part(chunk).rawType = type;
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::DecodedSize(SaveChunkId chunk, size_t size)
+{
+    Part(chunk).data.resize(size, 0);
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::Payload(SaveChunkId chunk, const Bytes& payload)
+{
+    Part(chunk).payload = payload;
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::OverstateLength(SaveChunkId chunk, uint32_t extra)
+{
+    Part(chunk).extraLength = extra;
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::Checksum(uint32_t stored)
+{
+    m_storedChecksum = stored;
+    m_wrongChecksum = false;
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::WrongChecksum()
+{
+    m_storedChecksum.reset();
+    m_wrongChecksum = true;
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::NoChecksum()
+{
+    m_checksum = false;
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::Trailing(const Bytes& bytes)
+{
+    m_trailing = bytes;
+    return *this;
+}
+
+Bytes SaveBuilder::Build(SaveLayout* layout) const
+{
+    SaveLayout where;
+    Bytes out;
+    auto add = [&](ChunkRole role, const ChunkSpec& spec, const Bytes* packedHeader) {
+        SaveLayout::Chunk chunk{role, out.size(), out.size(), 0, 0};
+        if (packedHeader) {
+            Append(out, *packedHeader);
+            chunk.headerOffset = out.size();
+        }
+        const Bytes payload = spec.payload ? *spec.payload : EncodePayload(spec.encoding, spec.data);
+        Bytes bytes = MakeRawChunk(spec.rawType.value_or(uint8_t(spec.encoding)), payload);
+        PutU32(bytes, 1, uint32_t(payload.size() + spec.extraLength));
+        Append(out, bytes);
+        chunk.payloadOffset = chunk.headerOffset + ChunkHeaderSize;
+        chunk.payloadSize = payload.size();
+        where.chunks.push_back(chunk);
+    };
+
+    add(ChunkRole::Header, Part(SaveChunkId::Header), nullptr);
+    add(ChunkRole::SaveDetails, Part(SaveChunkId::Details), nullptr);
+    for (const PackedSpec& packed : m_packed)
+        add(ChunkRole::PackedObject, packed.chunk, &packed.header);
+    add(ChunkRole::ObjectTable, Part(SaveChunkId::ObjectTable), nullptr);
+    add(ChunkRole::GameState, Part(SaveChunkId::GameState), nullptr);
+    add(ChunkRole::Tiles, Part(SaveChunkId::Tiles), nullptr);
+
+    where.checksumOffset = out.size();
+    if (m_checksum) {
+        const uint32_t right = ByteSum(out);
+        const uint32_t sum = m_storedChecksum.value_or(m_wrongChecksum ? right ^ 0x5A5A5A5Au : right);
+        Append(out, {uint8_t(sum), uint8_t(sum >> 8), uint8_t(sum >> 16), uint8_t(sum >> 24)});
+    }
+    Append(out, m_trailing);
+    where.size = out.size();
+    if (layout)
+        *layout = where;
+    return out;
+}
+
+wxString SaveBuilder::Write(const TempDir& dir, const wxString& name) const
+{
+    return dir.Write(name, Build());
+}
+
+Bytes ObjectHeaderBytes(uint8_t classByte, const std::string& name, uint32_t checksum)
+{
+    Bytes header(16, 0);
+    header[0] = classByte;
+    for (size_t i = 0; i < 8; ++i)
+        header[4 + i] = i < name.size() ? uint8_t(name[i]) : uint8_t(' ');
+    PutU32(header, 12, checksum);
+    return header;
+}
+
+Bytes Truncated(const Bytes& bytes, size_t size)
+{
+    return Bytes(bytes.begin(), bytes.begin() + long(std::min(size, bytes.size())));
+}

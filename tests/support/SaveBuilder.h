@@ -1,0 +1,144 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "format/GameDataBlock.h"
+#include "format/SaveGameFile.h"
+#include "support/ChunkEncoders.h"
+
+class TempDir;
+
+// The chunks of a saved game that always stand in it.
+enum class SaveChunkId { Header, Details, ObjectTable, GameState, Tiles };
+
+// Where the parts of a built file lie, for cutting or corrupting it at a
+// chosen place. Chunks are listed in file order, packed objects included.
+struct SaveLayout {
+    struct Chunk {
+        ChunkRole role;
+        size_t start;          // the first byte: a packed object's raw header, otherwise the chunk header
+        size_t headerOffset;   // the 5-byte chunk header
+        size_t payloadOffset;
+        size_t payloadSize;
+        size_t End() const { return payloadOffset + payloadSize; }
+    };
+    std::vector<Chunk> chunks;
+    size_t checksumOffset = 0;
+    size_t size = 0;
+
+    const Chunk& Of(ChunkRole role, size_t nth = 0) const;
+};
+
+// Builds whole saved games. By default it gives one as the game writes it:
+// file type 0, flags 0x08, no packed objects, the version the game loads, a
+// full-size save-details chunk, 859 empty object slots, a full-size game state
+// in the newer layout, a few tile elements, the game's encodings (3, 3, 3, 1,
+// 2) and a correct checksum. Every part can be changed, also into a broken
+// file, and Decoded() gives the bytes a reader should see.
+class SaveBuilder {
+public:
+    static constexpr size_t HeaderSize = 32;
+    static constexpr size_t DetailsSize = 50712;
+    static constexpr size_t ObjectSlots = 859;
+    static constexpr size_t SlotSize = 16;
+    static constexpr size_t PreviewPixels = 250 * 200;
+    static constexpr uint32_t GameVersion = 0x62262;
+    static constexpr size_t DefaultTileElements = 512;
+
+    SaveBuilder();
+
+    // The header chunk.
+    SaveBuilder& FileType(uint8_t type);
+    SaveBuilder& Flags(uint8_t flags);
+    // The count written in the header; by default the number of packed objects added.
+    SaveBuilder& PackedCount(uint16_t count);
+    SaveBuilder& Version(uint32_t version);
+
+    // The save details: the 250 x 200 palette indices of the preview.
+    SaveBuilder& Preview(const Bytes& indices);
+    SaveBuilder& FillPreview(uint8_t index);
+    SaveBuilder& PreviewPixel(unsigned x, unsigned y, uint8_t index);
+    SaveBuilder& DetailsBytes(size_t offset, const Bytes& bytes);
+
+    // A packed object: 16 raw header bytes, then one chunk with its data.
+    SaveBuilder& AddPackedObject(const Bytes& header, const Bytes& data,
+                                 CompressionType encoding = CompressionType::RunLength);
+
+    // The object table: a slot's 16 bytes, or an object header made of them.
+    SaveBuilder& Slot(size_t slot, const Bytes& header);
+    SaveBuilder& SlotObject(size_t slot, uint8_t classByte, const std::string& name);
+
+    // The game state: its layout sets the length and the fix flags at 0x434.
+    SaveBuilder& Layout(const GameStateLayout& layout);
+    SaveBuilder& GameStateBytes(size_t offset, const Bytes& bytes);
+    // The tile chunk: count elements of 8 bytes.
+    SaveBuilder& TileElements(size_t count);
+    SaveBuilder& TileBytes(const Bytes& bytes);
+
+    // Any of the five chunks.
+    SaveBuilder& Encoding(SaveChunkId chunk, CompressionType encoding);
+    SaveBuilder& AllEncodings(CompressionType encoding);
+    // The chunk header's type byte as written, for example an invalid one.
+    SaveBuilder& RawEncodingByte(SaveChunkId chunk, uint8_t type);
+    // Cuts the decoded chunk to size, or extends it with zeros.
+    SaveBuilder& DecodedSize(SaveChunkId chunk, size_t size);
+    // Writes payload as the chunk's payload instead of the encoded data, for
+    // example a malformed one; the header's type byte stays.
+    SaveBuilder& Payload(SaveChunkId chunk, const Bytes& payload);
+    // Adds extra to the payload length in the chunk header.
+    SaveBuilder& OverstateLength(SaveChunkId chunk, uint32_t extra);
+
+    // The end of the file.
+    SaveBuilder& Checksum(uint32_t stored);  // instead of the correct one
+    SaveBuilder& WrongChecksum();
+    SaveBuilder& NoChecksum();
+    SaveBuilder& Trailing(const Bytes& bytes);
+
+    Bytes Build(SaveLayout* layout = nullptr) const;
+    // Builds and writes the file into dir; returns its path.
+    wxString Write(const TempDir& dir, const wxString& name = "GAME.SV5") const;
+
+    // The decoded bytes of a chunk as a reader should see them.
+    const Bytes& Decoded(SaveChunkId chunk) const { return Part(chunk).data; }
+    const Bytes& PackedData(size_t index) const { return m_packed.at(index).chunk.data; }
+    const Bytes& PackedHeader(size_t index) const { return m_packed.at(index).header; }
+    size_t PackedObjects() const { return m_packed.size(); }
+
+private:
+    struct ChunkSpec {
+        Bytes data;
+        CompressionType encoding = CompressionType::Uncompressed;
+        std::optional<uint8_t> rawType;
+        std::optional<Bytes> payload;
+        uint32_t extraLength = 0;
+    };
+    struct PackedSpec {
+        Bytes header;
+        ChunkSpec chunk;
+    };
+
+    ChunkSpec& Part(SaveChunkId chunk) { return m_chunks[size_t(chunk)]; }
+    const ChunkSpec& Part(SaveChunkId chunk) const { return m_chunks[size_t(chunk)]; }
+    void SetHeader(size_t offset, const Bytes& bytes);
+
+    std::array<ChunkSpec, 5> m_chunks;
+    std::vector<PackedSpec> m_packed;
+    std::optional<uint16_t> m_packedCount;
+    std::optional<uint32_t> m_storedChecksum;
+    bool m_wrongChecksum = false;
+    bool m_checksum = true;
+    Bytes m_trailing;
+};
+
+// A 16-byte object header: the class byte, three zero bytes, the name padded
+// with spaces to 8 bytes, then the checksum.
+Bytes ObjectHeaderBytes(uint8_t classByte, const std::string& name, uint32_t checksum = 0);
+// The first size bytes of bytes.
+Bytes Truncated(const Bytes& bytes, size_t size);
