@@ -100,7 +100,9 @@ FileWindow* MainFrame::OpenFile(const wxString& path, int filterIndex)
 
 void MainFrame::OnOpen(wxCommandEvent&)
 {
-    const wxString directory = wxConfigBase::Get()->Read("locodir", wxString());
+    wxString directory;
+    if (const wxConfigBase* config = wxConfigBase::Get())
+        directory = config->Read("locodir", wxString());
     wxFileDialog dialog(this, "Open file", directory, wxString(), OpenWildcard,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)

@@ -10,14 +10,14 @@ class DialogProgress : public Progress {
 public:
     explicit DialogProgress(const ProgressRequest& request)
         : m_maximum(std::max(request.maximum, 0)),
-          // The gauge needs a range of at least one; an empty run simply never moves it.
-          m_dialog("Kestrin", request.message, std::max(m_maximum, 1), nullptr, Style(request))
+          m_dialog("Kestrin", request.message, m_maximum, nullptr, Style(request))
     {
     }
 
     void Update(int value) override
     {
-        m_dialog.Update(std::clamp(value, 0, std::max(m_maximum, 1)));
+        // wx asserts on a value outside the range; a report past the end shows it full.
+        m_dialog.Update(std::clamp(value, 0, m_maximum));
     }
 
 private:

@@ -50,7 +50,10 @@ TEST_F(ProgressDialogTest, AnEmptyRunStillShowsAndGoes)
 {
     InstallProgressDialogs();
     std::unique_ptr<Progress> progress = StartProgress({"Reading object data files...", 0, true});
-    EXPECT_EQ(LiveWindows<wxProgressDialog>().size(), 1u);
+    const std::vector<wxProgressDialog*> dialogs = LiveWindows<wxProgressDialog>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->GetRange(), 0);
+    progress->Update(5);  // past the end: no assertion
     progress.reset();
     EXPECT_TRUE(LiveWindows<wxProgressDialog>().empty());
 }

@@ -165,3 +165,22 @@ TEST_F(SaveGameWindowTest, TwoWindowsOnOneFileAreIndependent)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveGameWindowTest, AWindowNotYetActivatedIsAskedAtExitAllTheSame)
+{
+    const wxString path = SaveBuilder().Write(Work(), "GAME.SV5");
+    FileWindow* window = frame->OpenFile(path, SaveGamesFilter);  // shown, never activated
+    ASSERT_NE(window, nullptr);
+    window->SetChanged();
+
+    ExpectQuestion::Seen seen;
+    wxTEST_DIALOG(ChooseCommand(frame, ExitCommand), ExpectQuestion(wxID_CANCEL, &seen));
+
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.message, "The file " + path + " has changed, save changes?");
+    EXPECT_FALSE(frame->IsBeingDeleted() || wxPendingDelete.Member(frame));
+}
+
+}  // namespace
