@@ -1,4 +1,7 @@
+#include <memory>
+
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/wfstream.h>
 
 #include "format/Block.h"
@@ -19,9 +22,14 @@ int RunChunkCommand(const wxArrayString& args)
     }
     const wxString& path = args[0];
     const wxString name = wxFileName(path).GetFullName();
-    wxFileInputStream in(path);
+    std::unique_ptr<wxFileInputStream> stream;
+    {
+        wxLogNull quiet;  // the reason is reported below, once
+        stream = std::make_unique<wxFileInputStream>(path);
+    }
+    wxFileInputStream& in = *stream;
     if (!in.IsOk()) {
-        PrintError(wxString::Format("%s: cannot be opened", name));
+        PrintError(wxString::Format("%s: cannot be opened: %s", name, wxSysErrorMsgStr()));
         return ExitRefused;
     }
     if (path.Upper().EndsWith(".DAT")) {
