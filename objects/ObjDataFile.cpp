@@ -113,7 +113,10 @@ void ObjDataFile::ResolveDependencies(const ObjectCatalogue& catalogue)
         const ObjDataFile* used = catalogue.FindObjectNoCase(dependency);
         m_uses.Add(used ? used->m_description : dependency);
     }
-    for (size_t user : catalogue.FindUsers(m_name)) {
+    const std::vector<size_t>& users = catalogue.FindUsers(m_name);
+    m_usedByNames.reserve(users.size());
+    m_usedByDescriptions.reserve(users.size());
+    for (size_t user : users) {
         const ObjDataFile& entry = catalogue.Get(user);
         m_usedByNames.Add(entry.m_name);
         m_usedByDescriptions.Add(entry.m_description);

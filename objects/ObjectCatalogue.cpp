@@ -1,5 +1,6 @@
 #include "objects/ObjectCatalogue.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -36,7 +37,9 @@ const ObjDataFile* ObjectCatalogue::FindObject(const wxString& name) const
 
 const ObjDataFile* ObjectCatalogue::FindObjectNoCase(const wxString& name) const
 {
-    const auto found = m_byUpperName.find(UpperCase(name));
+    // Names are nearly always in capitals already; spare them the copy.
+    const bool upper = std::none_of(name.begin(), name.end(), [](wxUniChar c) { return c >= 'a' && c <= 'z'; });
+    const auto found = upper ? m_byUpperName.find(name) : m_byUpperName.find(UpperCase(name));
     return found == m_byUpperName.end() ? nullptr : &m_entries[found->second];
 }
 

@@ -8,6 +8,7 @@ enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2 };
 
 // Each command takes its own arguments (without the command name).
 int RunChunkCommand(const wxArrayString& args);
+int RunCatalogueCommand(const wxArrayString& args);
 
 // Prints one line on stderr.
 void PrintError(const wxString& line);

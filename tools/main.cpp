@@ -17,6 +17,7 @@ struct Command {
 
 const Command Commands[] = {
     {"chunk", "chunk FILE N OUT", "write the decoded bytes of chunk N (from 1) of FILE to OUT", RunChunkCommand},
+    {"catalogue", "catalogue GAMEDIR [--xml FILE]", "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
 };
 
 // Messages from the core go to stderr, one line each, in the same words the

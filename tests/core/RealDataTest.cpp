@@ -110,3 +110,24 @@ TEST_P(RealObjectFile, WalkEndsWhereTheImageTableStarts)
 
 INSTANTIATE_TEST_SUITE_P(OpenGraphics, RealObjectFile, ::testing::ValuesIn(RealObjects),
                          [](const auto& test) { return wxString(test.param.file).BeforeLast('.').ToStdString(); });
+
+// Cut anywhere, the data gives a prefix of the full lists and the walk stays inside it.
+TEST_P(RealObjectFile, EveryCutGivesAPrefixOfTheReferences)
+{
+    const RealObject& expected = GetParam();
+    wxFileInputStream in(RealPath(expected.file));
+    in.SeekI(ObjectHeaderSize);
+    const int c = expected.objectClass;
+    const ObjDataBlock full(in, c, ObjectClassFixedSize(c), ObjectClassStringTables(c));
+    ASSERT_TRUE(full.IsOk());
+    const size_t end = std::min(full.GetSize(), full.GetWalkEnd() + 1);
+    for (size_t cut = 0; cut < end; ++cut) {
+        const Bytes data(full.GetData().begin(), full.GetData().begin() + long(cut));
+        const ObjDataBlock part(data, c, ObjectClassFixedSize(c), ObjectClassStringTables(c));
+        ASSERT_EQ(part.IsComplete(), cut >= full.GetWalkEnd()) << cut;
+        const wxArrayString& depends = part.GetDepends();
+        ASSERT_LE(depends.size(), full.GetDepends().size());
+        for (size_t i = 0; i < depends.size(); ++i)
+            ASSERT_EQ(depends[i], full.GetDepends()[i]) << cut;
+    }
+}

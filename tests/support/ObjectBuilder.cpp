@@ -5,6 +5,8 @@
 
 #include <wx/filename.h>
 
+#include "format/Progress.h"
+#include "objects/ObjectCatalogue.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -280,4 +282,26 @@ wxString WriteObjDataDir(const wxString& gameDir, const std::vector<ObjectBuilde
     for (const ObjectBuilder& object : objects)
         WriteObjectFile(dir, object);
     return dir;
+}
+
+ObjectCatalogue ReadCatalogueOf(const wxString& gameDir)
+{
+    struct Silent : Progress {
+        void Update(int) override {}
+    } silent;
+    return ReadObjectCatalogue(ListObjDataDirectory(gameDir), silent);
+}
+
+ScopedCatalogue::ScopedCatalogue(ObjectCatalogue catalogue)
+    : m_previous(std::make_unique<ObjectCatalogue>(ExchangeObjectCatalogue(std::move(catalogue))))
+{
+}
+
+ScopedCatalogue::ScopedCatalogue(const wxString& gameDir) : ScopedCatalogue(ReadCatalogueOf(gameDir))
+{
+}
+
+ScopedCatalogue::~ScopedCatalogue()
+{
+    ExchangeObjectCatalogue(std::move(*m_previous));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,3 +82,23 @@ private:
 wxString WriteObjectFile(const wxString& dir, const ObjectBuilder& object);
 // Creates gameDir/ObjData holding these objects; returns the ObjData path.
 wxString WriteObjDataDir(const wxString& gameDir, const std::vector<ObjectBuilder>& objects);
+
+class ObjectCatalogue;
+
+// Puts a catalogue in place of the program-wide one while it lives, and the
+// previous one back afterwards.
+class ScopedCatalogue {
+public:
+    explicit ScopedCatalogue(ObjectCatalogue catalogue);
+    // Reads gameDir/ObjData as start-up does, without progress or cache file.
+    explicit ScopedCatalogue(const wxString& gameDir);
+    ~ScopedCatalogue();
+    ScopedCatalogue(const ScopedCatalogue&) = delete;
+    ScopedCatalogue& operator=(const ScopedCatalogue&) = delete;
+
+private:
+    std::unique_ptr<ObjectCatalogue> m_previous;
+};
+
+// Reads gameDir/ObjData into a catalogue, without progress or cache file.
+ObjectCatalogue ReadCatalogueOf(const wxString& gameDir);

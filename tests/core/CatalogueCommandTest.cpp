@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "support/ObjectBuilder.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+// Runs kestrin-tool with stderr kept apart from the report on stdout.
+ToolRun RunTool(const std::string& arguments, const wxString& workDir)
+{
+    const std::string command = "cd '" + std::string(workDir.utf8_str()) + "' && '" KESTRIN_TOOL_PATH "' " +
+                                arguments + " 2>/dev/null";
+    ToolRun run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool HasLine(const std::string& text, const std::string& line)
+{
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+}  // namespace
+
+TEST(CatalogueCommand, ReportsClassesAndFilesLeftOutAndWritesTheCache)
+{
+    TempDir game, work;
+    WriteObjDataDir(game.Path(), {ObjectBuilder(23, "BUS1").Description("Bus"), ObjectBuilder(23, "BUS2"),
+                                  ObjectBuilder(20, "ROAD1"), ObjectBuilder(8, "ODD").ClassByte(0x3F)});
+    const ToolRun run = RunTool("catalogue '" + std::string(game.Path().utf8_str()) + "'", work.Path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(Contains(run.out, ": 3 objects, 1 left out")) << run.out;
+    EXPECT_TRUE(HasLine(run.out, "  23  Vehicles             2")) << run.out;
+    EXPECT_TRUE(HasLine(run.out, "  20  Roads                1")) << run.out;
+    EXPECT_TRUE(HasLine(run.out, "   0  Interfaces           0")) << run.out;
+    EXPECT_TRUE(HasLine(run.out, "  ODD.DAT: its header gives class 63, which is no object class")) << run.out;
+    const Bytes cache = ReadAll(work.File("objcache.xml"));
+    EXPECT_NE(std::string(cache.begin(), cache.end()).find("<file name=\"BUS1\" class=\"23\" description=\"Bus\" />"),
+              std::string::npos);
+}
+
+TEST(CatalogueCommand, XmlOptionAndFailures)
+{
+    TempDir game, work;
+    WriteObjDataDir(game.Path(), {ObjectBuilder(8, "COAL")});
+    const std::string dir = "'" + std::string(game.Path().utf8_str()) + "'";
+
+    EXPECT_EQ(RunTool("catalogue " + dir + " --xml other.xml", work.Path()).status, 0);
+    EXPECT_TRUE(FileExists(work.File("other.xml")));
+    EXPECT_FALSE(FileExists(work.File("objcache.xml")));
+
+    struct Case { const char* why; std::string arguments; int status; };
+    const Case cases[] = {
+        {"no game directory", "catalogue", 1},
+        {"two game directories", "catalogue " + dir + " " + dir, 1},
+        {"--xml without a file", "catalogue " + dir + " --xml", 1},
+        {"unknown option", "catalogue " + dir + " --fast", 1},
+        {"no ObjData directory", "catalogue " + dir + "/ObjData", 2},
+        {"cache cannot be written", "catalogue " + dir + " --xml no/such/dir.xml", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(RunTool(c.arguments, work.Path()).status, c.status);
+    }
+}

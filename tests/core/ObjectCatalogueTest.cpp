@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <wx/fileconf.h>
+#include <wx/filefn.h>
+
+#include "format/Progress.h"
+#include "objects/ObjectCatalogue.h"
+#include "support/ObjectBuilder.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using Names = std::vector<wxString>;
+
+Names ToNames(const wxArrayString& array)
+{
+    return Names(array.begin(), array.end());
+}
+
+Names CatalogueNames(const ObjectCatalogue& catalogue)
+{
+    Names names;
+    for (size_t i = 0; i < catalogue.GetCount(); ++i)
+        names.push_back(catalogue.Get(i).GetName());
+    return names;
+}
+
+ObjDataFile Entry(const wxString& name, int objectClass, const wxString& description, const Names& depends = {},
+                  const std::string& headerName = "")
+{
+    const Bytes header = ObjectBuilder(objectClass, headerName.empty() ? std::string(name.utf8_str()) : headerName)
+                             .Origin(ObjectOrigin::Community).Header();
+    ObjDataFile::Header bytes;
+    std::copy(header.begin(), header.end(), bytes.begin());
+    wxArrayString list;
+    for (const wxString& d : depends)
+        list.Add(d);
+    return ObjDataFile(name, bytes, description, list);
+}
+
+ObjectCatalogue Catalogue(std::vector<ObjDataFile> entries)
+{
+    ObjectCatalogue catalogue;
+    for (ObjDataFile& entry : entries)
+        catalogue.Add(std::move(entry));
+    catalogue.ResolveDependencies();
+    return catalogue;
+}
+
+// Records what a progress report was asked to show.
+struct ProgressLog {
+    std::vector<ProgressRequest> requests;
+    std::vector<int> values;
+    int finished = 0;
+};
+
+class RecordedProgress : public Progress {
+public:
+    explicit RecordedProgress(ProgressLog& log) : m_log(log) {}
+    ~RecordedProgress() override { ++m_log.finished; }
+    void Update(int value) override { m_log.values.push_back(value); }
+
+private:
+    ProgressLog& m_log;
+};
+
+class ProgressRecorder {
+public:
+    ProgressRecorder()
+        : m_previous(SetProgressFactory([this](const ProgressRequest& request) {
+              log.requests.push_back(request);
+              return std::make_unique<RecordedProgress>(log);
+          }))
+    {
+    }
+    ~ProgressRecorder() { SetProgressFactory(m_previous); }
+    ProgressLog log;
+
+private:
+    ProgressFactory m_previous;
+};
+
+// The order in which the directory lists its .DAT files, which the catalogue keeps.
+Names ListedObjectNames(const wxString& gameDir)
+{
+    Names names;
+    for (const wxString& path : ListObjDataDirectory(gameDir)) {
+        if (path.Upper().EndsWith(".DAT"))
+            names.push_back(UpperCase(path.AfterLast('/').BeforeLast('.')));
+    }
+    return names;
+}
+
+std::string ReadText(const wxString& path)
+{
+    const Bytes bytes = ReadAll(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST(ObjectCatalogueLoad, KeepsListingOrderAndOnlyObjectFiles)
+{
+    TempDir game;
+    std::vector<ObjectBuilder> objects;
+    for (const char* name : {"ZEBRA", "ALPHA", "MIKE", "BRAVO", "YANKEE", "CHARLIE", "XRAY", "DELTA"})
+        objects.push_back(ObjectBuilder(8, name).Description(name));
+    objects.push_back(ObjectBuilder(8, "QX42").FileName("QX42.dat"));
+    const wxString objData = WriteObjDataDir(game.Path(), objects);
+    game.Write("ObjData/QX42.txt", {1, 2, 3});
+    game.Write("ObjData/readme", {1, 2, 3});
+    game.Write("ObjData/.HIDDEN.DAT", ObjectBuilder(8, "HIDDEN").Build());
+    wxMkdir(objData + "/SUB.DAT");
+    game.Write("ObjData/SUB.DAT/INNER.DAT", ObjectBuilder(8, "INNER").Build());
+
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
+    EXPECT_EQ(catalogue.GetCount(), 9u);
+    EXPECT_EQ(CatalogueNames(catalogue), ListedObjectNames(game.Path()));
+    EXPECT_EQ(ListObjDataDirectory(game.Path()).size(), 11u);  // the .DAT files, QX42.txt and readme
+    EXPECT_TRUE(catalogue.GetLeftOut().empty());
+    EXPECT_TRUE(catalogue.IsDirectoryListed());
+}
+
+TEST(ObjectCatalogueLoad, ProgressCountsEveryListedFile)
+{
+    TempDir game;
+    WriteObjDataDir(game.Path(), {ObjectBuilder(8, "QX42").FileName("QX42.dat")});
+    game.Write("ObjData/QX42.txt", {1});
+    game.Write("ObjData/readme", {1});
+    TempDir work;
+    ProgressRecorder progress;
+    LoadObjectCatalogue(game.Path(), work.File("objcache.xml"));
+
+    ASSERT_EQ(progress.log.requests.size(), 1u);
+    EXPECT_EQ(progress.log.requests[0].message, "Reading object data files...");
+    EXPECT_EQ(progress.log.requests[0].maximum, 3);
+    EXPECT_TRUE(progress.log.requests[0].showTimes);
+    EXPECT_EQ(progress.log.values, std::vector<int>({0, 1, 2}));
+    EXPECT_EQ(progress.log.finished, 1);
+    EXPECT_EQ(CatalogueNames(GetObjectCatalogue()), Names({"QX42"}));
+    ExchangeObjectCatalogue(ObjectCatalogue());
+}
+
+TEST(ObjectCatalogueLoad, UnusableFilesAreLeftOutWithOneLineEach)
+{
+    TempDir game;
+    WriteObjDataDir(game.Path(), {ObjectBuilder(8, "GOOD1"), ObjectBuilder(8, "GOOD2"),
+                                  ObjectBuilder(8, "WRONG").ClassByte(0xE5)});
+    game.Write("ObjData/SHORT.DAT", {0xC8, 0, 0});
+    Bytes badEncoding = ObjectBuilder(8, "BADENC").Build();
+    badEncoding[ObjectHeaderSize] = 7;
+    game.Write("ObjData/BADENC.DAT", badEncoding);
+
+    LogCapture log;
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
+    Names kept = CatalogueNames(catalogue);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, Names({"GOOD1", "GOOD2"}));
+
+    ASSERT_EQ(catalogue.GetLeftOut().size(), 3u);
+    ASSERT_EQ(log.Warnings().size(), 3u);
+    EXPECT_TRUE(log.Errors().empty());
+    struct Expected { const char* file; const char* reason; };
+    for (const Expected& e : {Expected{"SHORT.DAT", "shorter than its 16-byte object header"},
+                              Expected{"BADENC.DAT", "Invalid compression-type 7 found!"},
+                              Expected{"WRONG.DAT", "class 37"}}) {
+        SCOPED_TRACE(e.file);
+        const auto line = std::find_if(log.Warnings().begin(), log.Warnings().end(),
+                                       [&](const wxString& w) { return Contains(w, e.file); });
+        ASSERT_NE(line, log.Warnings().end());
+        EXPECT_TRUE(Contains(*line, e.reason)) << *line;
+        const auto leftOut = std::find_if(catalogue.GetLeftOut().begin(), catalogue.GetLeftOut().end(),
+                                          [&](const LeftOutFile& f) { return f.path.EndsWith(e.file); });
+        ASSERT_NE(leftOut, catalogue.GetLeftOut().end());
+        EXPECT_TRUE(Contains(leftOut->reason, e.reason));
+    }
+}
+
+TEST(ObjectCatalogueLoad, NamesDifferingInCaseReadTheFirstListedFile)
+{
+    TempDir game;
+    WriteObjDataDir(game.Path(), {ObjectBuilder(8, "A").Description("lower").FileName("abc.DAT"),
+                                  ObjectBuilder(8, "B").Description("upper").FileName("ABC.dat")});
+    const std::vector<wxString> paths = ListObjDataDirectory(game.Path());
+    ASSERT_EQ(paths.size(), 2u);
+    const wxString firstDescription = paths[0].EndsWith("abc.DAT") ? "lower" : "upper";
+
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
+    ASSERT_EQ(catalogue.GetCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(catalogue.Get(i).GetName(), "ABC");
+        EXPECT_EQ(catalogue.Get(i).GetDescription(), firstDescription);
+    }
+    EXPECT_EQ(catalogue.FindObject("ABC"), &catalogue.Get(0));
+}
+
+TEST(ObjectCatalogueLoad, MissingDirectoryGivesAnEmptyCatalogueAndCache)
+{
+    TempDir game, work;
+    LogCapture log;
+    ProgressRecorder progress;
+    LoadObjectCatalogue(game.Path() + "/nowhere", work.File("objcache.xml"));
+    EXPECT_EQ(GetObjectCatalogue().GetCount(), 0u);
+    EXPECT_FALSE(GetObjectCatalogue().IsDirectoryListed());
+    EXPECT_EQ(progress.log.requests.at(0).maximum, 0);
+    EXPECT_EQ(ReadText(work.File("objcache.xml")), "<objdatacache />\n");
+    EXPECT_TRUE(log.Errors().empty() && log.Warnings().empty());
+    ExchangeObjectCatalogue(ObjectCatalogue());
+}
+
+TEST(ObjectCatalogueLoad, StartUpReadsLocodirAndWritesTheCacheIntoTheWorkingDirectory)
+{
+    TempDir game, work;
+    WriteObjDataDir(game.Path(), {ObjectBuilder(23, "BUS1").Description("Bus").Uses({{20, "ROAD1"}}),
+                                  ObjectBuilder(20, "ROAD1").Description("Road").Uses({{13, "TUNNEL"}})});
+    wxFileConfig* config = new wxFileConfig("Kestrin", wxEmptyString, work.File("config"), wxEmptyString,
+                                            wxCONFIG_USE_LOCAL_FILE);
+    config->Write("locodir", game.Path());
+    wxConfigBase* previousConfig = wxConfigBase::Set(config);
+    const wxString previousDir = wxGetCwd();
+    wxSetWorkingDirectory(work.Path());
+
+    LoadObjectCatalogue();
+    const std::string first = ReadText(work.File("objcache.xml"));
+    ExchangeObjectCatalogue(ObjectCatalogue());
+    LoadObjectCatalogue();
+    const std::string second = ReadText(work.File("objcache.xml"));
+
+    wxSetWorkingDirectory(previousDir);
+    delete wxConfigBase::Set(previousConfig);
+
+    EXPECT_EQ(GetObjectCatalogue().GetCount(), 2u);
+    EXPECT_TRUE(GetObjectCatalogue().IsCacheWritten());
+    EXPECT_NE(first.find("<file name=\"BUS1\" class=\"23\" description=\"Bus\">"), std::string::npos);
+    EXPECT_EQ(first, second);  // an unchanged directory gives the same file
+    EXPECT_FALSE(FileExists(game.File("objcache.xml")));
+    ExchangeObjectCatalogue(ObjectCatalogue());
+}
+
+TEST(ObjectCatalogueLookup, FirstMatchInCatalogueOrder)
+{
+    const ObjectCatalogue catalogue = Catalogue({
+        Entry("ROAD1", 20, "first road"),
+        Entry("TRAM", 20, "tram"),
+        Entry("ROAD1", 20, "second road"),
+        Entry(wxString("R") + wxUniChar(0xE9), 20, "accented"),
+    });
+    EXPECT_EQ(catalogue.FindObject("ROAD1"), &catalogue.Get(0));
+    EXPECT_EQ(catalogue.FindObject("road1"), nullptr);
+    EXPECT_EQ(catalogue.FindObject("ROAD"), nullptr);
+    EXPECT_EQ(catalogue.FindObjectNoCase("road1"), &catalogue.Get(0));
+    EXPECT_EQ(catalogue.FindObjectNoCase("tRaM"), &catalogue.Get(1));
+    EXPECT_EQ(catalogue.FindObjectNoCase("TRAM "), nullptr);
+    // Only A to Z change case: é (0xE9) and É (0xC9) stay apart.
+    EXPECT_EQ(catalogue.FindObjectNoCase(wxString("r") + wxUniChar(0xE9)), &catalogue.Get(3));
+    EXPECT_EQ(catalogue.FindObjectNoCase(wxString("R") + wxUniChar(0xC9)), nullptr);
+}
+
+TEST(ObjectCatalogueLookup, ByHeaderNameBytes)
+{
+    const ObjectCatalogue catalogue = Catalogue({
+        Entry("OG_BRDGWOOD", 14, "wood", {}, "OGBRDGWO"),
+        Entry("OG_VOID", 6, "void", {}, "OGVOID"),
+        Entry("OTHER", 14, "copy", {}, "OGBRDGWO"),
+        Entry("OGVOID", 4, "cliff of the same name", {}, "OGVOID"),
+    });
+    const auto field = [](const char* eight) { return reinterpret_cast<const uint8_t*>(eight); };
+    EXPECT_EQ(catalogue.FindByHeaderName(14, field("OGBRDGWO")), &catalogue.Get(0));
+    EXPECT_EQ(catalogue.FindByHeaderName(6, field("OGVOID  ")), &catalogue.Get(1));
+    EXPECT_EQ(catalogue.FindByHeaderName(4, field("OGVOID  ")), &catalogue.Get(3));
+    EXPECT_EQ(catalogue.FindByHeaderName(5, field("OGVOID  ")), nullptr);   // class counts
+    EXPECT_EQ(catalogue.FindByHeaderName(6, field("OGVOID\0\0")), nullptr);  // all 8 bytes count
+    EXPECT_EQ(catalogue.FindByHeaderName(6, field("ogvoid  ")), nullptr);
+}
+
+TEST(ObjectCatalogueLinks, UsesAndUsedByFollowTheirCaseRules)
+{
+    const ObjectCatalogue catalogue = Catalogue({
+        Entry("BUS", 23, "Bus", {"road1", "SND1", "NOWHERE", "ROAD1"}),
+        Entry("ROAD1", 20, "Road", {"ROAD1"}),
+        Entry("TRAM", 23, "Tram", {"ROAD1", "ROAD1"}),
+        Entry("SND1", 1, "Horn"),
+        Entry("CAR", 23, "Car", {"ROAD1", ""}),
+    });
+    const ObjDataFile& bus = *catalogue.FindObject("BUS");
+    EXPECT_EQ(ToNames(bus.GetUses()), Names({"Road", "Horn", "NOWHERE", "Road"}));
+    EXPECT_TRUE(bus.GetUsedByNames().empty());
+
+    const ObjDataFile& road = *catalogue.FindObject("ROAD1");
+    EXPECT_EQ(ToNames(road.GetUses()), Names({"Road"}));  // it names itself
+    // BUS names it in capitals too; TRAM names it twice and is listed once.
+    EXPECT_EQ(ToNames(road.GetUsedByNames()), Names({"BUS", "ROAD1", "TRAM", "CAR"}));
+    EXPECT_EQ(ToNames(road.GetUsedByDescriptions()), Names({"Bus", "Road", "Tram", "Car"}));
+    EXPECT_EQ(ToNames(catalogue.FindObject("TRAM")->GetUses()), Names({"Road", "Road"}));
+    EXPECT_EQ(ToNames(catalogue.FindObject("CAR")->GetUses()), Names({"Road", ""}));
+    EXPECT_EQ(ToNames(catalogue.FindObject("SND1")->GetUsedByNames()), Names({"BUS"}));
+}
+
+TEST(ObjectCatalogueLinks, LowerCaseDependencyFindsItsEntryButDoesNotCountAsUse)
+{
+    const ObjectCatalogue catalogue = Catalogue({Entry("BUS", 23, "Bus", {"road1"}), Entry("ROAD1", 20, "Road")});
+    EXPECT_EQ(ToNames(catalogue.FindObject("BUS")->GetUses()), Names({"Road"}));
+    EXPECT_TRUE(catalogue.FindObject("ROAD1")->GetUsedByNames().empty());
+}
+
+TEST(ObjectCatalogueLinks, EveryEntryWithTheSameNameIsUsed)
+{
+    // Two files whose names differ only in case share the name; both are used.
+    const ObjectCatalogue catalogue = Catalogue({Entry("ABC", 8, "first"), Entry("BUS", 23, "Bus", {"ABC"}),
+                                                 Entry("ABC", 8, "second")});
+    EXPECT_EQ(ToNames(catalogue.Get(0).GetUsedByNames()), Names({"BUS"}));
+    EXPECT_EQ(ToNames(catalogue.Get(2).GetUsedByNames()), Names({"BUS"}));
+    EXPECT_EQ(ToNames(catalogue.Get(1).GetUses()), Names({"first"}));
+}
+
+TEST(ObjectCache, ExactBytesAsTinyXmlPrintsThem)
+{
+    const ObjectCatalogue catalogue = Catalogue({
+        Entry("QX42", 23, "Bus", {"QX43"}),
+        Entry("EMPTY", 0, ""),
+        Entry("QUOTES", 8, "It's \"Bus\" & <Tram>", {"", "a&b"}),
+        Entry("CTRL", 1, "bell\x07"),
+        Entry("LATIN", 1, "", {wxString("CAF") + wxUniChar(0xC9)}),
+    });
+    TempDir work;
+    ASSERT_TRUE(catalogue.WriteCache(work.File("objcache.xml")));
+    EXPECT_EQ(ReadText(work.File("objcache.xml")),
+              "<objdatacache>\n"
+              "    <file name=\"QX42\" class=\"23\" description=\"Bus\">\n"
+              "        <depends name=\"QX43\" />\n"
+              "    </file>\n"
+              "    <file name=\"EMPTY\" class=\"0\" description=\"\" />\n"
+              // TinyXML quotes a value holding a double quote with single quotes.
+              "    <file name=\"QUOTES\" class=\"8\" description='It&apos;s &quot;Bus&quot; &amp; &lt;Tram&gt;'>\n"
+              "        <depends name=\"\" />\n"
+              "        <depends name=\"a&amp;b\" />\n"
+              "    </file>\n"
+              "    <file name=\"CTRL\" class=\"1\" description=\"bell&#x07;\" />\n"
+              // A byte of 0x80 and above in a name is written as its character in UTF-8.
+              "    <file name=\"LATIN\" class=\"1\" description=\"\">\n"
+              "        <depends name=\"CAF\xC3\x89\" />\n"
+              "    </file>\n"
+              "</objdatacache>\n");
+}
+
+TEST(ObjectCache, RealFiles)
+{
+    TempDir game;
+    const wxString objData = game.Path() + "/ObjData";
+    wxMkdir(objData);
+    for (const char* file : {"OG_PASS.dat", "OG_BUSSTOP.dat"})
+        game.Write(wxString("ObjData/") + file, ReadAll(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file));
+    ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
+    ASSERT_EQ(catalogue.GetCount(), 2u);
+    const ObjDataFile* stop = catalogue.FindObject("OG_BUSSTOP");
+    ASSERT_NE(stop, nullptr);
+    // Its cargo reference names PASS, the header name of OG_PASS, not its key.
+    EXPECT_EQ(stop->GetUses().Last(), "PASS");
+    EXPECT_TRUE(catalogue.FindObject("OG_PASS")->GetUsedByNames().empty());
+
+    const std::unique_ptr<TiXmlElement> element = stop->MakeCacheElement();
+    TiXmlPrinter printer;
+    element->Accept(&printer);
+    EXPECT_EQ(printer.Str(),
+              "<file name=\"OG_BUSSTOP\" class=\"18\" description=\"Passenger Stop\">\n"
+              "    <depends name=\"ROADUS1\" />\n"
+              "    <depends name=\"ROADUS2\" />\n"
+              "    <depends name=\"ROADRGH\" />\n"
+              "    <depends name=\"ROADONE\" />\n"
+              "    <depends name=\"ROADTMC\" />\n"
+              "    <depends name=\"ROADTRAM\" />\n"
+              "    <depends name=\"PASS\" />\n"
+              "</file>\n");
+}
+
+TEST(ObjectCatalogueInstance, TestsCanPutTheirOwnInPlace)
+{
+    {
+        ScopedCatalogue scoped(Catalogue({Entry("BUS", 23, "Bus")}));
+        EXPECT_NE(GetObjectCatalogue().FindObject("BUS"), nullptr);
+    }
+    EXPECT_EQ(GetObjectCatalogue().FindObject("BUS"), nullptr);
+}
