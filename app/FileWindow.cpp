@@ -46,8 +46,8 @@ void FileWindow::OnClose(wxCloseEvent& event)
                                  "Kestrin", buttons);
         answer = question.ShowModal();
     }
-    // Closing the window's frame box answers Cancel even where only Yes and No
-    // were offered; a close that cannot be refused then goes on unsaved.
+    // Escape or the question's close box answers Cancel even where only Yes
+    // and No were offered; a close that cannot be refused then goes on unsaved.
     if (answer == wxID_CANCEL && event.CanVeto()) {
         event.Veto();
         return;
