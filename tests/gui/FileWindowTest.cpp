@@ -6,27 +6,13 @@
 
 namespace {
 
-class SavingWindow : public FileWindow {
-public:
-    SavingWindow(MainFrame* owner, bool saveWorks) : FileWindow(owner, "/games/Saves/GAME.SV5"), m_saveWorks(saveWorks) {}
-    bool Save() override
-    {
-        ++saves;
-        return m_saveWorks && FileWindow::Save();
-    }
-    int saves = 0;
-
-private:
-    bool m_saveWorks;
-};
-
 class FileWindowTest : public AppTest {
 protected:
     FileWindowTest() : frame(new MainFrame) { frame->Show(); }
 
-    SavingWindow* OpenWindow(bool saveWorks = true)
+    CountingWindow* OpenWindow(bool saveWorks = true)
     {
-        auto* window = new SavingWindow(frame, saveWorks);
+        auto* window = new CountingWindow(frame, "/games/Saves/GAME.SV5", saveWorks);
         window->Show();
         Activate(window);
         return window;
@@ -38,7 +24,7 @@ protected:
 
 TEST_F(FileWindowTest, IsAFrameFilledByItsNotebook)
 {
-    SavingWindow* window = OpenWindow();
+    CountingWindow* window = OpenWindow();
     EXPECT_EQ(window->GetParent(), frame);
     EXPECT_EQ(window->GetTitle(), "/games/Saves/GAME.SV5");
     ASSERT_NE(window->GetNotebook(), nullptr);
@@ -50,7 +36,7 @@ TEST_F(FileWindowTest, IsAFrameFilledByItsNotebook)
 
 TEST_F(FileWindowTest, ClosingWithoutChangesAsksNothing)
 {
-    SavingWindow* window = OpenWindow();
+    CountingWindow* window = OpenWindow();
     EXPECT_TRUE(window->Close());  // a question here would fail the test
     EXPECT_EQ(window->saves, 0);
     EXPECT_FALSE(Listed(window));
@@ -70,7 +56,7 @@ TEST_F(FileWindowTest, TheCloseQuestionAndItsThreeAnswers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        SavingWindow* window = OpenWindow();
+        CountingWindow* window = OpenWindow();
         window->SetChanged();
         ExpectQuestion::Seen seen;
         bool closed = false;
@@ -94,7 +80,7 @@ TEST_F(FileWindowTest, TheCloseQuestionAndItsThreeAnswers)
 
 TEST_F(FileWindowTest, AfterSavingClosingAsksNothingUntilTheNextChange)
 {
-    SavingWindow* window = OpenWindow();
+    CountingWindow* window = OpenWindow();
     window->SetChanged();
     ChooseCommand(frame, SaveCommand);
     EXPECT_EQ(window->saves, 1);
@@ -104,7 +90,7 @@ TEST_F(FileWindowTest, AfterSavingClosingAsksNothingUntilTheNextChange)
 
 TEST_F(FileWindowTest, AFailedSaveKeepsTheChangesAndTheWindow)
 {
-    SavingWindow* window = OpenWindow(false);
+    CountingWindow* window = OpenWindow(false);
     window->SetChanged();
 
     ChooseCommand(frame, SaveCommand);
@@ -120,7 +106,7 @@ TEST_F(FileWindowTest, AFailedSaveKeepsTheChangesAndTheWindow)
 
 TEST_F(FileWindowTest, ACloseThatCannotBeRefusedGoesOnAfterAFailedSave)
 {
-    SavingWindow* window = OpenWindow(false);
+    CountingWindow* window = OpenWindow(false);
     window->SetChanged();
     ExpectQuestion::Seen seen;
     bool closed = false;

@@ -8,10 +8,27 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "app/FileWindow.h"
 #include "support/TestFiles.h"
 
 class MainFrame;
 class wxFrame;
+
+// A file window without a file, whose saves the test counts and may make fail.
+class CountingWindow : public FileWindow {
+public:
+    CountingWindow(MainFrame* owner, const wxString& title, bool saveWorks = true)
+        : FileWindow(owner, title), m_saveWorks(saveWorks) {}
+    bool Save() override
+    {
+        ++saves;
+        return m_saveWorks && FileWindow::Save();
+    }
+    int saves = 0;
+
+private:
+    bool m_saveWorks;
+};
 
 // Every test that starts the program or opens its windows: HOME and the
 // working directory are temporary directories (the configuration store is

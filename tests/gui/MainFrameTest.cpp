@@ -11,22 +11,6 @@
 
 namespace {
 
-// A file window whose save the test controls and counts.
-class CountingWindow : public FileWindow {
-public:
-    CountingWindow(MainFrame* owner, const wxString& title, bool saveWorks = true)
-        : FileWindow(owner, title), m_saveWorks(saveWorks) {}
-    bool Save() override
-    {
-        ++saves;
-        return m_saveWorks && FileWindow::Save();
-    }
-    int saves = 0;
-
-private:
-    bool m_saveWorks;
-};
-
 class MainFrameTest : public AppTest {
 protected:
     MainFrameTest() : frame(new MainFrame) { frame->Show(); }
