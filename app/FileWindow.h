@@ -1,0 +1,42 @@
+#pragma once
+
+#include <wx/frame.h>
+
+class wxActivateEvent;
+class wxCloseEvent;
+class wxNotebook;
+class MainFrame;
+
+// Notebook id of every file window.
+constexpr int NotebookId = 6666;
+
+// A top-level window for one open file, filled by a notebook. It knows whether
+// its file has unsaved changes, asks before losing them, and tells the main
+// frame when it becomes active and when it closes.
+class FileWindow : public wxFrame {
+public:
+    // Builds the frame and its notebook; the window is not shown.
+    FileWindow(MainFrame* parent, const wxString& title);
+
+    // Writes the file; true when it reached the disk. Only then are the
+    // changes counted as saved. The base has no file and always succeeds.
+    virtual bool Save();
+
+    // Called by the editing pages whenever the user changes something.
+    void SetChanged() { m_changed = true; }
+    bool IsChanged() const { return m_changed; }
+
+    wxNotebook* GetNotebook() const { return m_notebook; }
+
+protected:
+    wxNotebook* m_notebook;
+    MainFrame* m_owner;
+    bool m_changed = false;
+    bool m_closing = false;  // committed to closing; later activations are ignored
+
+private:
+    void OnActivate(wxActivateEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};

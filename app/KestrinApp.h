@@ -1,0 +1,17 @@
+#pragma once
+
+#include <wx/app.h>
+
+class MainFrame;
+
+// The program: start-up only; the main frame does the rest.
+class KestrinApp : public wxApp {
+public:
+    bool OnInit() override;
+};
+
+// The start-up sequence without the application object, so tests can run it
+// with their own one: installs the configuration store, makes sure the game
+// directory is known, builds the object catalogue and shows the main frame.
+// Null when start-up ended before a frame was shown.
+MainFrame* StartKestrin();

@@ -1,0 +1,145 @@
+#include "app/MainFrame.h"
+
+#include <wx/config.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/icon.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+#include "app/FileType.h"
+#include "app/FileWindow.h"
+#include "app/SaveGameWindow.h"
+
+namespace {
+
+#include "app/KestrinIcon.xpm"
+
+const char* const OpenWildcard =
+    "Save games (*.SV5)|*.sv5;*.SV5|Scenarios (*.SC5)|*.sc5;*.SC5|Objects (*.DAT)|*.dat;*.DAT|All files (*.*)|*.*";
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_MENU(OpenCommand, MainFrame::OnOpen)
+    EVT_MENU(SaveCommand, MainFrame::OnSave)
+    EVT_MENU(SaveAsCommand, MainFrame::OnSaveAs)
+    EVT_MENU(ExitCommand, MainFrame::OnExit)
+    EVT_CLOSE(MainFrame::OnClose)
+wxEND_EVENT_TABLE()
+
+MainFrame::MainFrame()
+    : wxFrame(nullptr, wxID_ANY, "Kestrin", wxPoint(0, 0), wxDefaultSize, wxDEFAULT_FRAME_STYLE)
+{
+    SetIcon(wxIcon(KestrinIcon_xpm));
+
+    m_fileMenu = new wxMenu;
+    m_fileMenu->Append(OpenCommand, "&Open...", "Open a locomotion file");
+    m_fileMenu->Append(SaveCommand, "&Save", "Save a locomotion file");
+    m_fileMenu->Append(SaveAsCommand, "Save &as...", "Save a locomotion file under a different name");
+    m_fileMenu->AppendSeparator();
+    m_fileMenu->Append(ExitCommand, "E&xit", "Close this program");
+    m_fileMenu->Enable(SaveCommand, false);
+    m_fileMenu->Enable(SaveAsCommand, false);
+    m_menuBar = new wxMenuBar;
+    m_menuBar->Append(m_fileMenu, "&File");
+    SetMenuBar(m_menuBar);
+
+    // A strip along the top edge: as wide as the screen, only as high as its
+    // caption, menu bar and borders.
+    SetClientSize(800, 0);
+    SetSize(wxSystemSettings::GetMetric(wxSYS_SCREEN_X), GetSize().GetHeight());
+}
+
+void MainFrame::FileWindowActivated(FileWindow* window)
+{
+    m_windows.DeleteObject(window);
+    m_windows.Append(window);
+    m_current = window;
+    m_fileMenu->Enable(SaveCommand, true);
+}
+
+void MainFrame::FileWindowClosed(FileWindow* window)
+{
+    m_windows.DeleteObject(window);
+    if (m_windows.IsEmpty()) {
+        m_fileMenu->Enable(SaveCommand, false);
+        m_fileMenu->Enable(SaveAsCommand, false);
+        m_current = nullptr;
+        return;
+    }
+    m_current = static_cast<FileWindow*>(m_windows.GetLast()->GetData());
+    m_current->SetFocus();
+}
+
+FileWindow* MainFrame::OpenFile(const wxString& path, int filterIndex)
+{
+    const wxFileName file(path);
+    switch (DecideFileType(file, filterIndex)) {
+    case FileType::Unknown:
+        wxLogError("Unknow file type!");
+        return nullptr;
+    case FileType::Scenario:
+    case FileType::ObjectData:
+        wxLogError("This filetype is not yet supported!");
+        return nullptr;
+    case FileType::SaveGame:
+        break;
+    }
+    // A refused saved game opens no window; its reader has told the user why.
+    SaveGameWindow* window = SaveGameWindow::Open(this, file);
+    if (!window)
+        return nullptr;
+    // Listed at once, as least recently activated, so that closing the program
+    // asks about it even if it was never activated (no window manager, say).
+    m_windows.Insert(window);
+    window->Show();
+    return window;
+}
+
+void MainFrame::OnOpen(wxCommandEvent&)
+{
+    wxString directory;
+    if (const wxConfigBase* config = wxConfigBase::Get())
+        directory = config->Read("locodir", wxString());
+    wxFileDialog dialog(this, "Open file", directory, wxString(), OpenWildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    OpenFile(dialog.GetPath(), dialog.GetFilterIndex());
+}
+
+void MainFrame::OnSave(wxCommandEvent&)
+{
+    // A failed save has told the user why and leaves the window marked as changed.
+    if (m_current)
+        m_current->Save();
+}
+
+void MainFrame::OnSaveAs(wxCommandEvent&)
+{
+    // Never enabled: saving under another name is not offered.
+}
+
+void MainFrame::OnExit(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    const bool force = !event.CanVeto();
+    // A window that closes leaves the list during Close, and one that is
+    // activated while it asks moves to the end, so always take the first again.
+    while (!m_windows.IsEmpty()) {
+        FileWindow* window = static_cast<FileWindow*>(m_windows.GetFirst()->GetData());
+        if (!window->Close(force)) {
+            event.Veto();
+            return;
+        }
+        // A window that said it closed but stayed listed would stop this walk forever.
+        m_windows.DeleteObject(window);
+    }
+    Destroy();
+}

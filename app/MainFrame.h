@@ -1,0 +1,45 @@
+#pragma once
+
+#include <wx/frame.h>
+
+class wxCloseEvent;
+class wxCommandEvent;
+class wxMenu;
+class wxMenuBar;
+class FileWindow;
+
+// File menu commands; plain numbers, not the toolkit's stock identifiers.
+enum MenuCommand { OpenCommand = 0, SaveCommand = 1, SaveAsCommand = 2, ExitCommand = 3 };
+
+// The program's only permanent window: a strip across the top of the screen
+// with the File menu. It lists the open file windows without owning them and
+// saves the one activated last.
+class MainFrame : public wxFrame {
+public:
+    MainFrame();
+
+    void FileWindowActivated(FileWindow* window);
+    void FileWindowClosed(FileWindow* window);
+
+    // Opens the file as the open dialog would with that filter chosen: a
+    // saved game gets a window of its own; other types are refused with a
+    // message. Returns the new window, or null.
+    FileWindow* OpenFile(const wxString& path, int filterIndex);
+
+    FileWindow* GetCurrent() const { return m_current; }
+    const wxWindowList& GetFileWindows() const { return m_windows; }
+
+private:
+    void OnOpen(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    FileWindow* m_current = nullptr;
+    wxMenuBar* m_menuBar = nullptr;
+    wxMenu* m_fileMenu = nullptr;
+    wxWindowList m_windows;  // least recently activated first; not owned
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,79 @@
+#include "app/SaveGameWindow.h"
+
+#include <cstring>
+
+#include <wx/bitmap.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+#include <wx/statbmp.h>
+
+#include "format/Header2Block.h"
+#include "format/SaveGameFile.h"
+
+namespace {
+
+// The core keeps pictures as plain RGB bytes; windows want a wxImage.
+wxImage ToImage(const RgbImage& picture)
+{
+    const size_t expected = size_t(picture.width) * picture.height * 3;
+    if (picture.width == 0 || picture.height == 0 || picture.rgb.size() != expected)
+        return wxImage();
+    wxImage image(int(picture.width), int(picture.height), false);
+    std::memcpy(image.GetData(), picture.rgb.data(), expected);
+    return image;
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(SaveGameWindow, FileWindow)
+    EVT_NOTEBOOK_PAGE_CHANGED(NotebookId, SaveGameWindow::OnPageChanged)
+wxEND_EVENT_TABLE()
+
+SaveGameWindow* SaveGameWindow::Open(MainFrame* parent, const wxFileName& file)
+{
+    const wxString path = file.GetFullPath();
+    auto savegame = std::make_unique<SaveGameFile>(path);
+    if (!savegame->IsOk())
+        return nullptr;
+    return new SaveGameWindow(parent, path, std::move(savegame));
+}
+
+SaveGameWindow::SaveGameWindow(MainFrame* parent, const wxString& path, std::unique_ptr<SaveGameFile> file)
+    : FileWindow(parent, path), m_file(std::move(file)), m_path(path)
+{
+    AddGeneralPage();
+}
+
+SaveGameWindow::~SaveGameWindow()
+{
+    // wx deletes children in the base destructor, after m_file is gone.
+    // The pages point into m_file's chunks, so they must go first.
+    DestroyChildren();
+}
+
+void SaveGameWindow::AddGeneralPage()
+{
+    wxWindow* page = new wxWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    // The reader hands over only files whose header holds the whole picture;
+    // should that ever fail, the page stays empty rather than show garbage.
+    const Header2Block* header = m_file->GetHeader2();
+    const wxImage preview = header ? ToImage(header->GetPreviewImage()) : wxImage();
+    if (preview.IsOk())
+        new wxStaticBitmap(page, wxID_ANY, wxBitmap(preview), wxPoint(0, 0), wxDefaultSize, 0);
+    m_notebook->AddPage(page, "General");
+}
+
+bool SaveGameWindow::Save()
+{
+    if (!m_file->Save(m_path))
+        return false;
+    m_changed = false;
+    return true;
+}
+
+void SaveGameWindow::OnPageChanged(wxBookCtrlEvent& event)
+{
+    // The "Companies" page will refresh its vehicle lists here when it is selected.
+    event.Skip();
+}

@@ -1,0 +1,3 @@
+#include "app/KestrinApp.h"
+
+wxIMPLEMENT_APP(KestrinApp);

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Starts the real editor on a virtual display and drives it with xdotool as a
+# user would: a first start that is cancelled, then a start with the demo game
+# directory, opening its saved game through File/Open, File/Save and File/Exit.
+# Usage: EditorEndToEnd.sh KESTRIN KESTRIN_DEMO (ctest runs it under xvfb-run).
+set -uo pipefail
+
+kestrin=$1
+demo=$2
+if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
+    echo "Needs a display and xdotool: run it under xvfb-run -a (scripts/test.sh does)."
+    exit 77
+fi
+
+scratch=$(mktemp -d /tmp/kestrin-e2e-XXXXXX)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*"
+    echo "windows on the screen:"
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do echo "  $(xdotool getwindowname "$w")"; done
+    import -window root "$scratch/screen.png" 2>/dev/null && cp "$scratch/screen.png" /tmp/kestrin-e2e-failure.png \
+        && echo "screen saved as /tmp/kestrin-e2e-failure.png"
+    exit 1
+}
+
+# The one visible window whose name matches, waiting for it up to 20 seconds.
+# A search that meets a window being destroyed fails at once, so search again.
+window() {
+    local found=
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$found" ] && break
+        sleep 0.2
+    done
+    echo "$found"
+}
+
+# The main frame: the strip as wide as the screen. The progress dialogs are
+# captioned "Kestrin" too.
+main_frame() {
+    local screen width
+    screen=$(xdotool getdisplaygeometry | cut -d ' ' -f 1)
+    for _ in $(seq 100); do
+        for w in $(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null); do
+            width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+            [ "$width" = "$screen" ] && echo "$w" && return
+        done
+        sleep 0.2
+    done
+}
+
+# Waits up to 20 seconds for the editor to end; its exit status, or fails.
+ended() {
+    for _ in $(seq 200); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            local status=$?
+            pid=
+            return $status
+        fi
+        sleep 0.1
+    done
+    fail "the editor did not end"
+}
+
+export HOME=$scratch/home
+export GSETTINGS_BACKEND=memory  # GTK keeps its settings to itself
+mkdir -p "$HOME" "$scratch/work"
+cd "$scratch/work"
+"$demo" "$scratch/game" >/dev/null || fail "kestrin-demo could not make the game directory"
+
+echo "First start: the directory dialog, cancelled, ends the program and stores nothing."
+"$kestrin" 2>"$scratch/stderr1" &
+pid=$!
+dialog=$(window '^Please select your locomotion directory$')
+[ -n "$dialog" ] || fail "no directory dialog on the first start"
+xdotool windowfocus --sync "$dialog" key Escape
+ended && fail "a cancelled first start ended with status 0"
+grep -qs '^locodir=.' "$HOME/.Kestrin" && fail "a cancelled first start stored a directory"
+
+echo "Later start: no question, the catalogue is built, the main frame shows."
+printf 'locodir=%s\n' "$scratch/game" >"$HOME/.Kestrin"
+"$kestrin" 2>"$scratch/stderr2" &
+pid=$!
+main=$(main_frame)
+[ -n "$main" ] || fail "no main frame"
+objects=$(grep -c '<file ' objcache.xml 2>/dev/null)
+[ "$objects" = "$(ls "$scratch/game/ObjData" | grep -ci '\.dat$')" ] \
+    || fail "objcache.xml lists ${objects:-no} objects"
+
+echo "File/Open shows the saved game in a window of its own."
+save=$scratch/game/Saves/DEMO.SV5
+xdotool windowfocus --sync "$main" key --delay 150 alt+f o
+open=$(window '^Open file$')
+[ -n "$open" ] || fail "File/Open showed no file dialog"
+sleep 0.5
+xdotool windowfocus --sync "$open" type --delay 20 "$save"
+sleep 0.5
+xdotool key Return
+savegame=$(window "^$save\$")
+[ -n "$savegame" ] || fail "no window for $save"
+
+echo "File/Save writes it back and keeps the old file as .BAK."
+xdotool windowfocus --sync "$savegame"
+sleep 0.5
+xdotool windowfocus --sync "$main" key --delay 150 alt+f s
+for _ in $(seq 100); do [ -f "$save.BAK" ] && break; sleep 0.1; done
+[ -f "$save.BAK" ] || fail "File/Save made no $save.BAK"
+
+echo "File/Exit closes the window and ends the program."
+xdotool windowfocus --sync "$main" key --delay 150 alt+f x
+ended || fail "the editor ended with status $?"
+echo "passed"

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/dirdlg.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include "app/FileWindow.h"
+#include "support/TestFiles.h"
+
+class MainFrame;
+class wxFrame;
+
+// A file window without a file, whose saves the test counts and may make fail.
+class CountingWindow : public FileWindow {
+public:
+    CountingWindow(MainFrame* owner, const wxString& title, bool saveWorks = true)
+        : FileWindow(owner, title), m_saveWorks(saveWorks) {}
+    bool Save() override
+    {
+        ++saves;
+        return m_saveWorks && FileWindow::Save();
+    }
+    int saves = 0;
+
+private:
+    bool m_saveWorks;
+};
+
+// Every test that starts the program or opens its windows: HOME and the
+// working directory are temporary directories (the configuration store is
+// $HOME/.Kestrin; the object cache is written into the working directory),
+// and every window left over is destroyed afterwards.
+class AppTest : public testing::Test {
+protected:
+    AppTest();
+    ~AppTest() override;
+
+    // Stores locodir the way the program does, before it starts.
+    void StoreGameDirectory(const wxString& path);
+    // The stored locodir, read afresh from the store's file.
+    wxString StoredGameDirectory() const;
+    // A directory that looks like an installed game: it has ObjData.
+    wxString MakeGameDirectory(const wxString& name) const;
+
+    const TempDir& Home() const { return m_home; }
+    const TempDir& Work() const { return m_work; }
+
+private:
+    TempDir m_home;
+    TempDir m_work;
+    wxString m_oldHome;
+    wxString m_oldCwd;
+};
+
+// Lets wx delete what was scheduled for deletion (closed windows).
+void DeletePendingWindows();
+// The top-level windows that are not being deleted, of type T.
+template <class T>
+std::vector<T*> LiveWindows()
+{
+    std::vector<T*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (T* t = dynamic_cast<T*>(window); t && !t->IsBeingDeleted() && !wxPendingDelete.Member(t))
+            found.push_back(t);
+    return found;
+}
+// Sends the window the activation its window manager would send.
+void Activate(wxWindow* window);
+// Chooses a File menu command of the main frame.
+void ChooseCommand(wxFrame* frame, int command);
+
+// The directory dialog answered with a path (or cancelled).
+class ExpectDirDialog : public wxExpectModalBase<wxDirDialog, ExpectDirDialog> {
+public:
+    explicit ExpectDirDialog(const wxString& path, int id = wxID_OK) : m_path(path), m_id(id) {}
+    // What the dialog looked like when it was shown.
+    struct Seen { wxString message, defaultPath; long style = -1; bool hasParent = true; };
+    ExpectDirDialog Recording(Seen* seen) const { ExpectDirDialog e(*this); e.m_seen = seen; return e; }
+
+protected:
+    int OnInvoked(wxDirDialog* dialog) const override;
+
+private:
+    wxString m_path;
+    int m_id;
+    Seen* m_seen = nullptr;
+};
+
+// A message box answered with id, recording its text, caption and buttons.
+class ExpectQuestion : public wxExpectModalBase<wxMessageDialog, ExpectQuestion> {
+public:
+    struct Seen { wxString message, caption; long style = 0; wxWindow* parent = nullptr; int count = 0; };
+    ExpectQuestion(int id, Seen* seen = nullptr) : m_id(id), m_seen(seen) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override;
+
+private:
+    int m_id;
+    Seen* m_seen;
+};

@@ -1,0 +1,61 @@
+#include <wx/progdlg.h>
+
+#include "GuiTestSupport.h"
+#include "app/ProgressDialog.h"
+
+namespace {
+
+// The dialog keeps its style to itself; a derived class may name the getter.
+struct PDStyleOf : wxGenericProgressDialog {
+    static int Get(const wxGenericProgressDialog* dialog) { return (dialog->*&PDStyleOf::GetPDStyle)(); }
+};
+
+using ProgressDialogTest = AppTest;
+
+TEST_F(ProgressDialogTest, CoreProgressBecomesAKestrinProgressDialog)
+{
+    InstallProgressDialogs();
+    const int timeFlags = wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME;
+    const struct {
+        const char* why;
+        ProgressRequest request;
+        int expectedStyle;
+    } cases[] = {
+        {"reading a saved game", {"Reading savegame...", 100, false}, wxPD_APP_MODAL | wxPD_AUTO_HIDE},
+        {"building the catalogue", {"Reading object data files...", 7, true},
+         wxPD_APP_MODAL | wxPD_AUTO_HIDE | timeFlags},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::unique_ptr<Progress> progress = StartProgress(c.request);
+        const std::vector<wxProgressDialog*> dialogs = LiveWindows<wxProgressDialog>();
+        ASSERT_EQ(dialogs.size(), 1u);
+        wxProgressDialog* dialog = dialogs[0];
+        EXPECT_EQ(dialog->GetTitle(), "Kestrin");
+        EXPECT_EQ(dialog->GetMessage(), c.request.message);
+        EXPECT_EQ(dialog->GetRange(), c.request.maximum);
+        EXPECT_EQ(dialog->GetParent(), nullptr);
+        EXPECT_EQ(PDStyleOf::Get(dialog) & ~wxPD_CAN_ABORT, c.expectedStyle);
+        EXPECT_FALSE(PDStyleOf::Get(dialog) & wxPD_CAN_ABORT);
+
+        progress->Update(3);
+        EXPECT_EQ(dialog->GetValue(), 3);
+        EXPECT_EQ(dialog->GetMessage(), c.request.message);
+        progress.reset();
+        EXPECT_TRUE(LiveWindows<wxProgressDialog>().empty());
+    }
+}
+
+TEST_F(ProgressDialogTest, AnEmptyRunStillShowsAndGoes)
+{
+    InstallProgressDialogs();
+    std::unique_ptr<Progress> progress = StartProgress({"Reading object data files...", 0, true});
+    const std::vector<wxProgressDialog*> dialogs = LiveWindows<wxProgressDialog>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->GetRange(), 0);
+    progress->Update(5);  // past the end: no assertion
+    progress.reset();
+    EXPECT_TRUE(LiveWindows<wxProgressDialog>().empty());
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include <wx/config.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "GuiTestSupport.h"
+#include "app/KestrinApp.h"
+#include "app/MainFrame.h"
+#include "objects/ObjectCatalogue.h"
+#include "support/ObjectBuilder.h"
+
+namespace {
+
+using StartupTest = AppTest;
+
+TEST_F(StartupTest, FirstStartAsksForTheGameDirectoryAndStoresIt)
+{
+    const wxString game = MakeGameDirectory("Locomotion");
+    ExpectDirDialog::Seen seen;
+    MainFrame* frame = nullptr;
+    wxTEST_DIALOG(frame = StartKestrin(), ExpectDirDialog(game).Recording(&seen));
+
+    EXPECT_EQ(seen.message, "Please select your locomotion directory");
+    EXPECT_FALSE(seen.hasParent);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(StoredGameDirectory(), game);
+    EXPECT_EQ(wxConfigBase::Get(false)->Read("locodir", wxString()), game);
+}
+
+TEST_F(StartupTest, BuildsTheObjectCatalogueBeforeTheFrame)
+{
+    const wxString game = Work().File("Locomotion");
+    WriteObjDataDir(game, {ObjectBuilder(8, "QXCOAL").Description("Coal"),
+                           ObjectBuilder(23, "QXBUS").Description("Bus").Uses({{8, "QXCOAL"}})});
+    StoreGameDirectory(game);
+
+    MainFrame* frame = StartKestrin();
+
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GetObjectCatalogue().GetCount(), 2u);
+    EXPECT_NE(GetObjectCatalogue().FindObject("QXBUS"), nullptr);
+    // The cache lands in the working directory, not in the game's.
+    EXPECT_TRUE(FileExists(Work().File("objcache.xml")));
+    EXPECT_FALSE(FileExists(game + "/objcache.xml"));
+}
+
+TEST_F(StartupTest, CancelledDirectoryDialogEndsStartUpAndStoresNothing)
+{
+    MainFrame* frame = nullptr;
+    wxTEST_DIALOG(frame = StartKestrin(), ExpectDirDialog(wxString(), wxID_CANCEL));
+
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_TRUE(LiveWindows<wxFrame>().empty());
+    EXPECT_EQ(StoredGameDirectory(), "");
+}
+
+TEST_F(StartupTest, DirectoryWithoutObjDataEndsStartUpWithOneMessage)
+{
+    const wxString plain = Work().File("plain");
+    wxFileName::Mkdir(plain);
+    const wxString fileNamedObjData = Work().File("file");
+    wxFileName::Mkdir(fileNamedObjData);
+    Work().Write("file/ObjData", Bytes{1});
+    const struct {
+        const char* why;
+        wxString path;
+    } cases[] = {
+        {"no subdirectories at all", plain},
+        {"ObjData is a file, not a directory", fileNamedObjData},
+        {"the directory does not exist", Work().File("missing")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        LogCapture log;
+        MainFrame* frame = nullptr;
+        wxTEST_DIALOG(frame = StartKestrin(), ExpectDirDialog(c.path));
+
+        EXPECT_EQ(frame, nullptr);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_EQ(log.Errors()[0], "The directory you selected doesn't containt an ObjData subdirectory!");
+        EXPECT_EQ(StoredGameDirectory(), "");
+    }
+    EXPECT_TRUE(LiveWindows<wxFrame>().empty());
+}
+
+TEST_F(StartupTest, LaterStartsUseTheStoredDirectoryWithoutAsking)
+{
+    // Not even checked: a directory that has gone since is used all the same.
+    const wxString gone = Work().File("gone");
+    StoreGameDirectory(gone);
+
+    // Any dialog here would fail the test.
+    MainFrame* frame = StartKestrin();
+
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(StoredGameDirectory(), gone);
+}
+
+}  // namespace
