@@ -181,32 +181,34 @@ wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameF
     return wxString();
 }
 
+// Reads the saved game named by the first argument and prints what listing makes of it.
+int RunListing(const wxArrayString& args, const char* usage, wxString (*listing)(const SaveGameFile&, bool json))
+{
+    bool json = false;
+    if (!ParseJsonFlag(args, usage, json))
+        return ExitUsage;
+    InstallTerminalProgress();
+    const SaveGameFile file(args[0]);  // a refusal is logged as one line on stderr
+    if (!file.IsOk())
+        return ExitRefused;
+    PrintOut(listing(file, json));
+    return ExitOk;
+}
+
 }  // namespace
 
 int RunObjectsCommand(const wxArrayString& args)
 {
-    bool json = false;
-    if (!ParseJsonFlag(args, "objects SAVE.SV5 [--json]", json))
-        return ExitUsage;
-    InstallTerminalProgress();
-    const SaveGameFile file(args[0]);
-    if (!file.IsOk())
-        return ExitRefused;
-    PrintOut(json ? ObjectsJson(*file.GetObjDataList()) : ObjectsText(*file.GetObjDataList()));
-    return ExitOk;
+    return RunListing(args, "objects SAVE.SV5 [--json]", [](const SaveGameFile& file, bool json) {
+        return json ? ObjectsJson(*file.GetObjDataList()) : ObjectsText(*file.GetObjDataList());
+    });
 }
 
 int RunCompaniesCommand(const wxArrayString& args)
 {
-    bool json = false;
-    if (!ParseJsonFlag(args, "companies SAVE.SV5 [--json]", json))
-        return ExitUsage;
-    InstallTerminalProgress();
-    const SaveGameFile file(args[0]);
-    if (!file.IsOk())
-        return ExitRefused;
-    PrintOut(json ? CompaniesJson(*file.GetGameData()) : CompaniesText(*file.GetGameData()));
-    return ExitOk;
+    return RunListing(args, "companies SAVE.SV5 [--json]", [](const SaveGameFile& file, bool json) {
+        return json ? CompaniesJson(*file.GetGameData()) : CompaniesText(*file.GetGameData());
+    });
 }
 
 int RunEditCommand(const wxArrayString& args)
