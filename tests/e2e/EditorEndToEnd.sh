@@ -29,11 +29,12 @@ fail() {
     exit 1
 }
 
-# The one visible window whose name matches, waiting for it up to 20 seconds.
+# The one visible window whose name matches, waiting for it up to 60 seconds
+# (a sanitizer build on a busy machine starts slowly).
 # A search that meets a window being destroyed fails at once, so search again.
 window() {
     local found=
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
         [ -n "$found" ] && break
         sleep 0.2
@@ -46,7 +47,7 @@ window() {
 main_frame() {
     local screen width
     screen=$(xdotool getdisplaygeometry | cut -d ' ' -f 1)
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         for w in $(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null); do
             width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
             [ "$width" = "$screen" ] && echo "$w" && return
@@ -55,9 +56,9 @@ main_frame() {
     done
 }
 
-# Waits up to 20 seconds for the editor to end; its exit status, or fails.
+# Waits up to 60 seconds for the editor to end; its exit status, or fails.
 ended() {
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             local status=$?
@@ -110,7 +111,7 @@ echo "File/Save writes it back and keeps the old file as .BAK."
 xdotool windowfocus --sync "$savegame"
 sleep 0.5
 xdotool windowfocus --sync "$main" key --delay 150 alt+f s
-for _ in $(seq 100); do [ -f "$save.BAK" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -f "$save.BAK" ] && break; sleep 0.1; done
 [ -f "$save.BAK" ] || fail "File/Save made no $save.BAK"
 
 echo "File/Exit closes the window and ends the program."
