@@ -15,7 +15,8 @@ namespace {
 
 // A save opened from dir/GAME.SV5 and ready to be saved again.
 struct OpenSave {
-    explicit OpenSave(const SaveBuilder& builder = SaveBuilder().Encoding(SaveChunkId::Tiles, CompressionType::RunLength))
+    explicit OpenSave(const SaveBuilder& builder = SaveBuilder().Encoding(SaveChunkId::Tiles,
+                                                                           CompressionType::RunLength))
         : path(builder.Write(dir)), original(ReadAll(path)), file(path)
     {
     }
@@ -291,7 +292,8 @@ TEST(SaveWrite, AFileThatReadsBackOtherThanWrittenReplacesNothing)
          "reads back other than it was written (chunk 5 (game state) differs at byte 16384)"},
         {"a packed object's header", packed.start + 5,
          "reads back other than it was written (chunk 3 (packed object 1 of 1): its 16-byte object header differs)"},
-        {"the checksum", layout.checksumOffset + 2, "reads back other than it was written (its checksum does not match"},
+        {"the checksum", layout.checksumOffset + 2,
+         "reads back other than it was written (its checksum does not match"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
