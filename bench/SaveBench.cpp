@@ -204,6 +204,20 @@ void PrintPeakMemory()
     const size_t peak = g_peak - before, held = g_inUse - before;
     std::printf("decoded size %zu bytes; while open: peak %zu, held %zu; peak %.2fx decoded (target <= 2.5x)\n",
                 decoded, peak, held, double(peak) / double(decoded));
+
+    // Saving reads the new file back before it replaces the old one, so for
+    // a moment the file is held twice.
+    const wxString path = f.dir.File("PEAK.SV5");
+    f.dir.Write("PEAK.SV5", f.bytes);
+    SaveGameFile saved(path);
+    const size_t open = g_inUse;
+    g_peak = open;
+    NoSyncFileOps ops;
+    FileOps* previous = SetFileOps(&ops);
+    saved.Save(path);
+    SetFileOps(previous);
+    std::printf("while saving: peak %zu above the open file, %.2fx decoded\n", g_peak - open,
+                double(g_peak - open) / double(decoded));
 }
 
 }  // namespace

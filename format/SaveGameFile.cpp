@@ -1,5 +1,7 @@
 #include "format/SaveGameFile.h"
 
+#include <algorithm>
+
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -21,6 +23,11 @@ constexpr size_t ChecksumSize = 4;
 constexpr size_t TrailerReadStep = 64 * 1024;
 
 const char* const FileTypeNames[] = {"a saved game", "a scenario", "an object file", "a landscape"};
+
+class NoProgress : public Progress {
+public:
+    void Update(int) override {}
+};
 
 // Hands every write to the file operations, so saving fails exactly where they do.
 class FileOpsOutputStream : public wxOutputStream {
@@ -105,6 +112,15 @@ SaveGameFile::SaveGameFile(wxInputStream& in, const wxString& path) : LocoFile(p
     Load(in);
 }
 
+SaveGameFile::SaveGameFile(wxInputStream& in, const wxString& path, QuietRead) : LocoFile(path)
+{
+    wxLogNull quiet;
+    NoProgress progress;
+    m_problem = Read(in, progress);
+    if (!m_problem.empty())
+        Clear();
+}
+
 SaveGameFile::~SaveGameFile() = default;
 
 void SaveGameFile::Load(wxInputStream& in)
@@ -112,17 +128,23 @@ void SaveGameFile::Load(wxInputStream& in)
     {
         // Streams log their own read errors; the reader reports each problem once.
         wxLogNull quiet;
-        m_problem = Read(in);
+        std::unique_ptr<Progress> progress = StartProgress({"Reading savegame...", 100, false});
+        m_problem = Read(in, *progress);
     }
     if (!m_problem.empty()) {
-        m_blocks.clear();
-        m_header2 = nullptr;
-        m_objDataList = nullptr;
-        m_gameData = nullptr;
+        Clear();
         wxLogError("Cannot open %s: %s.", NameOf(m_path), m_problem);
         return;
     }
     NoteChecksum();
+}
+
+void SaveGameFile::Clear()
+{
+    m_blocks.clear();
+    m_header2 = nullptr;
+    m_objDataList = nullptr;
+    m_gameData = nullptr;
 }
 
 // Each chunk's class checks that it holds what the editor reads, so a chunk
@@ -146,32 +168,31 @@ T* SaveGameFile::ReadChunk(ChunkRole role, wxInputStream& in, wxString& problem,
     return chunk;
 }
 
-wxString SaveGameFile::Read(wxInputStream& in)
+wxString SaveGameFile::Read(wxInputStream& in, Progress& progress)
 {
-    std::unique_ptr<Progress> progress = StartProgress({"Reading savegame...", 100, false});
-    progress->Update(0);
+    progress.Update(0);
     wxString problem;
     if (!ReadChunk<Block>(ChunkRole::Header, in, problem))
         return problem;
     problem = ReadHeaderFields();
     if (!problem.empty())
         return problem;
-    progress->Update(10);
+    progress.Update(10);
     if (!(m_header2 = ReadChunk<Header2Block>(ChunkRole::SaveDetails, in, problem)))
         return problem;
-    progress->Update(20);
+    progress.Update(20);
     problem = ReadPackedObjects(in);
     if (!problem.empty())
         return problem;
     if (!(m_objDataList = ReadChunk<ObjDataListBlock>(ChunkRole::ObjectTable, in, problem)))
         return problem;
-    progress->Update(30);
+    progress.Update(30);
     if (!(m_gameData = ReadChunk<GameDataBlock>(ChunkRole::GameState, in, problem, m_objDataList)))
         return problem;
-    progress->Update(65);
+    progress.Update(65);
     if (!ReadChunk<Block>(ChunkRole::Tiles, in, problem))
         return problem;
-    progress->Update(99);
+    progress.Update(99);
     return ReadTrailer(in);
 }
 
@@ -317,6 +338,8 @@ wxString SaveGameFile::WriteAtomically(const wxString& path)
         return wxString::Format("cannot create a temporary file in its folder (%s); the file is unchanged", reason);
     wxString problem = WriteTemp(ops, handle);
     if (problem.empty())
+        problem = VerifyTemp(temp);
+    if (problem.empty())
         problem = Replace(ops, temp, path);
     if (!problem.empty())
         ops.Remove(temp, reason);
@@ -336,6 +359,58 @@ wxString SaveGameFile::WriteTemp(FileOps& ops, FileOps::Handle handle)
     if (!problem.empty())
         problem += "; the file is unchanged";
     return problem;
+}
+
+// The new file is read back with the reader that opens saved games, so a
+// file that reaches the disk other than it was meant (a failing disk or
+// file system, a fault in our own writing) never replaces the player's file.
+wxString SaveGameFile::VerifyTemp(const wxString& temp) const
+{
+    wxFile file;
+    {
+        wxLogNull quiet;
+        if (!file.Open(temp))
+            return wxString::Format("cannot read the new file back (%s); the file is unchanged",
+                                    wxSysErrorMsgStr(wxSysErrorCode()));
+    }
+    wxFileInputStream in(file);
+    const SaveGameFile written(in, temp, QuietRead{});
+    if (!written.IsOk())
+        return wxString::Format("the new file does not read back (%s); the file is unchanged", written.GetProblem());
+    const wxString difference = CompareWith(written);
+    if (!difference.empty())
+        return wxString::Format("the new file reads back other than it was written (%s); the file is unchanged",
+                                difference);
+    return wxString();
+}
+
+// Every chunk and packed header as written against its bytes in memory, then
+// the end of the file.
+wxString SaveGameFile::CompareWith(const SaveGameFile& written) const
+{
+    if (written.m_blocks.size() != m_blocks.size())
+        return wxString::Format("%zu chunks instead of %zu", written.m_blocks.size(), m_blocks.size());
+    for (size_t i = 0; i < m_blocks.size(); ++i) {
+        const SaveChunk& meant = m_blocks[i];
+        const SaveChunk& got = written.m_blocks[i];
+        if (got.role != meant.role)
+            return ChunkLabel(i) + " is out of place";
+        if (got.packedHeader != meant.packedHeader)
+            return ChunkLabel(i) + ": its 16-byte object header differs";
+        const std::vector<uint8_t>& a = meant.block->GetData();
+        const std::vector<uint8_t>& b = got.block->GetData();
+        if (a.size() != b.size())
+            return wxString::Format("%s holds %zu bytes instead of %zu", ChunkLabel(i), b.size(), a.size());
+        const auto at = std::mismatch(a.begin(), a.end(), b.begin());
+        if (at.first != a.end())
+            return wxString::Format("%s differs at byte %zu", ChunkLabel(i), size_t(at.first - a.begin()));
+    }
+    if (!written.m_hasStoredChecksum || written.m_storedChecksum != m_checksum
+        || written.m_computedChecksum != m_checksum)
+        return "its checksum does not match its bytes";
+    if (written.m_trailingBytes != 0)
+        return wxString::Format("%zu bytes follow its checksum", written.m_trailingBytes);
+    return wxString();
 }
 
 wxString SaveGameFile::Replace(FileOps& ops, const wxString& temp, const wxString& path)

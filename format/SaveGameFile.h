@@ -15,6 +15,7 @@ class FileOps;
 class GameDataBlock;
 class Header2Block;
 class ObjDataListBlock;
+class Progress;
 class wxInputStream;
 class wxOutputStream;
 
@@ -67,8 +68,9 @@ public:
 
     // Brings the chunks up to date with the edits, then replaces the file at
     // path with a new one (every chunk uncompressed, a fresh checksum), keeping
-    // the old file as path + ".BAK". On failure the file at path is as it was
-    // and one error says why.
+    // the old file as path + ".BAK". The new file is read back before it takes
+    // the old one's place and must hold exactly what was meant. On failure the
+    // file at path is as it was and one error says why.
     bool Save(const wxString& path) override;
     // Writes the whole file to out as Save does, without preparing the chunks.
     // False when the stream refused a byte.
@@ -100,8 +102,13 @@ public:
     size_t GetTrailingBytes() const { return m_trailingBytes; }
 
 private:
+    // Reads without progress and without a message: the check of a saved file.
+    struct QuietRead {};
+    SaveGameFile(wxInputStream& in, const wxString& path, QuietRead);
+
     void Load(wxInputStream& in);
-    wxString Read(wxInputStream& in);
+    void Clear();
+    wxString Read(wxInputStream& in, Progress& progress);
     wxString ReadHeaderFields();
     wxString ReadPackedObjects(wxInputStream& in);
     wxString ReadTrailer(wxInputStream& in);
@@ -113,6 +120,8 @@ private:
     void PrepareForSave();
     wxString WriteAtomically(const wxString& path);
     wxString WriteTemp(FileOps& ops, int handle);
+    wxString VerifyTemp(const wxString& temp) const;
+    wxString CompareWith(const SaveGameFile& written) const;
     wxString Replace(FileOps& ops, const wxString& temp, const wxString& path);
 
     BlockList m_blocks;

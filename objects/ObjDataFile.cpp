@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
+#include "format/ByteReader.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjectCatalogue.h"
 
@@ -22,6 +23,23 @@ bool IsBlank(wxUniChar c)
 std::string Utf8(const wxString& text)
 {
     return std::string(text.utf8_str());
+}
+
+// What makes the game refuse an object's data; empty when it would take it.
+wxString CheckData(const ObjDataBlock& block, const ObjDataFile::Header& header, int fixedSize)
+{
+    if (!block.IsOk())
+        return block.GetProblem();
+    if (block.GetSize() < size_t(fixedSize))
+        return wxString::Format("its data holds %zu bytes, fewer than the %d of its class's fixed part",
+                                block.GetSize(), fixedSize);
+    // A damaged length or payload that still decodes shows here.
+    const uint32_t stored = GetU32LE(header.data() + HeaderChecksumOffset);
+    const uint32_t computed = ObjectDataChecksum(header.data(), block.GetData().data(), block.GetSize());
+    if (stored != computed)
+        return wxString::Format("its checksum 0x%08X does not match its data (0x%08X)", unsigned(stored),
+                                unsigned(computed));
+    return wxString();
 }
 
 }  // namespace
@@ -47,6 +65,12 @@ ObjDataFile::ObjDataFile(const wxString& path) : LocoFile(path)
     Read();
 }
 
+ObjDataFile::ObjDataFile(wxInputStream& in, const wxString& path) : LocoFile(path)
+{
+    m_name = UpperCase(wxFileName(path).GetName());
+    Read(in);
+}
+
 ObjDataFile::ObjDataFile(const wxString& name, const Header& header, const wxString& description,
                          const wxArrayString& depends)
     : m_header(header),
@@ -70,6 +94,11 @@ void ObjDataFile::Read()
         return;
     }
     wxFileInputStream in(file);
+    Read(in);
+}
+
+void ObjDataFile::Read(wxInputStream& in)
+{
     in.Read(m_header.data(), m_header.size());
     if (in.LastRead() != m_header.size()) {
         m_problem = "the file is shorter than its 16-byte object header";
@@ -82,11 +111,11 @@ void ObjDataFile::Read()
     }
     ReadHeaderName();
 
-    const ObjDataBlock block(in, m_class, ObjectClassFixedSize(m_class), ObjectClassStringTables(m_class));
-    if (!block.IsOk()) {
-        m_problem = block.GetProblem();
+    const int fixedSize = ObjectClassFixedSize(m_class);
+    const ObjDataBlock block(in, m_class, fixedSize, ObjectClassStringTables(m_class));
+    m_problem = CheckData(block, m_header, fixedSize);
+    if (!m_problem.empty())
         return;
-    }
     m_complete = block.IsComplete();
     const std::vector<wxArrayString>& strings = block.GetStrings();
     if (!strings.empty() && !strings[0].empty())

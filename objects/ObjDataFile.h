@@ -12,6 +12,7 @@
 
 class ObjectCatalogue;
 class TiXmlElement;
+class wxInputStream;
 
 // One object data file as the editor keeps it: the 16-byte header, then one
 // chunk with the object's data. The object's key is the upper-cased base name
@@ -21,8 +22,11 @@ public:
     using Header = std::array<uint8_t, ObjectHeaderSize>;
 
     // Reads the file at path. A file that cannot be used is not OK and says
-    // why; the catalogue leaves it out.
+    // why; the catalogue leaves it out. So is one the game would refuse: data
+    // too short for its class's fixed part, or a checksum that does not match.
     explicit ObjDataFile(const wxString& path);
+    // Reads an object data file from a stream; path gives its name.
+    ObjDataFile(wxInputStream& in, const wxString& path);
     // An entry made in memory; its header name comes from the header bytes.
     ObjDataFile(const wxString& name, const Header& header, const wxString& description,
                 const wxArrayString& depends);
@@ -55,6 +59,7 @@ public:
 
 private:
     void Read();
+    void Read(wxInputStream& in);
     void ReadHeaderName();
 
     wxString m_problem;

@@ -37,6 +37,11 @@ enum class ObjectOrigin : uint8_t { Custom = 0, Defined = 1, Game = 2, Community
 int HeaderClass(const uint8_t* header);
 ObjectOrigin HeaderOrigin(const uint8_t* header);
 
+// The checksum that bytes 12 to 15 of an object file's header hold: over byte
+// 0, the 8 name bytes and the decoded object data. The game refuses an object
+// whose file fails it.
+uint32_t ObjectDataChecksum(const uint8_t* header, const uint8_t* data, size_t size);
+
 // Byte 0 = class | 0x80, bytes 4 to 11 the name (at most 8 characters) padded
 // with spaces, every other byte zero.
 void WriteObjectHeader(uint8_t* dest, int objectClass, const wxString& headerName);

@@ -347,6 +347,14 @@ TEST(ObjectFile, UnusableFilesSayWhy)
     longPayload[ObjectHeaderSize + 1] = 0xFF;
     Bytes badRunLength = Bytes(good.begin(), good.begin() + ObjectHeaderSize);
     Append(badRunLength, MakeRawChunk(1, {0x05, 'a'}));  // a literal run of six with one byte
+    const ObjectBuilder coal = ObjectBuilder(8, "COAL").Description("Coal");
+    const Bytes coalData = coal.Data();
+    const Bytes shortData(coalData.begin(), coalData.begin() + 20);
+    Bytes shortFile = ObjectBuilder(coal).Checksum(ObjectChecksum(coal.Header().data(), shortData)).Header();
+    Append(shortFile, MakeChunk(CompressionType::Uncompressed, shortData));
+    // The payload now ends a byte early, and its last byte trails the chunk.
+    Bytes shrunkLength = ObjectBuilder(coal).Encoding(CompressionType::Uncompressed).Build();
+    --shrunkLength[ObjectHeaderSize + 1];
 
     struct Case { const char* why; Bytes bytes; const char* reason; };
     const Case cases[] = {
@@ -358,6 +366,11 @@ TEST(ObjectFile, UnusableFilesSayWhy)
         {"payload length past the end", longPayload, "runs past the end of the file"},
         {"invalid encoding", badEncoding, "Invalid compression-type 9 found!"},
         {"malformed run-length data", badRunLength, "runs past the end of the payload"},
+        {"checksum that does not match", ObjectBuilder(8, "COAL").Checksum(0x12345678).Build(),
+         "its checksum 0x12345678 does not match its data (0x"},
+        {"length one short", shrunkLength, "does not match its data"},
+        {"data shorter than the fixed part", shortFile,
+         "its data holds 20 bytes, fewer than the 31 of its class's fixed part"},
         {"class 34", ObjectBuilder(8, "X").ClassByte(0xE2).Build(), "class 34"},
         {"empty header", [] { Bytes b = ObjectBuilder(8, "X").Build(); std::fill_n(b.begin(), 16, 0xFF); return b; }(),
          "class 63"},
@@ -382,8 +395,11 @@ TEST(ObjectFile, DataEndingEarlyKeepsTheEntry)
 {
     const ObjectBuilder tracks = ObjectBuilder(17, "TRACK").Description("Track").Byte(7, 1).Ref(20, "ROAD1").Ref(13, "TUNNEL");
     const Bytes data = tracks.Data();
-    Bytes file = tracks.Header();
-    Append(file, MakeChunk(CompressionType::RunLength, Bytes(data.begin(), data.end() - 4)));
+    const Bytes cut(data.begin(), data.end() - 4);
+    // Sound as the game sees it (the checksum is over the data as it stands),
+    // only shorter than the walk expects.
+    Bytes file = ObjectBuilder(tracks).Checksum(ObjectChecksum(tracks.Header().data(), cut)).Header();
+    Append(file, MakeChunk(CompressionType::RunLength, cut));
     TempDir dir;
     LogCapture log;
     const ObjDataFile object(dir.Write("TRACK.DAT", file));

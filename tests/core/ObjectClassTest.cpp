@@ -3,6 +3,8 @@
 #include "format/Block.h"
 #include "objects/ObjectClass.h"
 #include "support/ChunkEncoders.h"
+#include "support/ObjectBuilder.h"
+#include "support/SaveBuilder.h"
 
 TEST(ObjectClassTable, EveryRowAsTheGameHasIt)
 {
@@ -122,4 +124,20 @@ TEST(ObjectNames, CaseRulesTouchOnlyAsciiLetters)
         EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal);
     }
     EXPECT_FALSE(EqualsNoCase(accented, wxString::FromUTF8("\xC3\x89\xC3\x80")));  // É À
+}
+
+// The core folds the data before it rotates; the rule is one step a byte.
+TEST(ObjectChecksum, FoldedSumMatchesTheStepByStepRule)
+{
+    const Bytes header = ObjectHeaderBytes(0xD7, "OGHGE44", 0x12345678);
+    for (size_t size : {0, 1, 2, 31, 32, 33, 63, 64, 65, 100, 4099}) {
+        SCOPED_TRACE(size);
+        Bytes data(size);
+        uint32_t state = uint32_t(size) * 2654435761u;
+        for (uint8_t& b : data) {
+            state = state * 1664525u + 1013904223u;
+            b = uint8_t(state >> 24);
+        }
+        EXPECT_EQ(ObjectDataChecksum(header.data(), data.data(), data.size()), ObjectChecksum(header.data(), data));
+    }
 }

@@ -98,6 +98,7 @@ TEST_P(RealObjectFile, WalkEndsWhereTheImageTableStarts)
     ASSERT_TRUE(block.IsOk());
     ASSERT_EQ(block.GetSize(), expected.decodedSize);
     EXPECT_EQ(ObjectChecksum(bytes.data(), block.GetData()), expected.checksum);
+    EXPECT_EQ(ObjectDataChecksum(bytes.data(), block.GetData().data(), block.GetSize()), expected.checksum);
 
     if (std::string(expected.file) == "OG_BUSSTOP.dat")
         return;  // cargo positions follow its references

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "format/SaveGameFile.h"
@@ -11,10 +15,70 @@ namespace {
 
 // A save opened from dir/GAME.SV5 and ready to be saved again.
 struct OpenSave {
+    explicit OpenSave(const SaveBuilder& builder = SaveBuilder().Encoding(SaveChunkId::Tiles,
+                                                                           CompressionType::RunLength))
+        : path(builder.Write(dir)), original(ReadAll(path)), file(path)
+    {
+    }
     TempDir dir;
-    wxString path = SaveBuilder().Encoding(SaveChunkId::Tiles, CompressionType::RunLength).Write(dir);
-    Bytes original = ReadAll(path);
-    SaveGameFile file{path};
+    wxString path;
+    Bytes original;
+    SaveGameFile file;
+};
+
+SaveBuilder WithPackedObject()
+{
+    return SaveBuilder().AddPackedObject(ObjectHeaderBytes(0x17, "MYTRAIN"), Bytes(100, 1));
+}
+
+// A failed save: one error that says so, with the reason, and nothing changed.
+void ExpectFailedSave(OpenSave& save, const char* inMessage)
+{
+    LogCapture log;
+    EXPECT_FALSE(save.file.Save(save.path));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(Contains(log.Errors()[0], "Cannot save GAME.SV5: ")) << log.Errors()[0];
+    EXPECT_TRUE(Contains(log.Errors()[0], inMessage)) << log.Errors()[0];
+    EXPECT_TRUE(Contains(log.Errors()[0], "; the file is unchanged.")) << log.Errors()[0];
+    EXPECT_TRUE(ReadAll(save.path) == save.original);
+    EXPECT_EQ(ListNames(save.dir.Path()), std::vector<std::string>{"GAME.SV5"});
+}
+
+void ExpectSaveGoesThrough(OpenSave& save)
+{
+    LogCapture log;
+    EXPECT_TRUE(save.file.Save(save.path));
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
+    EXPECT_TRUE(SaveGameFile(save.path).IsOk());
+}
+
+// Lowers the limit on the size of the files this process writes, as a full
+// disk stops a write part of the way, and puts the limit back when it goes.
+// The signal that the limit raises is ignored, so the write fails instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool IsSet() const { return m_set; }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+    bool m_set = false;
 };
 
 // The calls with the random part of the temporary name taken out.
@@ -91,8 +155,6 @@ TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntact)
     const Case cases[] = {
         {"no temporary file", FileStep::CreateTemp, {1},
          "cannot create a temporary file in its folder (Input/output error)"},
-        {"the first write", FileStep::Write, {1}, "cannot write the new file (Input/output error)"},
-        {"a later write", FileStep::Write, {4}, "cannot write the new file"},
         {"the sync", FileStep::Sync, {1}, "cannot flush the new file to the disk"},
         {"the close", FileStep::Close, {1}, "cannot close the new file"},
         {"the move to the backup", FileStep::Rename, {1}, "cannot rename it to GAME.SV5.BAK (Input/output error)"},
@@ -157,15 +219,90 @@ TEST(SaveWrite, WhenNeitherMoveCanBeUndoneTheBackupHoldsTheOriginal)
 TEST(SaveWrite, AFolderThatRefusesNewFiles)
 {
     OpenSave save;
-    FaultyFileOps ops;
-    ops.RefuseDirectory(save.dir.Path());
-    ScopedFileOps installed(ops);
-    LogCapture log;
-    EXPECT_FALSE(save.file.Save(save.path));
-    ASSERT_EQ(log.Errors().size(), 1u);
-    EXPECT_TRUE(Contains(log.Errors()[0], "(Read-only file system)")) << log.Errors()[0];
-    EXPECT_TRUE(ReadAll(save.path) == save.original);
-    EXPECT_EQ(ListNames(save.dir.Path()), std::vector<std::string>{"GAME.SV5"});
+    {
+        FaultyFileOps ops;
+        ops.RefuseDirectory(save.dir.Path());
+        ScopedFileOps installed(ops);
+        ExpectFailedSave(save, "cannot create a temporary file in its folder (Read-only file system)");
+    }
+    ExpectSaveGoesThrough(save);
+}
+
+// However far the new file got, a failed write leaves the original as it was.
+TEST(SaveWrite, EachWriteFailingInTurnLeavesTheOriginalIntact)
+{
+    OpenSave save(WithPackedObject());
+    int writes = 0;
+    {
+        OpenSave probe(WithPackedObject());
+        FaultyFileOps ops;
+        ScopedFileOps installed(ops);
+        ASSERT_TRUE(probe.file.Save(probe.path));
+        writes = int(std::count(ops.Calls().begin(), ops.Calls().end(), "write"));
+    }
+    ASSERT_EQ(writes, 14);  // six chunks, header and data, the packed object's header, the checksum
+    for (int nth = 1; nth <= writes; ++nth) {
+        SCOPED_TRACE(nth);
+        FaultyFileOps ops;
+        ops.Fail(FileStep::Write, nth, "No space left on device");
+        ScopedFileOps installed(ops);
+        ExpectFailedSave(save, "cannot write the new file (No space left on device)");
+    }
+    ExpectSaveGoesThrough(save);
+}
+
+// A real short write: the file system takes part of a write and refuses the rest.
+TEST(SaveWrite, ADiskThatFillsUpPartOfTheWay)
+{
+    OpenSave save;
+    size_t written = 0;
+    {
+        OpenSave probe;
+        ASSERT_TRUE(probe.file.Save(probe.path));
+        written = ReadAll(probe.path).size();
+    }
+    for (size_t limit : {size_t(0), size_t(3), size_t(40000), written / 2, written - 4, written - 1}) {
+        SCOPED_TRACE(limit);
+        {
+            FileSizeLimit full(limit);
+            ASSERT_TRUE(full.IsSet());
+            ExpectFailedSave(save, "cannot write the new file (File too large)");
+        }
+    }
+    ExpectSaveGoesThrough(save);
+}
+
+// The new file is read back before it replaces the old one: a byte that the
+// disk keeps other than it was given stops the save wherever it stands.
+TEST(SaveWrite, AFileThatReadsBackOtherThanWrittenReplacesNothing)
+{
+    // Written uncompressed, the file is laid out as the one that saving writes.
+    const SaveBuilder builder = WithPackedObject().AllEncodings(CompressionType::Uncompressed);
+    SaveLayout layout;
+    builder.Build(&layout);
+    OpenSave save(builder);
+    const SaveLayout::Chunk& state = layout.Of(ChunkRole::GameState);
+    const SaveLayout::Chunk& packed = layout.Of(ChunkRole::PackedObject);
+    struct Case { const char* why; size_t offset; const char* inMessage; };
+    const Case cases[] = {
+        {"the encoding of the header chunk", 0,
+         "the new file does not read back (chunk 1 (header): Invalid compression-type 255 found!)"},
+        {"a length", state.headerOffset + 4, "the new file does not read back (chunk 5 (game state): its payload of"},
+        {"the game state", state.payloadOffset + 0x4000,
+         "reads back other than it was written (chunk 5 (game state) differs at byte 16384)"},
+        {"a packed object's header", packed.start + 5,
+         "reads back other than it was written (chunk 3 (packed object 1 of 1): its 16-byte object header differs)"},
+        {"the checksum", layout.checksumOffset + 2,
+         "reads back other than it was written (its checksum does not match"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FaultyFileOps ops;
+        ops.CorruptWrittenByte(c.offset);
+        ScopedFileOps installed(ops);
+        ExpectFailedSave(save, c.inMessage);
+    }
+    ExpectSaveGoesThrough(save);
 }
 
 TEST(SaveWrite, AFailedDirectorySyncAfterTheMovesIsNoFailure)

@@ -34,6 +34,12 @@ FaultyFileOps& FaultyFileOps::RefuseDirectory(const wxString& dir, const wxStrin
     return *this;
 }
 
+FaultyFileOps& FaultyFileOps::CorruptWrittenByte(size_t offset)
+{
+    m_corruptOffset = offset;
+    return *this;
+}
+
 bool FaultyFileOps::Fails(FileStep step, wxString& problem)
 {
     const int call = ++m_counts[step];
@@ -60,13 +66,22 @@ bool FaultyFileOps::CreateTemp(const wxString& near, wxString& tempPath, Handle&
     }
     if (Fails(FileStep::CreateTemp, problem))
         return false;
+    m_written = 0;
     return PosixFileOps::CreateTemp(near, tempPath, handle, problem);
 }
 
 bool FaultyFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxString& problem)
 {
     m_calls.push_back("write");
-    return !Fails(FileStep::Write, problem) && PosixFileOps::Write(handle, data, size, problem);
+    if (Fails(FileStep::Write, problem))
+        return false;
+    const size_t start = m_written;
+    m_written += size;
+    if (!m_corruptOffset || *m_corruptOffset < start || *m_corruptOffset - start >= size)
+        return PosixFileOps::Write(handle, data, size, problem);
+    std::vector<uint8_t> stored(data, data + size);
+    stored[*m_corruptOffset - start] ^= 0xFF;
+    return PosixFileOps::Write(handle, stored.data(), size, problem);
 }
 
 bool FaultyFileOps::Sync(Handle handle, wxString& problem)

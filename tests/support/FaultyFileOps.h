@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ public:
     // A directory that takes no new files, as a read-only one would for a
     // user who is not root.
     FaultyFileOps& RefuseDirectory(const wxString& dir, const wxString& reason = "Read-only file system");
+
+    // Stores the byte at offset of each new file with its bits flipped, as
+    // a disk or file system that keeps other than it was given; the write
+    // itself succeeds.
+    FaultyFileOps& CorruptWrittenByte(size_t offset);
 
     // One line per call: "create", "write", "sync", "close", "rename A B",
     // "remove A", "syncdir" (names only, no folders).
@@ -51,6 +57,8 @@ private:
     std::vector<wxString> m_refusedDirs;
     wxString m_refusedReason;
     std::vector<std::string> m_calls;
+    std::optional<size_t> m_corruptOffset;
+    size_t m_written = 0;  // bytes written to the newest file
 };
 
 // Installs file operations for the life of the object.

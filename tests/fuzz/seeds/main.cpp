@@ -1,11 +1,17 @@
-// Writes the seed corpora of the fuzz targets: fuzz-seeds DIR makes DIR/chunk, ...
+// Writes the seed corpora of the fuzz targets: fuzz-seeds DIR makes DIR/chunk,
+// DIR/objectfile and DIR/savegame, one for each target.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/init.h>
 
+#include "format/GameDataBlock.h"
 #include "support/ChunkEncoders.h"
+#include "support/ObjectBuilder.h"
+#include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -36,6 +42,117 @@ void ChunkSeeds(const wxString& dir)
     WriteSeed(dir, "empty", MakeChunk(CompressionType::RunLength, {}));
 }
 
+// Objects of every class, each with references where its class has them, in
+// every encoding; a few with every step of their class's walk; the real files.
+void ObjectSeeds(const wxString& dir)
+{
+    const std::vector<Dependency> two = {{17, "TRACK1"}, {20, "ROAD1"}};
+    for (int c = 0; c < ObjectClassCount; ++c) {
+        ObjectBuilder object(c, "SEED" + std::to_string(c));
+        object.Encoding(CompressionType(c % 4)).Description("Seed object " + std::to_string(c));
+        for (int table = 1; table < ObjectClassStringTables(c); ++table)
+            object.String(table, "text", uint8_t(table)).String(table, "texte", 1);
+        switch (c) {
+        case 3: case 10: case 14: case 15: case 17: case 18: case 20: case 23: case 28: case 30: case 31:
+            object.Uses(two);
+            break;
+        case 6:
+            object.Uses({{4, "CLIFF"}});
+            break;
+        default:
+            break;
+        }
+        object.ImageTable(2, Bytes(40, 7));
+        WriteSeed(dir, wxString::Format("class%02d", c), object.Build());
+    }
+    const Bytes cargoLists = {1, 10, 20, 30, 40, 50, 60, 0xFF, 0xFF, 2, 0xFF, 0xFF};
+    WriteSeed(dir, "vehicle-every-step",
+              ObjectBuilder(23, "LOCO").Byte(2, 0).Byte(6, 1).Byte(271, 1).Byte(274, 1).Byte(15, 2).Word(224, 0x40)
+                  .Byte(281, 1).Byte(346, 0x82).Ref(17, "TRACK").Ref(16, "EXTRA").Variable(cargoLists)
+                  .Ref(3, "SMOKE1").Ref(3, "SMOKE2").Ref(23, "MATE1").Ref(23, "MATE2").Ref(16, "RACK")
+                  .Ref(1, "START").Ref(1, "SND1").Ref(1, "SND2").Build());
+    WriteSeed(dir, "industry-every-step",
+              ObjectBuilder(30, "MINE").Byte(30, 1).Byte(31, 2).Byte(189, 3).Variable({0xFF, 0xFF, 0xFF})
+                  .Variable({3, 0xFF, 0xFF, 0xFF, 0, 1, 0xFF, 0}).Variable({1, 2, 3, 4, 0xFF})
+                  .Variable({5, 0xFF, 0xFF}).Variable({0xFF, 0xFF, 0xFF}).Ref(8, "COAL").Variable(EmptyRef())
+                  .Ref(8, "STEEL").Build());
+    WriteSeed(dir, "building-every-step",
+              ObjectBuilder(28, "HOUSE").Byte(6, 2).Byte(7, 2)
+                  .Variable({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 7, 8, 0xFF, 0xFF}).Ref(8, "GOODS")
+                  .Variable(EmptyRef()).Ref(8, "COAL").Variable(EmptyRef()).Build());
+    WriteSeed(dir, "exhaust-every-step",
+              ObjectBuilder(3, "SMOKE").Byte(30, 2).Variable({1, 2, 3, 4, 0xFF, 0xFF}).Ref(1, "SND1")
+                  .Ref(1, "SND2").Build());
+    WriteSeed(dir, "region-every-step",
+              ObjectBuilder(31, "REGION").Byte(8, 1).Ref(8, "COAL").Ref(28, "HOUSE1").Variable({0xFF}).Build());
+    WriteSeed(dir, "ground-with-replacement",
+              ObjectBuilder(6, "GRASS").Byte(5, 0x03).Ref(4, "CLIFF").Ref(6, "DIRT").Build());
+    WriteSeed(dir, "road-station-with-cargo",
+              ObjectBuilder(18, "STOP").Byte(32, 1).Byte(11, 0x04).Ref(20, "ROAD1").Ref(8, "PASS").Build());
+
+    wxDir real(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata");
+    wxString name;
+    for (bool more = real.GetFirst(&name, "*.dat", wxDIR_FILES); more; more = real.GetNext(&name))
+        WriteSeed(dir, name, ReadAll(real.GetNameWithSep() + name));
+}
+
+// A full-size save that encodes small: a game state of zeros but for what
+// the editor reads, a one-colour preview, and the packing encodings.
+SaveBuilder CompactSave()
+{
+    SaveBuilder save;
+    save.DecodedSize(SaveChunkId::GameState, 0).DecodedSize(SaveChunkId::GameState, GameState::Newer.size);
+    save.GameStateBytes(GameState::FixFlagsOffset, {0x03, 0x00}).FillPreview(84).TileElements(64);
+    save.Encoding(SaveChunkId::Details, CompressionType::RunLength)
+        .Encoding(SaveChunkId::ObjectTable, CompressionType::RunLengthRepeat)
+        .Encoding(SaveChunkId::GameState, CompressionType::RunLengthRepeat);
+    return save;
+}
+
+// Objects that the save fuzz target's catalogue holds, one it does not, one
+// under a class byte of no class; two named companies with vehicle flags.
+SaveBuilder& WithObjectsAndCompanies(SaveBuilder& save, const GameStateLayout& layout)
+{
+    save.SlotObject(389, 0x97, "LOCO1").SlotObject(390, 0x97, "BUS1").SlotObject(391, 0xD7, "OGTRAM")
+        .SlotObject(392, 0x97, "GHOST").SlotObject(337, 0x91, "TRACKST").SlotObject(170, 0x85, "WATER1")
+        .SlotObject(204, 0x88, "COAL").SlotObject(500, 0x3F, "ODD");
+    const char* names[] = {"Kestrin Rail", "Coal & Co"};
+    for (size_t c = 0; c < 2; ++c) {
+        const size_t record = GameState::CompaniesOffset + c * layout.companyStride;
+        const uint16_t id = uint16_t(GameState::FirstUserStringId + GameState::UserStringCount - 1 - c);
+        save.GameStateBytes(record, {uint8_t(id), uint8_t(id >> 8)});
+        save.GameStateBytes(record + GameState::VehicleFlagsOffset, {c == 0 ? uint8_t(0x05) : uint8_t(0x22)});
+        const std::string name = names[c];
+        save.GameStateBytes(layout.userStringsOffset + (id - GameState::FirstUserStringId) * GameState::UserStringSize,
+                            Bytes(name.begin(), name.end()));
+    }
+    return save;
+}
+
+void SaveSeeds(const wxString& dir)
+{
+    WriteSeed(dir, "plain", CompactSave().Build());
+
+    SaveBuilder objects = CompactSave();
+    WriteSeed(dir, "objects-and-companies", WithObjectsAndCompanies(objects, GameState::Newer).Build());
+
+    SaveBuilder older = CompactSave();
+    older.DecodedSize(SaveChunkId::GameState, 0).DecodedSize(SaveChunkId::GameState, GameState::Older.size);
+    WriteSeed(dir, "older-layout", WithObjectsAndCompanies(older, GameState::Older).Build());
+
+    SaveBuilder packed = CompactSave();
+    packed.AddPackedObject(ObjectHeaderBytes(0x17, "MYTRAIN"), Bytes(100, 1))
+        .AddPackedObject(ObjectHeaderBytes(0x08, "MYCARGO"), Bytes(40, 2), CompressionType::Uncompressed);
+    WriteSeed(dir, "packed-objects", packed.Build());
+
+    WriteSeed(dir, "wrong-checksum-and-more", CompactSave().WrongChecksum().Trailing({1, 2, 3}).Build());
+    WriteSeed(dir, "no-checksum", CompactSave().NoChecksum().Build());
+    WriteSeed(dir, "game-encodings", CompactSave()
+                                         .Encoding(SaveChunkId::Details, CompressionType::Rotate)
+                                         .Encoding(SaveChunkId::ObjectTable, CompressionType::Rotate)
+                                         .Build());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -47,5 +164,7 @@ int main(int argc, char** argv)
     }
     const wxString root = wxString::FromUTF8(argv[1]);
     ChunkSeeds(root + "/chunk");
+    ObjectSeeds(root + "/objectfile");
+    SaveSeeds(root + "/savegame");
     return 0;
 }
