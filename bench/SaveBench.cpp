@@ -141,6 +141,19 @@ void BM_SaveWithSync(benchmark::State& state)
 }
 BENCHMARK(BM_SaveWithSync)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(Repetitions);
 
+// Opening the file that Save wrote: what saving spends on reading it back.
+void BM_OpenWrittenFile(benchmark::State& state)
+{
+    const Fixture& f = TheFixture();
+    const wxString path = f.dir.File("SAVED.SV5");
+    for (auto _ : state) {
+        SaveGameFile file(path);
+        if (!file.IsOk())
+            state.SkipWithError("the written save was refused");
+    }
+}
+BENCHMARK(BM_OpenWrittenFile)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+
 // Reading the file that Save wrote and writing it under another name.
 void BM_CopyWrittenFile(benchmark::State& state)
 {
@@ -234,6 +247,7 @@ int main(int argc, char** argv)
     reporter.PrintRatio("BM_OpenSave", "BM_DecodeChunks", 1.3);
     reporter.PrintRatio("BM_SaveNoSync", "BM_CopyWrittenFile", 2.0);
     reporter.PrintRatio("BM_SaveWithSync", "BM_CopyWrittenFile", 0);
+    reporter.PrintRatio("BM_OpenWrittenFile", "BM_SaveNoSync", 0);  // the read-back's share of a save
     PrintPeakMemory();
     benchmark::Shutdown();
     return 0;

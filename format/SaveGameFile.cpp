@@ -1,6 +1,7 @@
 #include "format/SaveGameFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -401,9 +402,10 @@ wxString SaveGameFile::CompareWith(const SaveGameFile& written) const
         const std::vector<uint8_t>& b = got.block->GetData();
         if (a.size() != b.size())
             return wxString::Format("%s holds %zu bytes instead of %zu", ChunkLabel(i), b.size(), a.size());
-        const auto at = std::mismatch(a.begin(), a.end(), b.begin());
-        if (at.first != a.end())
-            return wxString::Format("%s differs at byte %zu", ChunkLabel(i), size_t(at.first - a.begin()));
+        if (!a.empty() && std::memcmp(a.data(), b.data(), a.size()) != 0) {
+            const size_t at = size_t(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
+            return wxString::Format("%s differs at byte %zu", ChunkLabel(i), at);
+        }
     }
     if (!written.m_hasStoredChecksum || written.m_storedChecksum != m_checksum
         || written.m_computedChecksum != m_checksum)
