@@ -25,7 +25,7 @@ std::string Utf8(const wxString& text)
     return std::string(text.utf8_str());
 }
 
-// What makes the game refuse an object's data; empty when it would take it.
+// Why the object's data cannot be used; empty when it can.
 wxString CheckData(const ObjDataBlock& block, const ObjDataFile::Header& header, int fixedSize)
 {
     if (!block.IsOk())

@@ -22,8 +22,9 @@ public:
     using Header = std::array<uint8_t, ObjectHeaderSize>;
 
     // Reads the file at path. A file that cannot be used is not OK and says
-    // why; the catalogue leaves it out. So is one the game would refuse: data
-    // too short for its class's fixed part, or a checksum that does not match.
+    // why; the catalogue leaves it out. So is one whose data is too short for
+    // its class's fixed part, or fails the checksum in its header (the game
+    // refuses such an object).
     explicit ObjDataFile(const wxString& path);
     // Reads an object data file from a stream; path gives its name.
     ObjDataFile(wxInputStream& in, const wxString& path);

@@ -196,8 +196,6 @@ std::vector<Damage> ChunkDamage(const Bytes& bytes, const std::vector<ChunkAt>& 
     return out;
 }
 
-// ---- Saved games
-
 // A full-size save that encodes small, in the game's encodings, with a packed
 // object: a game state of zeros but for the layout's fix flags.
 SaveBuilder SoundSave()
@@ -282,8 +280,6 @@ TEST(MalformedSweep, DamagedSavesAreRefusedWithOneErrorAndLeftAsTheyWere)
 }
 
 namespace {
-
-// ---- Object files
 
 // The object as a file of one chunk behind its 16-byte header.
 std::vector<ChunkAt> ChunksOfObject(const Bytes& bytes)
