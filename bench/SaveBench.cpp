@@ -10,7 +10,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <wx/init.h>
@@ -21,40 +20,9 @@
 #include "format/FileOps.h"
 #include "format/SaveGameFile.h"
 #include "support/SaveBuilder.h"
+#include "heapmeter/HeapMeter.h"
 #include "support/TestFiles.h"
 
-// Counts the heap in use, so the peak while a save is open can be printed.
-namespace {
-std::atomic<size_t> g_inUse{0};
-std::atomic<size_t> g_peak{0};
-
-void* Allocate(size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    const size_t now = g_inUse += malloc_usable_size(p);
-    size_t peak = g_peak;
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-
-void Release(void* p)
-{
-    if (p) {
-        g_inUse -= malloc_usable_size(p);
-        std::free(p);
-    }
-}
-}  // namespace
-
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -208,13 +176,13 @@ private:
 void PrintPeakMemory()
 {
     const Fixture& f = TheFixture();
-    const size_t before = g_inUse;
-    g_peak = before;
+    const size_t before = HeapInUse();
+    ResetHeapPeak();
     SaveGameFile file(f.path);
     size_t decoded = 0;
     for (const SaveChunk& chunk : file.GetChunks())
         decoded += chunk.block->GetSize();
-    const size_t peak = g_peak - before, held = g_inUse - before;
+    const size_t peak = HeapPeak() - before, held = HeapInUse() - before;
     std::printf("decoded size %zu bytes; while open: peak %zu, held %zu; peak %.2fx decoded (target <= 2.5x)\n",
                 decoded, peak, held, double(peak) / double(decoded));
 
@@ -223,14 +191,14 @@ void PrintPeakMemory()
     const wxString path = f.dir.File("PEAK.SV5");
     f.dir.Write("PEAK.SV5", f.bytes);
     SaveGameFile saved(path);
-    const size_t open = g_inUse;
-    g_peak = open;
+    const size_t open = HeapInUse();
+    ResetHeapPeak();
     NoSyncFileOps ops;
     FileOps* previous = SetFileOps(&ops);
     saved.Save(path);
     SetFileOps(previous);
-    std::printf("while saving: peak %zu above the open file, %.2fx decoded\n", g_peak - open,
-                double(g_peak - open) / double(decoded));
+    std::printf("while saving: peak %zu above the open file, %.2fx decoded\n", HeapPeak() - open,
+                double(HeapPeak() - open) / double(decoded));
 }
 
 }  // namespace

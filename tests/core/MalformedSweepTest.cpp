@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
-
 #include <wx/filename.h>
 #include <wx/mstream.h>
 
@@ -27,41 +25,9 @@
 #include "objects/ObjectCatalogue.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
+#include "heapmeter/HeapMeter.h"
 #include "support/TestFiles.h"
 
-// Counts the heap in use by this test program, so a test can take the peak
-// of a read. Every operator new of the program comes here.
-namespace {
-std::atomic<size_t> g_inUse{0};
-std::atomic<size_t> g_peak{0};
-
-void* Allocate(size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    const size_t now = g_inUse += malloc_usable_size(p);
-    size_t peak = g_peak;
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-
-void Release(void* p)
-{
-    if (p) {
-        g_inUse -= malloc_usable_size(p);
-        std::free(p);
-    }
-}
-}  // namespace
-
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -71,10 +37,10 @@ constexpr size_t HeapSlack = 64 * 1024;
 // The heap a read takes at its peak, above what was in use before.
 size_t PeakDuring(const std::function<void()>& read)
 {
-    const size_t before = g_inUse;
-    g_peak = before;
+    const size_t before = HeapInUse();
+    ResetHeapPeak();
     read();
-    return g_peak - before;
+    return HeapPeak() - before;
 }
 
 // Where a chunk stands: a packed object or an object file has 16 raw bytes

@@ -1,0 +1,56 @@
+#include "heapmeter/HeapMeter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <malloc.h>
+
+namespace {
+
+std::atomic<size_t> g_inUse{0};
+std::atomic<size_t> g_peak{0};
+
+void* Allocate(size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const size_t now = g_inUse += malloc_usable_size(p);
+    size_t peak = g_peak;
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void Release(void* p)
+{
+    if (p) {
+        g_inUse -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+
+}  // namespace
+
+size_t HeapInUse()
+{
+    return g_inUse;
+}
+
+size_t HeapPeak()
+{
+    return g_peak;
+}
+
+void ResetHeapPeak()
+{
+    g_peak = size_t(g_inUse);
+}
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
+void operator delete[](void* p, size_t) noexcept { Release(p); }

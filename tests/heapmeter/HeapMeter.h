@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+// Counts the heap in use by the program that compiles in HeapMeter.cpp, which
+// replaces the global operator new and delete. Only the programs that measure
+// memory build it, so every other program keeps the usual allocator.
+size_t HeapInUse();
+// The highest heap use since the last ResetHeapPeak().
+size_t HeapPeak();
+// Starts a new peak from what is in use now.
+void ResetHeapPeak();
