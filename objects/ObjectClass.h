@@ -10,6 +10,8 @@
 constexpr int ObjectClassCount = 34;
 // The game's object tables hold 859 slots: "Companies" owns 32 of them.
 constexpr int ObjectTableSize = 859;
+// The class whose objects companies build and the game state flags per company.
+constexpr int VehicleClass = 23;
 
 // The class table, for c from 0 to 33; other values give "", 0.
 wxString ObjectClassName(int c);
