@@ -18,6 +18,18 @@ CompanyRecord::CompanyRecord(GameDataBlock* block, size_t offset, const wxString
 {
 }
 
+bool CompanyRecord::VehiclesChangedSinceRead() const
+{
+    const std::unordered_set<wxString, NameHash> now(m_vehicles.begin(), m_vehicles.end());
+    const std::unordered_set<wxString, NameHash> before(m_vehiclesAsRead.begin(), m_vehiclesAsRead.end());
+    return now != before;
+}
+
+void CompanyRecord::StoreVehicleTypes()
+{
+    PutU16LE(&(*m_block)[m_offset + GameState::VehicleTypesOffset], m_vehicleTypes);
+}
+
 void CompanyRecord::StoreVehicleFlags()
 {
     uint8_t* flags = &(*m_block)[m_offset + GameState::VehicleFlagsOffset];
@@ -77,6 +89,9 @@ void GameDataBlock::ReadCompanies()
             if (slot < m_objectTable->GetSlotCount() && !m_objectTable->GetSlotName(slot).empty())
                 company.m_vehicles.Add(m_objectTable->GetSlotName(slot));
         }
+        company.m_vehiclesAsRead = company.m_vehicles;
+        company.m_vehicleTypesAsRead = GetU16LE(m_data.data() + offset + GameState::VehicleTypesOffset);
+        company.m_vehicleTypes = company.m_vehicleTypesAsRead;
     }
 }
 
@@ -93,8 +108,39 @@ void GameDataBlock::UpdateVehicleFlags(const ObjDataListBlock& objectTable)
     }
 }
 
+// Without this a company given its first ship could not build ships until the
+// game happened to recompute the mask.
+void GameDataBlock::UpdateVehicleTypes(const ObjDataListBlock& objectTable)
+{
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    for (CompanyRecord& company : m_companies) {
+        if (!company.VehiclesChangedSinceRead()) {
+            company.m_vehicleTypes = company.m_vehicleTypesAsRead;
+            continue;
+        }
+        unsigned types = 0;
+        bool unknown = false;
+        for (size_t k = 0; k < CompanyRecord::VehicleSlots; ++k) {
+            const size_t slot = FirstVehicleSlot + k;
+            if (!company.m_vehicleFlags[k] || slot >= objectTable.GetSlotCount())
+                continue;
+            const ObjDataFile* entry = catalogue.FindObject(objectTable.GetSlotName(slot));
+            const int type = entry ? entry->GetVehicleType() : -1;
+            if (type >= 0 && type < GameState::VehicleTypeBits)
+                types |= 1u << type;
+            else
+                unknown = true;
+        }
+        if (unknown)
+            types |= company.m_vehicleTypesAsRead;
+        company.m_vehicleTypes = uint16_t(types);
+    }
+}
+
 void GameDataBlock::UpdateData()
 {
-    for (CompanyRecord& company : m_companies)
+    for (CompanyRecord& company : m_companies) {
         company.StoreVehicleFlags();
+        company.StoreVehicleTypes();
+    }
 }
