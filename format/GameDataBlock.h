@@ -45,23 +45,37 @@ inline const GameStateLayout& LayoutFor(uint16_t fixFlags)
 class GameDataBlock;
 
 // One of the 15 companies of a saved game: its name, one flag a vehicle slot,
-// and the names of the vehicles it has flagged. The pages edit m_vehicles;
-// saving turns the names back into flags against the object table.
+// and the names of the vehicles it has flagged. The pages allow and deny
+// vehicles; saving turns the names back into flags against the object table.
 class CompanyRecord {
 public:
     static constexpr size_t VehicleSlots = 224;  // the slot range of class 23, "Vehicles"
 
     CompanyRecord(GameDataBlock* block, size_t offset, const wxString& name);
 
+    // Reading: the 28 flag bytes of the record; a flagged slot that holds an
+    // object adds its name, once for each such slot.
+    void ReadVehicleFlags(const uint8_t* flags, const ObjDataListBlock* objectTable);
     // Packs the flags into the record's 28 flag bytes of the chunk.
     void StoreVehicleFlags();
 
-    std::array<uint8_t, VehicleSlots> m_vehicleFlags{};
     // Names of the flagged vehicles; compared exactly with the slot names.
-    wxArrayString m_vehicles;
+    const wxArrayString& GetVehicles() const { return m_vehicles; }
+    bool HasVehicle(const wxString& name) const { return m_vehicles.Index(name) != wxNOT_FOUND; }
+    // Editing. Appends the name unless it stands there already.
+    void AllowVehicle(const wxString& name);
+    // Removes the first occurrence of the name; nothing happens when it does
+    // not stand there.
+    void DenyVehicle(const wxString& name);
+
+    std::array<uint8_t, VehicleSlots> m_vehicleFlags{};
     GameDataBlock* m_block;
     wxString m_name;
     size_t m_offset;
+
+private:
+    // Only this class changes it, so the rules of an edit live in one place.
+    wxArrayString m_vehicles;
 };
 
 // Chunk 4 of a saved game: the game state. The editor reads the user strings,
