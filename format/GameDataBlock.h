@@ -50,14 +50,20 @@ inline const GameStateLayout& LayoutFor(uint16_t fixFlags)
 class GameDataBlock;
 
 // One of the 15 companies of a saved game: its name, one flag a vehicle slot,
-// and the names of the vehicles it has flagged. The pages edit m_vehicles;
-// saving turns the names back into flags against the object table.
+// and the names of the vehicles it has flagged. The pages allow and deny
+// vehicles; saving turns the names back into flags against the object table.
 class CompanyRecord {
 public:
     static constexpr size_t VehicleSlots = 224;  // the slot range of class 23, "Vehicles"
 
     CompanyRecord(GameDataBlock* block, size_t offset, const wxString& name);
 
+    // Reading: the 28 flag bytes of the record; a flagged slot that holds an
+    // object adds its name, once for each such slot.
+    void ReadVehicleFlags(const uint8_t* flags, const ObjDataListBlock* objectTable);
+    // Reading, after the flags: the record's vehicle-type mask. The vehicles
+    // read so far are what later edits are compared with.
+    void ReadVehicleTypes(uint16_t mask);
     // Packs the flags into the record's 28 flag bytes of the chunk.
     void StoreVehicleFlags();
     // Writes the vehicle-type mask into the record.
@@ -69,9 +75,16 @@ public:
     // The vehicle-type mask as the file held it.
     uint16_t GetVehicleTypesAsRead() const { return m_vehicleTypesAsRead; }
 
-    std::array<uint8_t, VehicleSlots> m_vehicleFlags{};
     // Names of the flagged vehicles; compared exactly with the slot names.
-    wxArrayString m_vehicles;
+    const wxArrayString& GetVehicles() const { return m_vehicles; }
+    bool HasVehicle(const wxString& name) const { return m_vehicles.Index(name) != wxNOT_FOUND; }
+    // Editing. Appends the name unless it stands there already.
+    void AllowVehicle(const wxString& name);
+    // Removes the first occurrence of the name; nothing happens when it does
+    // not stand there.
+    void DenyVehicle(const wxString& name);
+
+    std::array<uint8_t, VehicleSlots> m_vehicleFlags{};
     // One bit for each vehicle type (B(3) of a vehicle's object data) the
     // company can build.
     uint16_t m_vehicleTypes = 0;
@@ -80,14 +93,15 @@ public:
     size_t m_offset;
 
 private:
-    friend class GameDataBlock;
+    // Only this class changes it, so the rules of an edit live in one place.
+    wxArrayString m_vehicles;
     wxArrayString m_vehiclesAsRead;
     uint16_t m_vehicleTypesAsRead = 0;
 };
 
 // Chunk 4 of a saved game: the game state. The editor reads the user strings,
 // from which company names come, and the 15 company records; it writes back
-// only the vehicle flags.
+// only the vehicle flags and the vehicle-type masks.
 class GameDataBlock : public Block {
 public:
     // Reads the chunk; one shorter than its layout needs is invalid. The

@@ -12,8 +12,8 @@ using NameSet = std::unordered_set<wxString, NameHash>;
 NameSet CarriedNames(const ObjDataListBlock& table)
 {
     NameSet names;
-    for (const wxArrayString& selected : table.m_selected)
-        names.insert(selected.begin(), selected.end());
+    for (int c = 0; c < ObjectClassCount; ++c)
+        names.insert(table.GetSelected(c).begin(), table.GetSelected(c).end());
     return names;
 }
 
@@ -28,8 +28,8 @@ bool IsCarriedIn(const NameSet& carried, const RequiredObject& required)
 
 bool IsCarried(const ObjDataListBlock& table, const wxString& name)
 {
-    for (const wxArrayString& selected : table.m_selected) {
-        if (selected.Index(name) != wxNOT_FOUND)
+    for (int c = 0; c < ObjectClassCount; ++c) {
+        if (table.GetSelected(c).Index(name) != wxNOT_FOUND)
             return true;
     }
     return false;
@@ -45,8 +45,8 @@ std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table, con
     const NameSet carried = CarriedNames(table);
     NameSet seen;
     std::vector<LackingObject> lacking;
-    for (const wxArrayString& selected : table.m_selected) {
-        for (const wxString& name : selected) {
+    for (int c = 0; c < ObjectClassCount; ++c) {
+        for (const wxString& name : table.GetSelected(c)) {
             if (!seen.insert(name).second)
                 continue;
             const ObjDataFile* object = catalogue.FindObject(name);

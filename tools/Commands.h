@@ -15,6 +15,20 @@ int RunObjectsCommand(const wxArrayString& args);
 int RunCompaniesCommand(const wxArrayString& args);
 int RunEditCommand(const wxArrayString& args);
 
+// What the commands over one saved game take: SAVE.SV5, then --json and
+// --game GAMEDIR in any order (as far as the command accepts them).
+struct SaveArguments {
+    wxString save;
+    wxString gameDir;
+    bool json = false;
+};
+bool ParseSaveArguments(const wxArrayString& args, SaveArguments& out);
+// Reads GAMEDIR/ObjData into the program-wide catalogue as the editor does
+// at start-up, before any saved game is read: reading the object table
+// matches its slots to the catalogue. False, with a message, when there is
+// no ObjData directory to read.
+bool ReadGameCatalogue(const wxString& gameDir);
+
 // Prints one line on stderr.
 void PrintError(const wxString& line);
 void PrintOut(const wxString& text);

@@ -316,13 +316,14 @@ TEST(RequiredObjects, ASavedGameListsWhatItsObjectsLack)
 
     // Turning the bridge off makes it missing too; a carried object that is
     // turned off lacks nothing.
-    table.m_selected[14].Remove("BRIDGE1");
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    table.DeselectObject(*catalogue.FindObject("BRIDGE1"));
     lacking = FindLackingObjects(table, GetObjectCatalogue());
     ASSERT_EQ(lacking.size(), 1u);
     EXPECT_EQ(lacking[0].missing.size(), 3u);
-    table.m_selected[17].Remove("TRACK1");
+    table.DeselectObject(*catalogue.FindObject("TRACK1"));
     EXPECT_TRUE(FindLackingObjects(table, GetObjectCatalogue()).empty());
-    table.m_selected[4].Remove("OG_LSVOID");
+    table.DeselectObject(*catalogue.FindObject("OG_LSVOID"));
     lacking = FindLackingObjects(table, GetObjectCatalogue());
     ASSERT_EQ(lacking.size(), 1u);
     EXPECT_EQ(lacking[0].object->GetName(), "OG_VOID");
