@@ -1,5 +1,6 @@
 #include "format/RequiredObjects.h"
 
+#include <map>
 #include <unordered_set>
 
 #include "format/ObjDataListBlock.h"
@@ -22,6 +23,86 @@ NameSet CarriedNames(const ObjDataListBlock& table)
 bool IsCarriedIn(const NameSet& carried, const RequiredObject& required)
 {
     return carried.count(required.entry ? required.entry->GetName() : UpperCase(required.reference.name)) != 0;
+}
+
+wxString NotInGameDirectory(const wxString& needer, const wxString& required)
+{
+    return wxString::Format("%s needs %s, which is not in the game directory", needer, required);
+}
+
+// The objects that selecting one takes, required ones first, each with the
+// object that needs it (null for the one asked for).
+struct SelectionPlan {
+    std::vector<std::pair<const ObjDataFile*, const ObjDataFile*>> steps;
+    std::unordered_set<const ObjDataFile*> visited;
+    wxString problem;
+};
+
+void PlanSelection(const ObjDataListBlock& table, const ObjDataFile& entry, const ObjDataFile* needer,
+                   SelectionPlan& plan)
+{
+    if (!plan.problem.empty() || !plan.visited.insert(&entry).second)
+        return;  // a cycle of requirements selects each object once
+    for (const RequiredObject& required : entry.GetRequired()) {
+        if (IsCarried(table, required))
+            continue;
+        if (!required.entry) {
+            plan.problem = NotInGameDirectory(entry.GetName(), required.reference.name);
+            return;
+        }
+        PlanSelection(table, *required.entry, &entry, plan);
+        if (!plan.problem.empty())
+            return;
+    }
+    plan.steps.emplace_back(&entry, needer);
+}
+
+// The first planned object that finds no free slot in its class, and why.
+wxString CheckRoom(ObjDataListBlock& table, const SelectionPlan& plan)
+{
+    std::map<int, int> taken;
+    for (const auto& [object, needer] : plan.steps) {
+        const int objectClass = object->GetObjectClass();
+        if (!IsObjectClass(objectClass))
+            return wxString::Format("%s belongs to no object class", object->GetName());
+        const int wanted = ++taken[objectClass];
+        if (table.GetSelectedCount(objectClass) + wanted <= table.GetSelectionCap(objectClass))
+            continue;
+        if (needer)
+            return wxString::Format("%s needs %s, but the %s have no free slot left", needer->GetName(),
+                                    object->GetName(), ObjectClassName(objectClass));
+        if (wanted == 1)  // its own class is full: the words of a refused tick, and it refuses
+            return table.SelectObject(*object);
+        return wxString::Format("%s and the objects it needs do not fit among the %s", object->GetName(),
+                                ObjectClassName(objectClass));
+    }
+    return wxString();
+}
+
+wxString SelectPlanned(ObjDataListBlock& table, const ObjDataFile& entry, const ObjDataFile* needer,
+                       std::vector<const ObjDataFile*>* added)
+{
+    if (table.IsSelected(entry))
+        return wxString();
+    SelectionPlan plan;
+    PlanSelection(table, entry, needer, plan);
+    if (plan.problem.empty())
+        plan.problem = CheckRoom(table, plan);
+    if (!plan.problem.empty())
+        return plan.problem;
+    std::vector<const ObjDataFile*> done;
+    for (const auto& step : plan.steps) {
+        const wxString problem = table.SelectObject(*step.first);
+        if (!problem.empty()) {  // the room was checked; should the rules differ, undo
+            for (const ObjDataFile* object : done)
+                table.DeselectObject(*object);
+            return problem;
+        }
+        done.push_back(step.first);
+    }
+    if (added)
+        added->insert(added->end(), done.begin(), done.end());
+    return wxString();
 }
 
 }  // namespace
@@ -62,4 +143,37 @@ std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table, con
         }
     }
     return lacking;
+}
+
+wxString DescribeLacking(const LackingObject& lacking)
+{
+    wxString line = lacking.object->GetName() + " needs ";
+    for (size_t i = 0; i < lacking.missing.size(); ++i) {
+        const RequiredObject& missing = lacking.missing[i];
+        line << (i ? ", " : "")
+             << (missing.entry ? missing.entry->GetName() : missing.reference.name + " (not in the game directory)");
+    }
+    return line;
+}
+
+wxString SelectWithRequired(ObjDataListBlock& table, const ObjDataFile& entry, std::vector<const ObjDataFile*>* added)
+{
+    return SelectPlanned(table, entry, nullptr, added);
+}
+
+RequiredAddition AddRequiredObjects(ObjDataListBlock& table, const ObjectCatalogue& catalogue)
+{
+    RequiredAddition addition;
+    for (const LackingObject& lacking : FindLackingObjects(table, catalogue)) {
+        for (const RequiredObject& missing : lacking.missing) {
+            if (!missing.entry) {
+                addition.notAdded.push_back(NotInGameDirectory(lacking.object->GetName(), missing.reference.name));
+                continue;
+            }
+            const wxString problem = SelectPlanned(table, *missing.entry, lacking.object, &addition.added);
+            if (!problem.empty())
+                addition.notAdded.push_back(problem);
+        }
+    }
+    return addition;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <tinyxml.h>
 
 #include <wx/filefn.h>
@@ -327,4 +329,146 @@ TEST(RequiredObjects, ASavedGameListsWhatItsObjectsLack)
     lacking = FindLackingObjects(table, GetObjectCatalogue());
     ASSERT_EQ(lacking.size(), 1u);
     EXPECT_EQ(lacking[0].object->GetName(), "OG_VOID");
+}
+
+namespace {
+
+// A game directory where a locomotive needs its track, the track its tunnel
+// and bridge, and two grounds need each other.
+std::vector<ObjectBuilder> SelectionObjects()
+{
+    return {
+        ObjectBuilder(13, "TUNNEL1"),
+        ObjectBuilder(14, "BRIDGE1"),
+        ObjectBuilder(14, "BRIDGE2"),
+        ObjectBuilder(4, "CLIFF1"),
+        ObjectBuilder(17, "TRACK1").Uses({{13, "TUNNEL1"}}).Byte(36, 1).Ref(14, "BRIDGE1"),
+        ObjectBuilder(17, "TRACK2").Uses({{13, "TUNNEL1"}}),
+        ObjectBuilder(17, "TRACK3").Uses({{13, "TUNNEL1"}}).Byte(36, 2).Ref(14, "BRIDGE1").Ref(14, "BRIDGE2"),
+        ObjectBuilder(23, "LOCO").Uses({{17, "TRACK1"}}),
+        ObjectBuilder(23, "LOCO2").Uses({{17, "TRACK9"}}),
+        ObjectBuilder(6, "GROUNDA").Uses({{4, "CLIFF1"}, {6, "GROUNDB"}}),
+        ObjectBuilder(6, "GROUNDB").Uses({{4, "CLIFF1"}, {6, "GROUNDA"}}),
+    };
+}
+
+struct Carried {
+    int objectClass;
+    const char* name;
+};
+
+// A saved game carrying these objects, each in the next slot of its class;
+// full classes have every slot taken by objects the game directory lacks.
+SaveBuilder SaveCarrying(const std::vector<Carried>& carried, const std::vector<int>& fullClasses = {})
+{
+    SaveBuilder save;
+    std::map<int, size_t> used;
+    for (const Carried& c : carried)
+        save.SlotObject(size_t(ObjectClassFirstSlot(c.objectClass)) + used[c.objectClass]++,
+                        uint8_t(0x80 | c.objectClass), c.name);
+    for (int full : fullClasses)
+        for (int i = 0; i < ObjectClassCapacity(full); ++i)
+            save.SlotObject(size_t(ObjectClassFirstSlot(full) + i), uint8_t(0x80 | full),
+                            "GONE" + std::to_string(i));
+    return save;
+}
+
+std::vector<wxArrayString> Selections(const ObjDataListBlock& table)
+{
+    std::vector<wxArrayString> lists;
+    for (int c = 0; c < ObjectClassCount; ++c)
+        lists.push_back(table.GetSelected(c));
+    return lists;
+}
+
+Names EntryNames(const std::vector<const ObjDataFile*>& entries)
+{
+    Names names;
+    for (const ObjDataFile* entry : entries)
+        names.push_back(entry->GetName());
+    return names;
+}
+
+}  // namespace
+
+TEST(RequiredObjects, SelectingAnObjectSelectsWhatItNeedsFirst)
+{
+    TempDir game;
+    WriteObjDataDir(game.Path(), SelectionObjects());
+    ScopedCatalogue scoped(game.Path());
+    struct Case {
+        const char* why;
+        std::vector<Carried> carried;
+        std::vector<int> fullClasses;
+        const char* tick;
+        const char* refusal;  // empty when the tick goes through
+        Names added;
+    };
+    const Case cases[] = {
+        {"a vehicle brings its track, the track its tunnel and bridge", {}, {}, "LOCO", "",
+         {"TUNNEL1", "BRIDGE1", "TRACK1", "LOCO"}},
+        {"a carried track is not looked into", {{17, "TRACK1"}}, {}, "LOCO", "", {"LOCO"}},
+        {"an object already selected needs nothing more", {{23, "LOCO"}}, {}, "LOCO", "", {}},
+        {"objects that need each other are selected once each", {}, {}, "GROUNDA", "",
+         {"CLIFF1", "GROUNDB", "GROUNDA"}},
+        {"a required object the game directory lacks", {}, {}, "LOCO2",
+         "LOCO2 needs TRACK9, which is not in the game directory", {}},
+        {"a full class two steps down", {}, {13}, "LOCO", "TRACK1 needs TUNNEL1, but the Tunnels have no free slot left",
+         {}},
+        {"the second of two bridges finds no room", {{14, "GONE0"}, {14, "GONE1"}, {14, "GONE2"}, {14, "GONE3"},
+                                                     {14, "GONE4"}, {14, "GONE5"}, {14, "GONE6"}},
+         {}, "TRACK3", "TRACK3 needs BRIDGE2, but the Bridges have no free slot left", {}},
+        {"its own class full, refused as a tick is", {}, {17}, "TRACK2", "Too many items selected!", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir saves;
+        SaveGameFile file(SaveCarrying(c.carried, c.fullClasses).Write(saves));
+        ASSERT_TRUE(file.IsOk());
+        ObjDataListBlock& table = *file.GetObjDataList();
+        const std::vector<wxArrayString> before = Selections(table);
+
+        std::vector<const ObjDataFile*> added;
+        const wxString refusal = SelectWithRequired(table, *GetObjectCatalogue().FindObject(c.tick), &added);
+        EXPECT_TRUE(Contains(refusal, c.refusal) && refusal.empty() == (*c.refusal == 0)) << refusal;
+        EXPECT_EQ(EntryNames(added), c.added);
+        if (!refusal.empty()) {
+            EXPECT_EQ(Selections(table), before);  // nothing changes
+            continue;
+        }
+        for (const ObjDataFile* entry : added) {
+            EXPECT_TRUE(table.IsSelected(*entry)) << entry->GetName();
+            EXPECT_TRUE(before[size_t(entry->GetObjectClass())].Index(entry->GetName()) == wxNOT_FOUND);
+        }
+    }
+}
+
+TEST(RequiredObjects, AddingWhatCanBePlacedBeforeASave)
+{
+    TempDir game, saves;
+    WriteObjDataDir(game.Path(), SelectionObjects());
+    ScopedCatalogue scoped(game.Path());
+    const wxString path =
+        SaveCarrying({{17, "TRACK2"}, {23, "LOCO"}, {23, "LOCO2"}}, {14}).Write(saves);
+    SaveGameFile file(path);
+    ASSERT_TRUE(file.IsOk());
+    ObjDataListBlock& table = *file.GetObjDataList();
+
+    const std::vector<LackingObject> lacking = FindLackingObjects(table, GetObjectCatalogue());
+    ASSERT_EQ(lacking.size(), 3u);
+    EXPECT_EQ(DescribeLacking(lacking[0]), "TRACK2 needs TUNNEL1");
+    EXPECT_EQ(DescribeLacking(lacking[2]), "LOCO2 needs TRACK9 (not in the game directory)");
+
+    const RequiredAddition addition = AddRequiredObjects(table, GetObjectCatalogue());
+    EXPECT_EQ(EntryNames(addition.added), Names({"TUNNEL1"}));
+    EXPECT_EQ(addition.notAdded, std::vector<wxString>({"TRACK1 needs BRIDGE1, but the Bridges have no free slot left",
+                                                        "LOCO2 needs TRACK9, which is not in the game directory"}));
+    EXPECT_EQ(table.GetSelected(17), NameList({"TRACK2"}));  // TRACK1 could not come without its bridge
+
+    // The object lands in its class's range when the file is saved.
+    ASSERT_TRUE(file.Save(path));
+    SaveGameFile saved(path);
+    ASSERT_TRUE(saved.IsOk());
+    EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(13))), "TUNNEL1");
+    EXPECT_EQ(FindLackingObjects(*saved.GetObjDataList(), GetObjectCatalogue()).size(), 2u);
 }
