@@ -93,6 +93,7 @@ struct Change {
 struct EditArguments {
     wxString save;
     wxString gameDir;
+    wxString output;
     std::vector<Change> changes;
     bool addRequired = false;
 };
@@ -119,6 +120,8 @@ bool ParseEditArguments(const wxArrayString& args, EditArguments& edit)
         const wxString value = args[++i];
         if (arg == "--game") {
             gameDir = value;
+        } else if (arg == "--output") {
+            edit.output = value;
         } else if (arg == "--select" || arg == "--deselect") {
             changes.push_back({arg == "--select" ? Change::Select : Change::Deselect, value});
         } else if (arg == "--allow" || arg == "--deny") {
@@ -209,7 +212,8 @@ int RunEditCommand(const wxArrayString& args)
     EditArguments edit;
     if (!ParseEditArguments(args, edit)) {
         PrintError("usage: kestrin-tool edit SAVE.SV5 --game GAMEDIR [--select NAME]... [--deselect NAME]... "
-                   "[--allow C:NAME]... [--deny C:NAME]... [--add-required]   (C is a company, 0 to 14)");
+                   "[--allow C:NAME]... [--deny C:NAME]... [--add-required] [--output FILE]   "
+                   "(C is a company, 0 to 14)");
         return ExitUsage;
     }
     const wxString& save = edit.save;
@@ -234,5 +238,6 @@ int RunEditCommand(const wxArrayString& args)
         for (const wxString& reason : addition.notAdded)
             wxLogWarning("%s; it was not added.", reason);
     }
-    return file.Save(save) ? ExitOk : ExitRefused;
+    // --output saves as the editor's Save as does: SAVE.SV5 stays as it was.
+    return file.Save(edit.output.empty() ? save : edit.output) ? ExitOk : ExitRefused;
 }
