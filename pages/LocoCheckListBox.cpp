@@ -96,8 +96,9 @@ void LocoCheckListBox::LayoutItems()
     // The virtual height comes first, so that the sizer lays every item out
     // at its full height.
     const int step = m_checkBoxes.empty() ? 0 : m_checkBoxes.front()->GetSize().GetHeight();
+    // Setting the virtual size lays the sizer out (the window lays itself out
+    // automatically); a second Layout would place every item once more.
     SetScrollbars(0, step, 0, GetCount(), 0, 0, true);
-    Layout();
     Refresh();
 }
 
@@ -115,12 +116,34 @@ void LocoCheckListBox::Clear()
     m_checkedCount = 0;
 }
 
+// The boxes there are take the first labels: relabelling a native check box
+// costs far less than making a new one, and the pointer entering an object
+// of the "ObjData" page refills two lists. The items end as Clear and Append
+// would leave them: unchecked, plain, without client pointers, with the
+// default checkable flag, their indices from 0.
 void LocoCheckListBox::SetItems(const wxArrayString& labels)
 {
     CheckListBatch batch(this);
-    Clear();
-    for (const wxString& label : labels)
-        Append(label, nullptr, false);
+    HighlightItem(-1);
+    const size_t kept = std::min(labels.size(), m_checkBoxes.size());
+    while (m_checkBoxes.size() > kept) {
+        wxCheckBox* box = m_checkBoxes.back();
+        box->PopEventHandler(true);
+        m_sizer->Detach(box);
+        box->Destroy();
+        m_checkBoxes.pop_back();
+        m_checkable.pop_back();
+        m_clientData.pop_back();
+    }
+    for (size_t i = 0; i < kept; ++i) {
+        m_checkBoxes[i]->SetLabel(labels[i]);
+        m_checkBoxes[i]->SetValue(false);
+        m_checkable[i] = m_defaultCheckable;
+        m_clientData[i] = nullptr;
+    }
+    m_checkedCount = 0;
+    for (size_t i = kept; i < labels.size(); ++i)
+        Append(labels[i], nullptr, false);
 }
 
 wxString LocoCheckListBox::GetString(int index) const
