@@ -29,6 +29,31 @@ public:
 
 const int Sizes[] = {250, 500, 1000, 2000};
 
+// Also the ratio of this process's CPU time: on a machine shared with other
+// work the wall clock wanders far more than the CPU time does.
+class CheckListReporter : public RatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+    void PrintRatios(const std::string& subject, const std::string& base) const
+    {
+        const auto s = m_cpu.find(subject), b = m_cpu.find(base);
+        if (s == m_cpu.end() || b == m_cpu.end())
+            return;
+        std::printf("%-34s %8.1f ms %6.2fx   cpu %8.1f ms %6.2fx   of %s\n", Short(subject).c_str(), Time(subject),
+                    Time(subject) / Time(base), s->second, s->second / b->second, Short(base).c_str());
+    }
+
+private:
+    static std::string Short(const std::string& name) { return name.substr(0, name.find("/iterations")); }
+    std::map<std::string, double> m_cpu;
+};
+
 wxString Label(int i)
 {
     return wxString::Format("Passenger carriage number %d of the regional line", i);
@@ -232,20 +257,20 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("CheckList/Highlight", BM_CheckListHighlight)->Arg(n)->Iterations(30)
             ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-    RatioReporter reporter;
+    CheckListReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
+    std::printf("\nwall clock and CPU time per showing, and their ratios to the bare check boxes:\n");
     const auto name = [](const char* what, int n, int iterations) {
         return std::string(what) + "/" + std::to_string(n) + "/iterations:" + std::to_string(iterations)
             + "/real_time";
     };
     for (int n : Sizes) {
         const int it = n >= 2000 ? 3 : 5;
-        reporter.PrintRatio(name("CheckList/Show", n, it), name("Bare/Show", n, it));
-        reporter.PrintRatio(name("CheckList/Refill", n, it), name("Bare/Refill", n, it));
+        reporter.PrintRatios(name("CheckList/Show", n, it), name("Bare/Show", n, it));
+        reporter.PrintRatios(name("CheckList/Refill", n, it), name("Bare/Refill", n, it));
     }
     for (int n : {250, 500, 1000})
-        reporter.PrintRatio(name("CheckList/PlainAppends", n, 2), name("Bare/Show", n, 5));
+        reporter.PrintRatios(name("CheckList/PlainAppends", n, 2), name("Bare/Show", n, 5));
 
     wxTheApp->OnExit();
     wxEntryCleanup();
