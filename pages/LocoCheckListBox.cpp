@@ -65,7 +65,7 @@ void LocoCheckListBox::Append(const wxString& label, void* clientData, bool chec
     box->PushEventHandler(new CheckBoxEventHandler(this, GetCount()));
     // GTK paints a check box over its parent's background, which is this
     // colour already; telling GTK as well costs a style sheet per box, which
-    // makes a list of two thousand items several times slower to show.
+    // makes a list of two thousand items about twice as slow to show.
     box->wxWindowBase::SetBackgroundColour(GetBackgroundColour());
     m_sizer->Add(box, 0, wxEXPAND, 0);
     m_checkable.push_back(m_defaultCheckable);
@@ -138,8 +138,12 @@ void LocoCheckListBox::HighlightItem(int index)
     const bool isItem = index >= 0 && index < GetCount();
     if (m_highlighted >= 0 && m_highlighted != index) {
         wxCheckBox* box = m_checkBoxes[size_t(m_highlighted)];
-        box->SetBackgroundColour(GetBackgroundColour());
-        box->SetForegroundColour(GetForegroundColour());
+        // Back to GTK's own drawing, as for a box never highlighted (see
+        // Append), so that all plain items look alike; wx keeps the colours.
+        box->SetBackgroundColour(wxNullColour);
+        box->SetForegroundColour(wxNullColour);
+        box->wxWindowBase::SetBackgroundColour(GetBackgroundColour());
+        box->wxWindowBase::SetForegroundColour(GetForegroundColour());
         box->Refresh(true);
     }
     if (isItem) {

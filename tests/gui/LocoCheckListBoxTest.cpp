@@ -621,6 +621,7 @@ TEST_F(CheckListTest, HighlightItemShowsExactlyOneItemInSelectionColours)
     EXPECT_EQ(plainBack, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
 
     const int sequence[] = {2, 4, 4, -1, 0, 5};
+    std::vector<bool> wasHighlighted(5, false);
     for (int target : sequence) {
         SCOPED_TRACE(target);
         list->HighlightItem(target);
@@ -632,8 +633,13 @@ TEST_F(CheckListTest, HighlightItemShowsExactlyOneItemInSelectionColours)
             } else {
                 EXPECT_EQ(box->GetBackgroundColour(), plainBack) << "item " << i;
                 EXPECT_NE(box->GetForegroundColour(), highFore) << "item " << i;
+                if (wasHighlighted[size_t(i)]) {
+                    EXPECT_EQ(box->GetForegroundColour(), list->GetForegroundColour()) << "item " << i;
+                }
             }
         }
+        if (target >= 0 && target < 5)
+            wasHighlighted[size_t(target)] = true;
     }
 }
 
