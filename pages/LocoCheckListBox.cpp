@@ -64,15 +64,21 @@ LocoCheckListBox::LocoCheckListBox(wxWindow* parent, wxWindowID id, int maxCheck
 
 LocoCheckListBox::~LocoCheckListBox()
 {
-    // wx insists that pushed handlers are gone before a window is destroyed;
-    // the check boxes themselves go with the base class.
-    PopFilters();
+    DestroyItems();
 }
 
-void LocoCheckListBox::PopFilters()
+void LocoCheckListBox::DestroyItems()
 {
+    // wx insists that pushed handlers are gone before a window is destroyed.
     for (wxCheckBox* box : m_checkBoxes)
         box->PopEventHandler(true);
+    // Out of the sizer first, so that no box searches it on its way out; then
+    // the boxes in order, each found at the head of the children's list
+    // (DestroyChildren checks the whole list after every child).
+    m_sizer->Clear(false);
+    for (wxCheckBox* box : m_checkBoxes)
+        box->Destroy();
+    m_checkBoxes.clear();
 }
 
 void LocoCheckListBox::Append(const wxString& label, void* clientData, bool checked)
@@ -80,7 +86,10 @@ void LocoCheckListBox::Append(const wxString& label, void* clientData, bool chec
     auto* box = new ItemCheckBox(this, label);
     box->SetValue(checked);
     box->PushEventHandler(new CheckBoxEventHandler(this, GetCount()));
-    box->SetBackgroundColour(GetBackgroundColour());
+    // GTK paints a check box over its parent's background, which is this
+    // colour already; telling GTK as well costs a style sheet per box, which
+    // makes a list of two thousand items about twice as slow to show.
+    box->wxWindowBase::SetBackgroundColour(GetBackgroundColour());
     m_sizer->Add(box, 0, wxEXPAND, 0);
     m_checkable.push_back(m_defaultCheckable);
     m_checkBoxes.push_back(box);
@@ -105,11 +114,8 @@ void LocoCheckListBox::LayoutItems()
 void LocoCheckListBox::Clear()
 {
     m_clientData.clear();
-    PopFilters();
-    // Out of the sizer first, so that no box searches it on its way out.
-    m_sizer->Clear(false);
-    DestroyChildren();
-    m_checkBoxes.clear();
+    DestroyItems();
+    DestroyChildren();  // anything else put into the list
     m_checkable.clear();
     m_highlighted = -1;
     SetScrollbars(0, 0, 0, 0, 0, 0);
@@ -178,8 +184,12 @@ void LocoCheckListBox::HighlightItem(int index)
     const bool isItem = index >= 0 && index < GetCount();
     if (m_highlighted >= 0 && m_highlighted != index) {
         wxCheckBox* box = m_checkBoxes[size_t(m_highlighted)];
-        box->SetBackgroundColour(GetBackgroundColour());
-        box->SetForegroundColour(GetForegroundColour());
+        // Back to GTK's own drawing, as for a box never highlighted (see
+        // Append), so that all plain items look alike; wx keeps the colours.
+        box->SetBackgroundColour(wxNullColour);
+        box->SetForegroundColour(wxNullColour);
+        box->wxWindowBase::SetBackgroundColour(GetBackgroundColour());
+        box->wxWindowBase::SetForegroundColour(GetForegroundColour());
         box->Refresh(true);
     }
     if (isItem) {
