@@ -173,7 +173,7 @@ wxString ImageTable::CheckEntry(size_t k) const
     const size_t source = m_entries[k].source;
     if (source != k) {
         const wxString problem = CheckRecord(source);
-        return problem.empty() ? problem : Describe("entry", k, "repeats " + problem);
+        return problem.empty() ? problem : Describe("entry", k, "repeats a damaged entry: " + problem);
     }
     return CheckRecord(k);
 }
