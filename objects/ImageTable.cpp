@@ -134,7 +134,7 @@ ImageTable::ImageTable(const uint8_t* data, size_t size, size_t start) : m_data(
     const size_t room = size - start - HeaderSize;
     // Compared before anything is multiplied or allocated.
     if (count > room / RecordSize || pixelSize != room - size_t(count) * RecordSize) {
-        m_problem = wxString::Format("its image table at byte %zu (%u entries, %u bytes of pixels) does not end "
+        m_problem = wxString::Format("its image table at byte %zu (%u entries, pixel data size %u) does not end "
                                      "at the end of its data (%zu bytes)",
                                      start, unsigned(count), unsigned(pixelSize), size);
         return;

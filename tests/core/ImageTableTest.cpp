@@ -218,14 +218,14 @@ TEST(ImageTable, ATableThatDoesNotEndWithTheDataIsRefused)
     };
     const Case cases[] = {
         {"a byte after the pixel data", oneMore, "does not end at the end of its data"},
-        {"cut in the pixel data", Truncated(sound, sound.size() - 1), "(4 entries, 20 bytes of pixels) does not end"},
+        {"cut in the pixel data", Truncated(sound, sound.size() - 1), "(4 entries, pixel data size 20) does not end"},
         {"cut in the records", Truncated(sound, 8 + 16 * 3 + 5), "does not end at the end of its data"},
         {"cut in the header", Truncated(sound, 5), "its data ends before the header of its image table"},
         {"no table at all", {}, "its data ends before the header of its image table"},
-        {"one entry more than there are", Sound().SetCount(5).Build(), "(5 entries, 20 bytes of pixels)"},
+        {"one entry more than there are", Sound().SetCount(5).Build(), "(5 entries, pixel data size 20)"},
         {"a huge count", Sound().SetCount(0xFFFFFFFF).Build(), "(4294967295 entries"},
-        {"a pixel size one short", Sound().SetPixelDataSize(19).Build(), "(4 entries, 19 bytes of pixels)"},
-        {"a huge pixel size", Sound().SetPixelDataSize(0xFFFFFFFF).Build(), "4294967295 bytes of pixels"},
+        {"a pixel size one short", Sound().SetPixelDataSize(19).Build(), "(4 entries, pixel data size 19)"},
+        {"a huge pixel size", Sound().SetPixelDataSize(0xFFFFFFFF).Build(), "pixel data size 4294967295"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
