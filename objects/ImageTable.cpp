@@ -4,6 +4,7 @@
 
 #include "format/ByteReader.h"
 #include "objects/ObjDataBlock.h"
+#include "objects/ObjectClass.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ wxString Describe(const char* what, size_t k, const wxString& why)
 
 bool ClassHasImageTable(int objectClass)
 {
-    return objectClass >= 0 && objectClass < 34
+    return IsObjectClass(objectClass)
            && std::find(std::begin(NoTableClasses), std::end(NoTableClasses), objectClass) == std::end(NoTableClasses);
 }
 
@@ -211,8 +212,9 @@ wxString ImageTable::CheckRecord(size_t k) const
 }
 
 // Runs go left to right without overlapping, and only a row's last run may be
-// empty, as the game's files are made; so checking a row reads at most about
-// three bytes per pixel of its width, however the row offsets are chosen.
+// empty, as the game's files are made. Rows may share runs: a run whose chain
+// was checked from another row is not walked again, so checking reads each
+// byte of the image once, however the row offsets are chosen.
 wxString ImageTable::CheckRuns(const ImageEntry& entry) const
 {
     using namespace RunLayout;
@@ -220,9 +222,12 @@ wxString ImageTable::CheckRuns(const ImageEntry& entry) const
     const size_t room = m_pixelSize - entry.offset;
     if (size_t(entry.height) * RowOffsetSize > room)
         return "has row offsets that run past the end of the pixel data";
+    std::vector<bool> checked(room);  // runs whose chain to the row's end is sound
+    std::vector<size_t> row;
     for (int y = 0; y < entry.height; ++y) {
         size_t at = GetU16LE(image + RowOffsetSize * size_t(y));
         int end = 0;  // of the row's previous run
+        row.clear();
         for (;;) {
             if (at > room || room - at < RunHeaderSize)
                 return wxString::Format("has a run in row %d past the end of the pixel data", y);
@@ -232,13 +237,18 @@ wxString ImageTable::CheckRuns(const ImageEntry& entry) const
             if (x < end || x + count > entry.width || (count == 0 && !last))
                 return wxString::Format("has a run in row %d at x %d of %d pixels that does not fit its width of %d",
                                         y, x, count, entry.width);
+            if (checked[at])
+                break;
             if (size_t(count) > room - at - RunHeaderSize)
                 return wxString::Format("has a run in row %d past the end of the pixel data", y);
+            row.push_back(at);
             if (last)
                 break;
             end = x + count;
             at += RunHeaderSize + size_t(count);
         }
+        for (size_t run : row)
+            checked[run] = true;
     }
     return wxString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -96,10 +97,11 @@ public:
     wxString Decode(size_t k, IndexedImage& out) const;
 
     // Calls visit(x, y, indices, count) for each horizontal stretch of a
-    // checked picture entry, x and y from its top-left corner. Plain images
-    // give one stretch a row; index 0 still stands in the indices.
+    // checked picture entry in rows first to end - 1 (all by default), x and
+    // y from its top-left corner. Plain images give one stretch a row; index
+    // 0 still stands in the indices.
     template <typename Visit>
-    void ForEachStretch(const ImageEntry& entry, Visit&& visit) const;
+    void ForEachStretch(const ImageEntry& entry, Visit&& visit, int first = 0, int end = ImageLayout::MaxSide) const;
 
 private:
     wxString CheckRecord(size_t k) const;
@@ -115,15 +117,17 @@ private:
 };
 
 template <typename Visit>
-void ImageTable::ForEachStretch(const ImageEntry& entry, Visit&& visit) const
+void ImageTable::ForEachStretch(const ImageEntry& entry, Visit&& visit, int first, int end) const
 {
     const uint8_t* image = Pixels() + entry.offset;
+    first = std::max(first, 0);
+    end = std::min(end, entry.height);
     if (!entry.IsRunLength()) {
-        for (int y = 0; y < entry.height; ++y)
+        for (int y = first; y < end; ++y)
             visit(0, y, image + size_t(y) * size_t(entry.width), entry.width);
         return;
     }
-    for (int y = 0; y < entry.height; ++y) {
+    for (int y = first; y < end; ++y) {
         const uint8_t* run = image + (image[2 * size_t(y)] | image[2 * size_t(y) + 1] << 8);
         for (;;) {
             const int count = run[0] & RunLayout::CountMask;

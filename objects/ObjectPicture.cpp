@@ -152,15 +152,20 @@ public:
 
     const ImageTable& Table() const { return m_table; }
 
-    // Checks entry k for drawing; false (and the picture fails) when it cannot be.
+    // Checks entry k for drawing, once however often it is drawn; false (and
+    // the picture fails) when it cannot be drawn.
     bool Usable(size_t k)
     {
         if (!Ok())
             return false;
+        if (std::find(m_usable.begin(), m_usable.end(), k) != m_usable.end())
+            return true;
         wxString problem = m_table.CheckEntry(k);
         if (problem.empty() && m_table.GetEntry(k).IsColourData())
             problem = wxString::Format("entry %zu, which the picture needs, holds palette colours", k);
         Fail(problem);
+        if (Ok())
+            m_usable.push_back(k);
         return Ok();
     }
 
@@ -173,16 +178,16 @@ private:
         const ImageEntry& entry = m_table.GetEntry(k);
         const int left = Anchor + dx + entry.xOffset, top = Anchor + dy + entry.yOffset;
         const int side = int(ObjectPictureSize);
-        m_table.ForEachStretch(entry, [&](int x, int y, const uint8_t* indices, int count) {
+        // Only the rows inside the box are walked.
+        const auto visit = [&](int x, int y, const uint8_t* indices, int count) {
             const int row = top + y;
-            if (row < 0 || row >= side)
-                return;
             const int first = std::max(0, -(left + x)), end = std::min(count, side - (left + x));
             for (int i = first; i < end; ++i) {
                 if (indices[i] != 0)
                     plot((size_t(row) * ObjectPictureSize + size_t(left + x + i)) * 4, indices[i]);
             }
-        });
+        };
+        m_table.ForEachStretch(entry, visit, -top, side - top);
     }
 
     void Put(size_t at, PaletteColour colour, uint8_t alpha)
@@ -208,6 +213,7 @@ private:
     const ImageTable& m_table;
     RgbaImage m_image;
     std::array<PaletteColour, 256> m_colours{};
+    std::vector<size_t> m_usable;  // entries checked; a picture draws a few
     wxString m_problem;
 };
 
@@ -400,15 +406,21 @@ void Draw(Canvas& canvas, const std::vector<uint8_t>& data)
 
 }  // namespace Vehicle
 
-// Buildings and industries stack the parts of their first variation.
+// Buildings and industries stack the parts of their first variation. Part
+// numbers are bytes; a longer list repeats parts no building stacks.
 constexpr int PartsDy = 40;
 constexpr size_t ImagesPerPart = 4;
+constexpr size_t MaxStackedParts = 255;
 
 void DrawParts(Canvas& canvas, const std::vector<uint8_t>& data, size_t heights, unsigned parts, size_t variation,
                size_t base)
 {
     int dy = PartsDy;
     for (size_t at = variation; at < data.size() && data[at] != 0xFF; ++at) {
+        if (at - variation == MaxStackedParts) {
+            canvas.Fail(wxString::Format("its first variation stacks more than %zu parts", MaxStackedParts));
+            return;
+        }
         const unsigned part = data[at];
         if (part >= parts) {
             canvas.Fail(wxString::Format("its first variation names part %u of %u", part, parts));
@@ -480,10 +492,30 @@ void DrawStreetLights(Canvas& canvas)
     }
 }
 
+// Fixed-part fields that choose what the pictures show, named after the game's.
+namespace Land {
+constexpr size_t GrowthStages = 3, Angles = 4;
+constexpr int FullImages = 57, GrowthImages = 25;  // per angle and stage
+}  // namespace Land
+namespace Walls {
+constexpr size_t Flags = 7, Height = 8;
+constexpr uint32_t HasGlass = 0x02, HasSecondImage = 0x10, HasSecondaryColour = 0x40;
+constexpr size_t GlassImage = 6, SecondImage = 1;
+}  // namespace Walls
+namespace LevelCrossings { constexpr size_t ClosingFrames = 9; }
+namespace TrackMods { constexpr size_t IsOverhead = 4; }
+namespace Roads { constexpr size_t Layout = 0x24; constexpr uint32_t WithPavements = 1; }
+namespace TrainStations { constexpr size_t Flags = 0x0C; }
+namespace RoadStations { constexpr size_t Flags = 0x0B; }
+namespace Stations { constexpr uint32_t RedGlass = 0x01; }
+namespace HillShapes { constexpr size_t HillHeightMaps = 2, MountainHeightMaps = 3; }
+namespace Scaffolding { constexpr size_t RoofHeight = 0x0A; }
+
 void DrawLand(Canvas& canvas, const std::vector<uint8_t>& data)
 {
-    const int stages = int(B(data, 3)), angles = int(B(data, 4));
-    const int image = angles * stages * 57 + (stages - 1) * angles * 25;
+    using namespace Land;
+    const int stages = int(B(data, GrowthStages)), angles = int(B(data, Angles));
+    const int image = angles * stages * FullImages + (stages - 1) * angles * GrowthImages;
     if (image < 0)
         canvas.Fail("it has no growth stages");
     else
@@ -492,21 +524,22 @@ void DrawLand(Canvas& canvas, const std::vector<uint8_t>& data)
 
 void DrawWall(Canvas& canvas, const std::vector<uint8_t>& data)
 {
-    const uint32_t flags = B(data, 7);
+    using namespace Walls;
+    const uint32_t flags = B(data, Flags);
     const Colour yellow = Colour::Yellow;
-    canvas.Recolour(Colour::MutedDarkRed, (flags & 0x40) ? &yellow : nullptr);
-    const int dy = 16 + 2 * int(B(data, 8));
+    canvas.Recolour(Colour::MutedDarkRed, (flags & HasSecondaryColour) ? &yellow : nullptr);
+    const int dy = 16 + 2 * int(B(data, Height));
     canvas.Draw(0, 14, dy);
-    if (flags & 0x02)
-        canvas.Glass(6, 14, dy, TintOf(Colour::MutedDarkRed));
-    else if (flags & 0x10)
-        canvas.Draw(1, 14, dy);
+    if (flags & HasGlass)
+        canvas.Glass(GlassImage, 14, dy, TintOf(Colour::MutedDarkRed));
+    else if (flags & HasSecondImage)
+        canvas.Draw(SecondImage, 14, dy);
 }
 
 void DrawStation(Canvas& canvas, const std::vector<uint8_t>& data, size_t flags)
 {
     canvas.Draw(0, -34, -34);
-    canvas.Glass(1, -34, -34, TintOf((B(data, flags) & 1) ? Colour::MutedDarkRed : Colour::White));
+    canvas.Glass(1, -34, -34, TintOf((B(data, flags) & Stations::RedGlass) ? Colour::MutedDarkRed : Colour::White));
 }
 
 // What the selection window draws for each class; the primary colour is
@@ -526,29 +559,29 @@ void Compose(Canvas& canvas, const std::vector<uint8_t>& data, int objectClass)
     case 9: DrawWall(canvas, data); break;
     case 10: canvas.Draw(8, 0, 15); break;
     case 11:
-        for (size_t i = 0, k = (B(data, 9) + 1) * 8; i < 4; ++i)
+        for (size_t i = 0, k = (B(data, LevelCrossings::ClosingFrames) + 1) * 8; i < 4; ++i)
             canvas.Draw(k + i, 0, 0);
         break;
     case 12: DrawStreetLights(canvas); break;
     case 13: canvas.Draw(0, -16, 15); canvas.Draw(1, -16, 15); break;
     case 14: canvas.Draw(0, -21, -9); break;
-    case 15: DrawStation(canvas, data, 0x0C); break;
+    case 15: DrawStation(canvas, data, TrainStations::Flags); break;
     case 16:
         canvas.Draw(8, 0, 0);
-        if (B(data, 4) != 0) {
+        if (B(data, TrackMods::IsOverhead) != 0) {
             canvas.Draw(105, 0, 0);
             canvas.Draw(104, 0, 0);
         }
         break;
     case 17: canvas.Draw(18, 0, 0); canvas.Draw(20, 0, 0); canvas.Draw(22, 0, 0); break;
-    case 18: DrawStation(canvas, data, 0x0B); break;
+    case 18: DrawStation(canvas, data, RoadStations::Flags); break;
     case 19:
         for (size_t k : {44, 45, 8, 41, 40})
             canvas.Draw(k, 0, 0);
         break;
     case 20:
         canvas.Draw(34, 0, 0);
-        if (B(data, 0x24) == 1) {
+        if (B(data, Roads::Layout) == Roads::WithPavements) {
             canvas.Draw(36, 0, 0);
             canvas.Draw(38, 0, 0);
         }
@@ -562,13 +595,13 @@ void Compose(Canvas& canvas, const std::vector<uint8_t>& data, int objectClass)
     }
     case 24: DrawTree(canvas, data); break;
     case 25: canvas.Draw(95, 0, 0); break;
-    case 27: canvas.Draw(B(data, 2) + B(data, 3), 0, 0); break;
+    case 27: canvas.Draw(B(data, HillShapes::HillHeightMaps) + B(data, HillShapes::MountainHeightMaps), 0, 0); break;
     case 28: canvas.Recolour(Colour::Black); DrawBuilding(canvas, data); break;
     case 29:
         canvas.Recolour(Colour::Yellow);
         canvas.Draw(24, 0, 23);
         canvas.Draw(25, 0, 23);
-        canvas.Draw(27, 0, 23 - int(W(data, 0x0A)));
+        canvas.Draw(27, 0, 23 - int(W(data, Scaffolding::RoofHeight)));
         break;
     case 30: DrawIndustry(canvas, data); break;
     case 31: canvas.Draw(0, 0, 0); break;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "objects/ImageTable.h"
 #include "objects/ObjectPicture.h"
 #include "support/ImageTableBuilder.h"
@@ -246,4 +248,35 @@ TEST(ImageTable, ListsThatRunPastTheEndLeaveNoTable)
     const ObjectImages object(18, ObjectBuilder(18, "STOP").Variable(lists).Data());
     EXPECT_FALSE(object.IsOk());
     EXPECT_EQ(object.GetProblem(), "its data ends before its image table");
+}
+
+// Rows may start inside another row's runs; the runs they share are checked
+// for the order of each row that reaches them.
+TEST(ImageTable, RowsMayShareRunsButKeepTheirOrder)
+{
+    auto image = [](uint8_t firstX) {
+        return Bytes{7, 0, 4, 0,             // row 0 starts at byte 7, row 1 at byte 4
+                     0x01, firstX, 9,        // row 1's own run, then it goes on into row 0's
+                     0x81, 2, 7};            // x 2, one pixel, the last run
+    };
+    const ObjectImages sound = TunnelWith(ImageTableBuilder().Record(0, 8, 2, 0, 0, 0x05, image(0)).Build());
+    IndexedImage shared;
+    ASSERT_EQ(sound.GetTable().Decode(0, shared), "");
+    EXPECT_EQ(shared.pixels, (Bytes{0, 0, 7, 0, 0, 0, 0, 0, /**/ 9, 0, 7, 0, 0, 0, 0, 0}));
+
+    const ObjectImages crossed = TunnelWith(ImageTableBuilder().Record(0, 8, 2, 0, 0, 0x05, image(5)).Build());
+    EXPECT_TRUE(Contains(crossed.GetTable().CheckEntry(0), "a run in row 1 at x 2 of 1 pixels"));
+
+    // The tallest image, all its rows one row of 255 one-pixel runs.
+    Bytes tall(2 * 4096, 0);
+    for (size_t y = 0; y < 4096; ++y)
+        tall[2 * y + 1] = 0x20;  // every row at byte 8192
+    for (size_t x = 0; x < 255; ++x)
+        Append(tall, {uint8_t(x == 254 ? 0x81 : 0x01), uint8_t(x), uint8_t(10 + x % 200)});
+    const ObjectImages shape = TunnelWith(ImageTableBuilder().Record(0, 255, 4096, 0, 0, 0x05, tall).Build());
+    IndexedImage decoded;
+    ASSERT_EQ(shape.GetTable().Decode(0, decoded), "");
+    EXPECT_EQ(decoded.pixels[0], 10);
+    EXPECT_EQ(decoded.pixels.back(), 10 + 254 % 200);
+    EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.begin() + 255, decoded.pixels.end() - 255));
 }
