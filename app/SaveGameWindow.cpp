@@ -12,6 +12,7 @@
 
 #include "format/Header2Block.h"
 #include "format/SaveGameFile.h"
+#include "pages/ObjDataPage.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ SaveGameWindow::SaveGameWindow(MainFrame* parent, const wxString& path, std::uni
     : FileWindow(parent, path), m_file(std::move(file)), m_path(path)
 {
     AddGeneralPage();
+    AddObjDataPage();
 }
 
 SaveGameWindow::~SaveGameWindow()
@@ -64,6 +66,11 @@ void SaveGameWindow::AddGeneralPage()
     if (preview.IsOk())
         new wxStaticBitmap(page, wxID_ANY, wxBitmap(preview), wxPoint(0, 0), wxDefaultSize, 0);
     m_notebook->AddPage(page, "General");
+}
+
+void SaveGameWindow::AddObjDataPage()
+{
+    m_notebook->AddPage(new ObjDataPage(this, m_notebook, m_file->GetObjDataList()), "ObjData");
 }
 
 bool SaveGameWindow::Save()

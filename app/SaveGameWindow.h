@@ -31,6 +31,7 @@ public:
 private:
     SaveGameWindow(MainFrame* parent, const wxString& path, std::unique_ptr<SaveGameFile> file);
     void AddGeneralPage();
+    void AddObjDataPage();
     void OnPageChanged(wxBookCtrlEvent& event);
 
     std::unique_ptr<SaveGameFile> m_file;

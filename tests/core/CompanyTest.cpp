@@ -95,14 +95,14 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
         SaveGameFile file(path);
         ASSERT_TRUE(file.IsOk()) << file.GetProblem();
         GameDataBlock& state = *file.GetGameData();
-        EXPECT_EQ(state.m_companies[0].m_vehicles, NameList({"LOCOA"}));
-        EXPECT_EQ(state.m_companies[3].m_vehicles, NameList({"LOCOB"}));
+        EXPECT_EQ(state.m_companies[0].GetVehicles(), NameList({"LOCOA"}));
+        EXPECT_EQ(state.m_companies[3].GetVehicles(), NameList({"LOCOB"}));
 
         // LOCOA turned off, LOCOC takes its slot; company 5 gets LOCOC, company 3 keeps LOCOB.
         ObjDataListBlock& table = *file.GetObjDataList();
-        table.m_selected[Vehicles].Remove("LOCOA");
-        table.m_selected[Vehicles].Add("LOCOC");
-        state.m_companies[5].m_vehicles.Add("LOCOC");
+        table.DeselectObject(*GetObjectCatalogue().FindObject("LOCOA"));
+        ASSERT_EQ(table.SelectObject(*GetObjectCatalogue().FindObject("LOCOC")), "");
+        state.m_companies[5].AllowVehicle("LOCOC");
         LogCapture log;
         ASSERT_TRUE(file.Save(path));
 
@@ -114,7 +114,7 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
         EXPECT_EQ(bytes[FlagsOffset(*layout, 0) + 1], 0x00);
         EXPECT_EQ(bytes[FlagsOffset(*layout, 3)], 0x02);      // LOCOB stays in slot 1
         EXPECT_EQ(bytes[FlagsOffset(*layout, 5)], 0x01);      // LOCOC in slot 0
-        EXPECT_EQ(saved.GetGameData()->m_companies[5].m_vehicles, NameList({"LOCOC"}));
+        EXPECT_EQ(saved.GetGameData()->m_companies[5].GetVehicles(), NameList({"LOCOC"}));
         // Only the flag bytes changed.
         Bytes expected = file.GetGameData()->GetData();
         EXPECT_TRUE(bytes == expected);
