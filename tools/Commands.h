@@ -4,7 +4,8 @@
 #include <wx/string.h>
 
 // Exit codes shared by every command.
-enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2 };
+// deps: 3 when a carried object lacks an object it requires.
+enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2, ExitMissing = 3 };
 
 // Each command takes its own arguments (without the command name).
 int RunChunkCommand(const wxArrayString& args);
@@ -15,6 +16,7 @@ int RunPictureCommand(const wxArrayString& args);
 int RunObjectsCommand(const wxArrayString& args);
 int RunCompaniesCommand(const wxArrayString& args);
 int RunEditCommand(const wxArrayString& args);
+int RunDepsCommand(const wxArrayString& args);
 
 // What the commands over one saved game take: SAVE.SV5, then --json and
 // --game GAMEDIR in any order (as far as the command accepts them).

@@ -1,9 +1,11 @@
 // Commands over a saved game's object table and companies: the same core calls
 // the editor's pages make, so what the tool does the editor does.
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
+#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
@@ -88,9 +90,19 @@ struct Change {
     long company = -1;
 };
 
-bool ParseEditArguments(const wxArrayString& args, wxString& save, wxString& gameDir, wxString& output,
-                        std::vector<Change>& changes)
+struct EditArguments {
+    wxString save;
+    wxString gameDir;
+    wxString output;
+    std::vector<Change> changes;
+    bool addRequired = false;
+};
+
+bool ParseEditArguments(const wxArrayString& args, EditArguments& edit)
 {
+    wxString& save = edit.save;
+    wxString& gameDir = edit.gameDir;
+    std::vector<Change>& changes = edit.changes;
     for (size_t i = 0; i < args.size(); ++i) {
         const wxString& arg = args[i];
         if (!arg.StartsWith("--")) {
@@ -99,13 +111,17 @@ bool ParseEditArguments(const wxArrayString& args, wxString& save, wxString& gam
             save = arg;
             continue;
         }
+        if (arg == "--add-required") {
+            edit.addRequired = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return false;
         const wxString value = args[++i];
         if (arg == "--game") {
             gameDir = value;
         } else if (arg == "--output") {
-            output = value;
+            edit.output = value;
         } else if (arg == "--select" || arg == "--deselect") {
             changes.push_back({arg == "--select" ? Change::Select : Change::Deselect, value});
         } else if (arg == "--allow" || arg == "--deny") {
@@ -193,27 +209,34 @@ int RunCompaniesCommand(const wxArrayString& args)
 
 int RunEditCommand(const wxArrayString& args)
 {
-    wxString save, gameDir, output;
-    std::vector<Change> changes;
-    if (!ParseEditArguments(args, save, gameDir, output, changes)) {
+    EditArguments edit;
+    if (!ParseEditArguments(args, edit)) {
         PrintError("usage: kestrin-tool edit SAVE.SV5 --game GAMEDIR [--select NAME]... [--deselect NAME]... "
-                   "[--allow C:NAME]... [--deny C:NAME]... [--output FILE]   (C is a company, 0 to 14)");
+                   "[--allow C:NAME]... [--deny C:NAME]... [--add-required] [--output FILE]   (C is a company, 0 to 14)");
         return ExitUsage;
     }
+    const wxString& save = edit.save;
     InstallTerminalProgress();
-    if (!ReadGameCatalogue(gameDir))
+    if (!ReadGameCatalogue(edit.gameDir))
         return ExitRefused;
     // The catalogue comes first: reading the object table matches its slots to it.
     SaveGameFile file(save);
     if (!file.IsOk())
         return ExitRefused;
-    for (const Change& change : changes) {
+    for (const Change& change : edit.changes) {
         const wxString problem = Apply(change, GetObjectCatalogue(), file);
         if (!problem.empty()) {
             PrintError(wxString::Format("%s: %s; nothing was saved.", wxFileName(save).GetFullName(), problem));
             return ExitUsage;
         }
     }
+    if (edit.addRequired) {
+        const RequiredAddition addition = AddRequiredObjects(*file.GetObjDataList(), GetObjectCatalogue());
+        for (const ObjDataFile* added : addition.added)
+            PrintOut(wxString::Format("added %s (%s)\n", added->GetName(), ObjectClassName(added->GetObjectClass())));
+        for (const wxString& reason : addition.notAdded)
+            wxLogWarning("%s; it was not added.", reason);
+    }
     // --output saves as the editor's Save as does: SAVE.SV5 stays as it was.
-    return file.Save(output.empty() ? save : output) ? ExitOk : ExitRefused;
+    return file.Save(edit.output.empty() ? save : edit.output) ? ExitOk : ExitRefused;
 }

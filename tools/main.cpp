@@ -25,8 +25,10 @@ const Command Commands[] = {
     {"objects", "objects SAVE.SV5 [--game GAMEDIR] [--json]", "list the objects a saved game carries: slot, class, name", RunObjectsCommand},
     {"companies", "companies SAVE.SV5 [--game GAMEDIR] [--json]", "list the companies with their flagged vehicles", RunCompaniesCommand},
     {"edit", "edit SAVE.SV5 --game GAMEDIR CHANGE... [--output FILE]",
-     "apply --select NAME, --deselect NAME, --allow C:NAME, --deny C:NAME in order, then save (to FILE)",
+     "apply --select NAME, --deselect NAME, --allow C:NAME, --deny C:NAME in order, then --add-required, then save (to FILE)",
      RunEditCommand},
+    {"deps", "deps SAVE.SV5 --game GAMEDIR [--json]",
+     "list the carried objects that lack objects they require, and whether GAMEDIR has them", RunDepsCommand},
 };
 
 // Messages from the core go to stderr, one line each, in the same words the
@@ -53,8 +55,14 @@ void PrintHelp()
                 "stands under the file's name, and objects the directory lacks are marked.\n"
                 "edit selects an object only while its class has a free slot: its capacity less the\n"
                 "slots held by objects the game directory lacks. --deselect and --deny remove one\n"
-                "occurrence of the name; --select and --allow add none twice.\n");
-    std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written.\n");
+                "occurrence of the name; --select and --allow add none twice.\n"
+                "Objects name others they require (a track its tunnel and bridges, a vehicle its track\n"
+                "and sounds); the game loads a saved game without them but leaves those references\n"
+                "empty. --add-required adds, before saving, the missing required objects that GAMEDIR\n"
+                "has and their classes have room for, with what they require in turn; a warning\n"
+                "names each that cannot be added.\n");
+    std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written,\n"
+                "3 (deps) a carried object lacks an object it requires.\n");
 }
 
 }  // namespace
