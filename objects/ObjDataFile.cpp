@@ -39,8 +39,9 @@ std::string Utf8(const wxString& text)
     return std::string(text.utf8_str());
 }
 
-// Why the object's data cannot be used; empty when it can.
-wxString CheckData(const ObjDataBlock& block, const ObjDataFile::Header& header, int fixedSize)
+}  // namespace
+
+wxString CheckObjectData(const ObjDataBlock& block, const ObjDataFile::Header& header, int fixedSize)
 {
     if (!block.IsOk())
         return block.GetProblem();
@@ -55,8 +56,6 @@ wxString CheckData(const ObjDataBlock& block, const ObjDataFile::Header& header,
                                 unsigned(computed));
     return wxString();
 }
-
-}  // namespace
 
 wxString MakeDescription(const wxString& firstString)
 {
@@ -142,7 +141,7 @@ void ObjDataFile::Read(wxInputStream& in)
 
     const int fixedSize = ObjectClassFixedSize(m_class);
     const ObjDataBlock block(in, m_class, fixedSize, ObjectClassStringTables(m_class));
-    m_problem = CheckData(block, m_header, fixedSize);
+    m_problem = CheckObjectData(block, m_header, fixedSize);
     if (!m_problem.empty())
         return;
     m_complete = block.IsComplete();

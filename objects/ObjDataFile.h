@@ -12,6 +12,7 @@
 #include "objects/ObjectClass.h"
 #include "objects/ObjectReference.h"
 
+class ObjDataBlock;
 class ObjDataFile;
 class ObjectCatalogue;
 class TiXmlElement;
@@ -112,3 +113,8 @@ private:
 
 // The description rule: bytes 0x80 and above dropped, then trailing white space.
 wxString MakeDescription(const wxString& firstString);
+
+// Why an object's decoded data cannot be used (empty when it can): the chunk
+// could not be read, the data is shorter than the class's fixed part, or the
+// header's checksum does not match it. The game refuses such an object.
+wxString CheckObjectData(const ObjDataBlock& block, const ObjDataFile::Header& header, int fixedSize);

@@ -12,6 +12,7 @@ int RunChunkCommand(const wxArrayString& args);
 int RunCatalogueCommand(const wxArrayString& args);
 int RunInfoCommand(const wxArrayString& args);
 int RunPreviewCommand(const wxArrayString& args);
+int RunPictureCommand(const wxArrayString& args);
 int RunObjectsCommand(const wxArrayString& args);
 int RunCompaniesCommand(const wxArrayString& args);
 int RunEditCommand(const wxArrayString& args);

@@ -212,8 +212,7 @@ int RunEditCommand(const wxArrayString& args)
     EditArguments edit;
     if (!ParseEditArguments(args, edit)) {
         PrintError("usage: kestrin-tool edit SAVE.SV5 --game GAMEDIR [--select NAME]... [--deselect NAME]... "
-                   "[--allow C:NAME]... [--deny C:NAME]... [--add-required] [--output FILE]   "
-                   "(C is a company, 0 to 14)");
+                   "[--allow C:NAME]... [--deny C:NAME]... [--add-required] [--output FILE]   (C is a company, 0 to 14)");
         return ExitUsage;
     }
     const wxString& save = edit.save;

@@ -20,6 +20,8 @@ const Command Commands[] = {
     {"catalogue", "catalogue GAMEDIR [--xml FILE]", "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
     {"info", "info SAVE.SV5 [--game GAMEDIR] [--json]", "show a saved game's header, chunks, checksum, class use and companies", RunInfoCommand},
     {"preview", "preview SAVE.SV5 OUT.png", "write a saved game's preview picture as PNG", RunPreviewCommand},
+    {"picture", "picture OBJ.DAT OUT.png [--image K]",
+     "write an object's picture (or entry K of its image table) as PNG", RunPictureCommand},
     {"objects", "objects SAVE.SV5 [--game GAMEDIR] [--json]", "list the objects a saved game carries: slot, class, name", RunObjectsCommand},
     {"companies", "companies SAVE.SV5 [--game GAMEDIR] [--json]", "list the companies with their flagged vehicles", RunCompaniesCommand},
     {"edit", "edit SAVE.SV5 --game GAMEDIR CHANGE... [--output FILE]",
