@@ -178,6 +178,28 @@ struct Bench {
 
 Bench* g_bench = nullptr;
 
+// Ratios of CPU time as well: on a loaded machine the wall clock mostly
+// measures the other processes.
+class PageReporter : public RatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+    void PrintCpuRatio(const std::string& subject, const std::string& base) const
+    {
+        const auto s = m_cpu.find(subject), b = m_cpu.find(base);
+        if (s != m_cpu.end() && b != m_cpu.end())
+            std::printf("%-44s %6.2fx the CPU time of %s\n", subject.c_str(), s->second / b->second, base.c_str());
+    }
+
+private:
+    std::map<std::string, double> m_cpu;
+};
+
 void BM_ShowClass(benchmark::State& state)
 {
     const SizedClasses& size = Sizes[state.range(0)];
@@ -262,13 +284,16 @@ int main(int argc, char** argv)
     {
         Bench bench;
         g_bench = &bench;
-        RatioReporter reporter;
+        PageReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
 
         std::printf("\nShowing a class against the floor of as many bare check boxes (same run):\n");
-        for (int i = 0; i < 4; ++i)
-            reporter.PrintRatio(SizeName("BM_ShowClass", i) + "/iterations:4/real_time",
-                                SizeName("BM_BareCheckBoxes", i) + "/iterations:4/real_time");
+        for (int i = 0; i < 4; ++i) {
+            const std::string page = SizeName("BM_ShowClass", i) + "/iterations:4/real_time";
+            const std::string bare = SizeName("BM_BareCheckBoxes", i) + "/iterations:4/real_time";
+            reporter.PrintRatio(page, bare);
+            reporter.PrintCpuRatio(page, bare);
+        }
         std::printf("\nEntering an item (target at most 16 ms), against settling an unchanged display:\n");
         for (int i = 0; i < 4; ++i) {
             std::printf("%5d objects: detail lists refilled %6.2f ms, display settled %6.2f ms\n", Sizes[i].count,

@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,15 +36,18 @@ bool WaitFor(const std::function<bool()>& done)
 
 // GDK turns two presses on one window within its double-click time into a
 // double click, which would add an event (and a message) to a test that
-// clicks the same item twice. The display's setting has no wx face.
+// clicks the same item twice. The time has no wx face; GTK's settings,
+// created with the first widget, hand it to the display, so it is set there.
 void NoDoubleClicks()
 {
-    using GetDisplay = void* (*)();
-    using SetTime = void (*)(void*, unsigned);
-    auto get = reinterpret_cast<GetDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-    auto set = reinterpret_cast<SetTime>(dlsym(RTLD_DEFAULT, "gdk_display_set_double_click_time"));
-    if (get && set && get())
-        set(get(), 0);
+    using GetSettings = void* (*)();
+    using SetProperty = void (*)(void*, const char*, ...);
+    auto settings = reinterpret_cast<GetSettings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    auto set = reinterpret_cast<SetProperty>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    if (settings && set && settings())
+        set(settings(), "gtk-double-click-time", 0, nullptr);
+    else
+        ADD_FAILURE() << "cannot turn GTK's double clicks off";
 }
 
 // Takes the notifications through a static event table, as the pages do.
@@ -92,7 +96,8 @@ wxEND_EVENT_TABLE()
 
 // A frame with a list on the left and, on the right, a plain panel that the
 // pointer visits to know that everything before has been handled: the
-// display delivers events in order.
+// display delivers events in order. These tests move the real pointer, so
+// ctest runs them alone (tests/CMakeLists.txt).
 class CheckListTest : public testing::Test {
 protected:
     CheckListTest()
@@ -197,6 +202,11 @@ struct CapCase {
     std::vector<ClickStep> steps;
 };
 
+void PrintTo(const CapCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class CapClicks : public CheckListTest, public testing::WithParamInterface<CapCase> {};
 
 TEST_P(CapClicks, ChecksOnlyBelowTheCapAndSaysSoOtherwise)
@@ -231,7 +241,7 @@ TEST_P(CapClicks, ChecksOnlyBelowTheCapAndSaysSoOtherwise)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CapClicks, testing::Values(
+INSTANTIATE_TEST_SUITE_P(CheckList, CapClicks, testing::Values(
     CapCase{"BelowTheCap", 3, {true, false, false, false},
             {{1, true, 2, false}, {2, true, 3, false}}},
     CapCase{"AtTheCapCheckingIsRefusedUncheckingAllowed", 2, {true, true, false},

@@ -51,15 +51,18 @@ bool WaitFor(const std::function<bool()>& done)
 }
 
 // Two presses on one window within the double-click time would make a
-// double click; the display's setting has no wx face.
+// double click. GTK keeps the time in its settings, which the first widget
+// creates (and which would reset a change made to the display before).
 void NoDoubleClicks()
 {
-    using GetDisplay = void* (*)();
-    using SetTime = void (*)(void*, unsigned);
-    auto get = reinterpret_cast<GetDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-    auto set = reinterpret_cast<SetTime>(dlsym(RTLD_DEFAULT, "gdk_display_set_double_click_time"));
-    if (get && set && get())
-        set(get(), 0);
+    using GetSettings = void* (*)();
+    using SetProperty = void (*)(void*, const char*, ...);
+    auto settings = reinterpret_cast<GetSettings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    auto set = reinterpret_cast<SetProperty>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    if (settings && set && settings())
+        set(settings(), "gtk-double-click-time", 0, nullptr);
+    else
+        ADD_FAILURE() << "cannot turn GTK's double clicks off";
 }
 
 Bytes Header(int objectClass, const std::string& name)
