@@ -1,0 +1,557 @@
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <dlfcn.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/eventfilter.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "GuiTestSupport.h"
+#include "app/FileType.h"
+#include "app/MainFrame.h"
+#include "app/SaveGameWindow.h"
+#include "format/GameDataBlock.h"
+#include "format/ObjDataListBlock.h"
+#include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
+#include "pages/CompanyGeneralPage.h"
+#include "pages/CompanyListPage.h"
+#include "pages/CompanyPage.h"
+#include "pages/CompanyVehiclePage.h"
+#include "pages/LocoCheckListBox.h"
+#include "support/ObjectBuilder.h"
+#include "support/SaveBuilder.h"
+
+namespace {
+
+const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
+
+// Waits for a condition while the events flow; false when it never came.
+bool WaitFor(const std::function<bool()>& done)
+{
+    wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() > 20000)
+            return false;
+        wxYield();
+        wxMilliSleep(1);
+    }
+    return true;
+}
+
+// GDK turns two presses on one window within its double-click time into a
+// double click; tests that click one item twice want two plain clicks.
+void NoDoubleClicks()
+{
+    using GetDisplay = void* (*)();
+    using SetTime = void (*)(void*, unsigned);
+    auto get = reinterpret_cast<GetDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    auto set = reinterpret_cast<SetTime>(dlsym(RTLD_DEFAULT, "gdk_display_set_double_click_time"));
+    if (get && set && get())
+        set(get(), 0);
+}
+
+// Sees every check list notification and button press as it starts out, so
+// that a test knows when the display's events have been handled.
+class EventLog : public wxEventFilter {
+public:
+    EventLog() { wxEvtHandler::AddFilter(this); }
+    ~EventLog() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == CheckListBoxEventType) {
+            const auto& notification = static_cast<CheckListBoxEvent&>(event);
+            (notification.IsCheckChange() ? changes : enters).push_back(notification.GetItemIndex());
+        } else if (event.GetEventType() == wxEVT_BUTTON) {
+            presses.push_back(event.GetEventObject());
+        }
+        return Event_Skip;
+    }
+    int Enters(int index) const { return int(std::count(enters.begin(), enters.end(), index)); }
+
+    std::vector<int> enters, changes;
+    std::vector<wxObject*> presses;
+};
+
+// The saved game of these tests. Vehicle slots 0 LOCOA, 1 TWIN, 2 GHOST (no
+// object file), 4 LOCOB, 6 TWIN again, so the list shows five items:
+//   0 "Alpha Locomotive", 1 "Twin Tram", 2 "GHOST", 3 "Bravo Bus", 4 "Twin Tram".
+// LOCOC has an object file but is not in the saved game.
+// Company 0 "Ridgeway Rail" flags LOCOA and GHOST; 1 "Lowland Lines" flags
+// TWIN in both its slots and LOCOB; 3 "Harbour Haulage" flags LOCOB; 14
+// "Last Line" flags nothing; the other companies are unused, without names.
+enum Item { AlphaItem, TwinItem, GhostItem, BravoItem, SecondTwinItem };
+const wxString Labels[] = {"Alpha Locomotive", "Twin Tram", "GHOST", "Bravo Bus", "Twin Tram"};
+
+std::vector<ObjectBuilder> GameObjects()
+{
+    return {
+        ObjectBuilder(VehicleClass, "LOCOA").Description("Alpha Locomotive"),
+        ObjectBuilder(VehicleClass, "LOCOB").Description("Bravo Bus"),
+        ObjectBuilder(VehicleClass, "LOCOC").Description("Charlie Coach"),
+        ObjectBuilder(VehicleClass, "TWIN").Description("Twin Tram"),
+    };
+}
+
+SaveBuilder GameSave()
+{
+    const auto vehicle = [](const char* name) { return ObjectBuilder(VehicleClass, name).Header(); };
+    return SaveBuilder()
+        .Slot(FirstVehicle + 0, vehicle("LOCOA"))
+        .Slot(FirstVehicle + 1, vehicle("TWIN"))
+        .Slot(FirstVehicle + 2, vehicle("GHOST"))
+        .Slot(FirstVehicle + 4, vehicle("LOCOB"))
+        .Slot(FirstVehicle + 6, vehicle("TWIN"))
+        .CompanyName(0, 3, "Ridgeway Rail")
+        .CompanyName(1, 4, "Lowland Lines")
+        .CompanyName(3, 9, "Harbour Haulage")
+        .CompanyName(14, 2047, "Last Line")
+        .CompanyFlags(0, {0x05})   // slots 0 and 2
+        .CompanyFlags(1, {0x52})   // slots 1, 4 and 6
+        .CompanyFlags(3, {0x10});  // slot 4
+}
+
+class CompanyPagesTest : public AppTest {
+protected:
+    CompanyPagesTest()
+    {
+        NoDoubleClicks();
+        WriteObjDataDir(m_game.Path(), GameObjects());
+        m_catalogue = std::make_unique<ScopedCatalogue>(m_game.Path());
+        frame = new MainFrame;
+        frame->Show();
+    }
+    ~CompanyPagesTest() override
+    {
+        // The pages point into the catalogue, which goes before AppTest's cleanup.
+        for (wxWindow* left : LiveWindows<wxWindow>())
+            left->Destroy();
+        DeletePendingWindows();
+    }
+
+    // Opens the saved game as File/Open does, with room for its pages.
+    void Open(const SaveBuilder& save = GameSave())
+    {
+        path = save.Write(Work(), "GAME.SV5");
+        window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
+        ASSERT_NE(window, nullptr);
+        window->SetSize(40, 150, 900, 700);  // below the main frame's strip
+        Activate(window);
+        companies = window->GetCompanyPage();
+        ASSERT_NE(companies, nullptr);
+        vehicles = companies->GetCompanyPage()->GetVehiclePage();
+        list = vehicles->GetVehicleList();
+    }
+    GameDataBlock& State() { return *window->GetFile().GetGameData(); }
+    CompanyRecord& Company(size_t i) { return State().m_companies[i]; }
+
+    int PageIndex(const wxString& text) const
+    {
+        wxNotebook* notebook = window->GetNotebook();
+        for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+            if (notebook->GetPageText(i) == text)
+                return int(i);
+        return -1;
+    }
+    // Selects a page of the window's notebook, as a click on its tab does.
+    void ShowPage(const wxString& text)
+    {
+        const int index = PageIndex(text);
+        ASSERT_GE(index, 0) << "no page " << text;
+        window->GetNotebook()->SetSelection(size_t(index));
+    }
+    // "Companies", and in it the "Vehicles" page, ready for the pointer.
+    void ShowVehicles()
+    {
+        ShowPage("Companies");
+        companies->GetCompanyPage()->GetNotebook()->SetSelection(1);
+        window->Raise();
+        ASSERT_TRUE(WaitFor([&] { return list->GetCount() == 0 || list->GetCheckBox(0)->IsShownOnScreen(); }));
+        wxYield();
+    }
+    // Selects line i of the company list, with the event the list box sends.
+    void SelectCompany(int i)
+    {
+        wxListBox* names = companies->GetCompanyList();
+        names->SetSelection(i);
+        wxCommandEvent event(wxEVT_LISTBOX, names->GetId());
+        event.SetEventObject(names);
+        event.SetInt(i);
+        names->HandleWindowEvent(event);
+    }
+
+    // The pointer away from the window, then onto item index; waits for the
+    // item's enter notification.
+    void Hover(int index)
+    {
+        const int before = log.Enters(index);
+        const wxRect box = list->GetCheckBox(index)->GetScreenRect();
+        sim.MouseMove(1270, 1010);
+        sim.MouseMove(box.x + 8, box.y + box.height / 2);  // on the box's indicator
+        ASSERT_TRUE(WaitFor([&] { return log.Enters(index) > before; })) << "no enter for item " << index;
+    }
+    // A real click on item index; waits until its check change is handled.
+    void Click(int index)
+    {
+        Hover(index);
+        const size_t before = log.changes.size();
+        sim.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return log.changes.size() > before; })) << "no check change for item " << index;
+        EXPECT_EQ(log.changes.back(), index);
+    }
+    // A real click on a button; waits until its press is handled.
+    void Press(wxButton* button)
+    {
+        const size_t before = log.presses.size();
+        const wxRect rect = button->GetScreenRect();
+        sim.MouseMove(1270, 1010);
+        sim.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        sim.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return log.presses.size() > before; })) << "the button was not pressed";
+        EXPECT_EQ(log.presses.back(), button);
+    }
+
+    std::vector<bool> Checks() const
+    {
+        std::vector<bool> checks;
+        for (int i = 0; i < list->GetCount(); ++i)
+            checks.push_back(list->IsChecked(i));
+        return checks;
+    }
+    std::vector<wxCheckBox*> Boxes() const
+    {
+        std::vector<wxCheckBox*> boxes;
+        for (int i = 0; i < list->GetCount(); ++i)
+            boxes.push_back(list->GetCheckBox(i));
+        return boxes;
+    }
+    std::vector<int> Highlighted() const
+    {
+        std::vector<int> highlighted;
+        const wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetCheckBox(i)->GetBackgroundColour() == colour)
+                highlighted.push_back(i);
+        return highlighted;
+    }
+    std::vector<wxArrayString> AllVehicles()
+    {
+        std::vector<wxArrayString> all;
+        for (const CompanyRecord& company : State().m_companies)
+            all.push_back(company.GetVehicles());
+        return all;
+    }
+
+    wxUIActionSimulator sim;
+    EventLog log;
+    MainFrame* frame;
+    wxString path;
+    SaveGameWindow* window = nullptr;
+    CompanyListPage* companies = nullptr;
+    CompanyVehiclePage* vehicles = nullptr;
+    LocoCheckListBox* list = nullptr;
+
+private:
+    TempDir m_game;
+    std::unique_ptr<ScopedCatalogue> m_catalogue;
+};
+
+using Checked = std::vector<bool>;
+
+TEST_F(CompanyPagesTest, ListsTheFifteenCompaniesInRecordOrderAndShowsTheFirst)
+{
+    Open();
+    wxNotebook* notebook = window->GetNotebook();
+    ASSERT_GE(notebook->GetPageCount(), 2u);
+    EXPECT_EQ(notebook->GetPageText(notebook->GetPageCount() - 1), "Companies");
+    EXPECT_EQ(notebook->GetPage(notebook->GetPageCount() - 1), companies);
+    EXPECT_EQ(notebook->GetSelection(), 0);
+
+    wxListBox* names = companies->GetCompanyList();
+    EXPECT_EQ(names->GetId(), 6002);
+    const wxString expected[15] = {"Ridgeway Rail", "Lowland Lines", "", "Harbour Haulage", "", "", "", "",
+                                   "", "", "", "", "", "", "Last Line"};
+    ASSERT_EQ(names->GetCount(), 15u);
+    for (unsigned i = 0; i < 15; ++i)
+        EXPECT_EQ(names->GetString(i), expected[i]) << "line " << i;
+    EXPECT_EQ(names->GetSelection(), 0);
+
+    CompanyPage* page = companies->GetCompanyPage();
+    ASSERT_EQ(page->GetNotebook()->GetPageCount(), 2u);
+    EXPECT_EQ(page->GetNotebook()->GetPageText(0), "General");
+    EXPECT_EQ(page->GetNotebook()->GetPageText(1), "Vehicles");
+    EXPECT_EQ(page->GetNotebook()->GetSelection(), 0);
+    EXPECT_EQ(page->GetGeneralPage()->GetNameText()->GetValue(), "Ridgeway Rail");
+
+    // One item per selected vehicle in list order: the description, or the
+    // name when the game directory lacks the vehicle.
+    EXPECT_EQ(vehicles->GetCompany(), &Company(0));
+    ASSERT_EQ(list->GetCount(), 5);
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjDataFile* entries[] = {catalogue.FindObject("LOCOA"), catalogue.FindObject("TWIN"), nullptr,
+                                    catalogue.FindObject("LOCOB"), catalogue.FindObject("TWIN")};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list->GetString(i), Labels[i]) << "item " << i;
+        EXPECT_EQ(list->GetClientData(i), entries[i]) << "item " << i;
+        EXPECT_TRUE(list->IsCheckable(i));
+    }
+    EXPECT_EQ(Checks(), (Checked{true, false, true, false, false}));
+    EXPECT_EQ(vehicles->GetCheckAllButton()->GetLabel(), "Check all");
+    EXPECT_EQ(vehicles->GetUncheckAllButton()->GetLabel(), "Uncheck all");
+    EXPECT_FALSE(window->IsChanged());
+}
+
+TEST_F(CompanyPagesTest, AnotherCompanyReChecksTheSameItems)
+{
+    Open();
+    ShowVehicles();
+    const std::vector<wxCheckBox*> boxes = Boxes();
+    wxTextCtrl* name = companies->GetCompanyPage()->GetGeneralPage()->GetNameText();
+
+    struct Step { int line; const char* name; Checked checks; };
+    const Step steps[] = {
+        {1, "Lowland Lines", {false, true, false, true, true}},
+        {3, "Harbour Haulage", {false, false, false, true, false}},
+        {2, "", {false, false, false, false, false}},
+        {0, "Ridgeway Rail", {true, false, true, false, false}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        SelectCompany(step.line);
+        EXPECT_EQ(vehicles->GetCompany(), &Company(size_t(step.line)));
+        EXPECT_EQ(Checks(), step.checks);
+        EXPECT_EQ(list->GetCheckedCount(), int(std::count(step.checks.begin(), step.checks.end(), true)));
+        EXPECT_EQ(Boxes(), boxes);  // re-checked, not refilled
+        EXPECT_EQ(name->GetValue(), step.name);
+    }
+    EXPECT_FALSE(window->IsChanged());
+}
+
+TEST_F(CompanyPagesTest, TheCompanyNameIsShownReadOnly)
+{
+    Open();
+    CompanyGeneralPage* general = companies->GetCompanyPage()->GetGeneralPage();
+    wxTextCtrl* name = general->GetNameText();
+    bool labelled = false;
+    for (wxWindow* child : general->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            labelled = labelled || text->GetLabel() == "Company name:";
+    EXPECT_TRUE(labelled);
+    EXPECT_FALSE(name->IsEditable());
+
+    SelectCompany(14);
+    EXPECT_EQ(name->GetValue(), "Last Line");
+    EXPECT_EQ(Company(14).m_name, "Last Line");
+    EXPECT_FALSE(window->IsChanged());
+}
+
+TEST_F(CompanyPagesTest, ACheckAllowsAndAnUncheckDeniesTheVehicleForTheCompanyShown)
+{
+    Open();
+    ShowVehicles();
+    SelectCompany(3);
+    const std::vector<wxArrayString> before = AllVehicles();
+
+    Click(AlphaItem);
+    EXPECT_TRUE(list->IsChecked(AlphaItem));
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "LOCOA"}));
+    EXPECT_TRUE(window->IsChanged());
+
+    Click(GhostItem);  // no object file: the name is the label
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "LOCOA", "GHOST"}));
+    Click(BravoItem);
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOA", "GHOST"}));
+    EXPECT_EQ(Checks(), (Checked{true, false, true, false, false}));
+
+    std::vector<wxArrayString> after = AllVehicles();
+    after[3] = before[3];
+    EXPECT_EQ(after, before);  // no other company touched
+}
+
+TEST_F(CompanyPagesTest, AnUncheckRemovesTheFirstCopyOfANameTheCompanyHoldsTwice)
+{
+    Open();
+    ShowVehicles();
+    SelectCompany(1);
+    ASSERT_EQ(Company(1).GetVehicles(), NameList({"TWIN", "LOCOB", "TWIN"}));
+
+    Click(TwinItem);
+    EXPECT_EQ(Company(1).GetVehicles(), NameList({"LOCOB", "TWIN"}));
+    EXPECT_EQ(Checks(), (Checked{false, false, false, true, true}));
+    EXPECT_TRUE(window->IsChanged());
+
+    // Still flagged: the next change of company shows it checked again.
+    SelectCompany(0);
+    SelectCompany(1);
+    EXPECT_EQ(Checks(), (Checked{false, true, false, true, true}));
+}
+
+TEST_F(CompanyPagesTest, TwoItemsOfOneNameShareTheirEntry)
+{
+    Open();
+    ShowVehicles();
+    SelectCompany(3);
+
+    Click(SecondTwinItem);
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "TWIN"}));
+    Click(TwinItem);  // checking the other adds no copy
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "TWIN"}));
+    EXPECT_EQ(Checks(), (Checked{false, true, false, true, true}));
+
+    Click(SecondTwinItem);  // unchecking either removes it
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB"}));
+    EXPECT_EQ(Checks(), (Checked{false, true, false, true, false}));
+
+    // After a refill both show the same state.
+    ShowPage("General");
+    ShowVehicles();
+    EXPECT_EQ(Checks(), (Checked{false, false, false, true, false}));
+}
+
+TEST_F(CompanyPagesTest, ThePointerOverAnItemOnlyHighlightsIt)
+{
+    Open();
+    ShowVehicles();
+    SelectCompany(1);
+    const std::vector<wxArrayString> before = AllVehicles();
+    const Checked checks = Checks();
+
+    for (int item : {GhostItem, AlphaItem, SecondTwinItem, AlphaItem}) {
+        SCOPED_TRACE(item);
+        Hover(item);
+        EXPECT_EQ(Highlighted(), std::vector<int>{item});
+    }
+    EXPECT_TRUE(log.changes.empty());
+    EXPECT_EQ(Checks(), checks);
+    EXPECT_EQ(AllVehicles(), before);
+    EXPECT_FALSE(window->IsChanged());
+}
+
+TEST_F(CompanyPagesTest, CheckAllAndUncheckAllGoThroughEveryItemForTheCompanyShown)
+{
+    Open();
+    ShowVehicles();
+    const std::vector<wxArrayString> before = AllVehicles();
+
+    // Nothing to take away from an unused company: nothing changes.
+    SelectCompany(2);
+    Press(vehicles->GetUncheckAllButton());
+    EXPECT_EQ(Checks(), (Checked{false, false, false, false, false}));
+    EXPECT_EQ(AllVehicles(), before);
+    EXPECT_FALSE(window->IsChanged());
+
+    // Both copies of TWIN go: the company has none of the listed vehicles.
+    SelectCompany(1);
+    Press(vehicles->GetUncheckAllButton());
+    EXPECT_EQ(Checks(), (Checked{false, false, false, false, false}));
+    EXPECT_EQ(list->GetCheckedCount(), 0);
+    EXPECT_TRUE(Company(1).GetVehicles().IsEmpty());
+    EXPECT_TRUE(window->IsChanged());
+
+    // Every listed vehicle once, in list order, the name without object file too.
+    Press(vehicles->GetCheckAllButton());
+    EXPECT_EQ(Checks(), (Checked{true, true, true, true, true}));
+    EXPECT_EQ(list->GetCheckedCount(), 5);
+    EXPECT_EQ(Company(1).GetVehicles(), NameList({"LOCOA", "TWIN", "GHOST", "LOCOB"}));
+
+    // Company 0 had two of them: the others are added after.
+    SelectCompany(0);
+    Press(vehicles->GetCheckAllButton());
+    EXPECT_EQ(Company(0).GetVehicles(), NameList({"LOCOA", "GHOST", "TWIN", "LOCOB"}));
+
+    std::vector<wxArrayString> after = AllVehicles();
+    after[0] = before[0];
+    after[1] = before[1];
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(CompanyPagesTest, UncheckAllLeavesVehiclesTheListDoesNotShow)
+{
+    Open();
+    ShowVehicles();
+    // LOCOB turned off: it drops out of the list, company 1 keeps its name.
+    ObjDataListBlock& table = *window->GetFile().GetObjDataList();
+    table.DeselectObject(*GetObjectCatalogue().FindObject("LOCOB"));
+    ShowPage("General");
+    ShowVehicles();
+    SelectCompany(1);
+    ASSERT_EQ(list->GetCount(), 4);
+
+    Press(vehicles->GetUncheckAllButton());
+    EXPECT_EQ(Company(1).GetVehicles(), NameList({"LOCOB"}));
+}
+
+// The selection changed behind the page, as "ObjData" changes it: the list
+// follows each time "Companies" is selected, and only then.
+TEST_F(CompanyPagesTest, TheListFollowsTheVehicleSelectionWhenCompaniesIsSelected)
+{
+    Open();
+    ShowVehicles();
+    SelectCompany(3);
+    ObjDataListBlock& table = *window->GetFile().GetObjDataList();
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    ASSERT_EQ(table.SelectObject(*catalogue.FindObject("LOCOC")), "");
+    table.DeselectObject(*catalogue.FindObject("LOCOB"));
+    EXPECT_EQ(list->GetCount(), 5);  // not yet
+
+    ShowPage("General");
+    EXPECT_EQ(list->GetCount(), 5);
+    ShowVehicles();
+    ASSERT_EQ(list->GetCount(), 5);
+    const wxString labels[] = {"Alpha Locomotive", "Twin Tram", "GHOST", "Twin Tram", "Charlie Coach"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(list->GetString(i), labels[i]) << "item " << i;
+    EXPECT_EQ(Checks(), (Checked{false, false, false, false, false}));
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB"}));  // kept, though not listed
+    EXPECT_FALSE(window->IsChanged());
+
+    // The new vehicle behaves like any other; the next refill keeps its check.
+    Click(4);
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "LOCOC"}));
+    ShowPage("General");
+    ShowVehicles();
+    EXPECT_EQ(Checks(), (Checked{false, false, false, false, true}));
+}
+
+// A user's edit from the click to the file: one flag of one company.
+TEST_F(CompanyPagesTest, ACheckForCompanyThreeReachesTheFileAndNothingElse)
+{
+    const SaveBuilder save = GameSave();
+    Open(save);
+    ShowVehicles();
+    SelectCompany(3);
+    Click(AlphaItem);  // slot 0
+    ASSERT_TRUE(window->IsChanged());
+
+    ChooseCommand(frame, SaveCommand);
+    EXPECT_FALSE(window->IsChanged());
+
+    SaveGameFile saved(path);
+    ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
+    const Bytes& was = save.Decoded(SaveChunkId::GameState);
+    const Bytes& now = saved.GetGameData()->GetData();
+    ASSERT_EQ(now.size(), was.size());
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != was[i])
+            differ.push_back(i);
+    const size_t flags3 = SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3);
+    EXPECT_EQ(differ, std::vector<size_t>{flags3});
+    EXPECT_EQ(now[flags3], 0x11);
+    EXPECT_EQ(saved.GetGameData()->m_companies[3].GetVehicles(), NameList({"LOCOA", "LOCOB"}));
+    EXPECT_EQ(saved.GetObjDataList()->m_slotNames, window->GetFile().GetObjDataList()->m_slotNames);
+}
+
+}  // namespace
