@@ -58,6 +58,9 @@ void LocoCheckListBox::Append(const wxString& label, void* clientData, bool chec
     box->SetValue(checked);
     box->PushEventHandler(new CheckBoxEventHandler(this, GetCount()));
     box->SetBackgroundColour(GetBackgroundColour());
+    // With a background of its own and no foreground, GTK never draws the
+    // check mark that a later change of state brings.
+    box->SetForegroundColour(GetForegroundColour());
     m_sizer->Add(box, 0, wxEXPAND, 0);
     m_checkable.push_back(m_defaultCheckable);
     m_checkBoxes.push_back(box);

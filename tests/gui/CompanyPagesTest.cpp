@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/image.h>
 #include <wx/eventfilter.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
@@ -60,6 +61,37 @@ void NoDoubleClicks()
     auto set = reinterpret_cast<SetTime>(dlsym(RTLD_DEFAULT, "gdk_display_set_double_click_time"));
     if (get && set && get())
         set(get(), 0);
+}
+
+// The pixels of a rectangle of the screen as the display has them now. wx's
+// screen DC cannot serve: on GTK 3 it answers from what it read first.
+wxImage GrabScreen(const wxRect& rect)
+{
+    using RootWindow = void* (*)();
+    using FromWindow = void* (*)(void*, int, int, int, int);
+    using Pixels = unsigned char* (*)(const void*);
+    using Number = int (*)(const void*);
+    using Unref = void (*)(void*);
+    const auto root = reinterpret_cast<RootWindow>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    const auto grab = reinterpret_cast<FromWindow>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    const auto pixels = reinterpret_cast<Pixels>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    const auto stride = reinterpret_cast<Number>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
+    const auto channels = reinterpret_cast<Number>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
+    const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!root || !grab || !pixels || !stride || !channels || !unref)
+        return wxImage();
+    void* pixbuf = grab(root(), rect.x, rect.y, rect.width, rect.height);
+    if (!pixbuf)
+        return wxImage();
+    wxImage image(rect.width, rect.height, false);
+    const unsigned char* data = pixels(pixbuf);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x) {
+            const unsigned char* p = data + y * stride(pixbuf) + x * channels(pixbuf);
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    unref(pixbuf);
+    return image;
 }
 
 // Sees every check list notification and button press as it starts out, so
@@ -223,6 +255,26 @@ protected:
         EXPECT_EQ(log.presses.back(), button);
     }
 
+    // What the screen shows: whether item index has a check mark, that is
+    // dark pixels in the square at its left, where the indicator is drawn.
+    bool ShowsCheckMark(int index) const
+    {
+        const wxRect rect = list->GetCheckBox(index)->GetScreenRect();
+        const wxImage image = GrabScreen(wxRect(rect.x, rect.y, rect.height, rect.height));
+        int dark = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                dark += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 200;
+        return dark > 3;
+    }
+    std::vector<bool> CheckMarks() const
+    {
+        std::vector<bool> marks;
+        for (int i = 0; i < list->GetCount(); ++i)
+            marks.push_back(ShowsCheckMark(i));
+        return marks;
+    }
+
     std::vector<bool> Checks() const
     {
         std::vector<bool> checks;
@@ -337,6 +389,25 @@ TEST_F(CompanyPagesTest, AnotherCompanyReChecksTheSameItems)
         EXPECT_EQ(name->GetValue(), step.name);
     }
     EXPECT_FALSE(window->IsChanged());
+}
+
+// Checks set by the program as well as by the user are drawn: GTK once left
+// the check marks out of items with a background colour of their own.
+TEST_F(CompanyPagesTest, TheScreenShowsTheChecksOfTheCompanyShown)
+{
+    Open();
+    ShowVehicles();
+    for (int line : {0, 1, 3, 0}) {
+        SCOPED_TRACE(line);
+        SelectCompany(line);
+        EXPECT_TRUE(WaitFor([&] { return CheckMarks() == Checks(); }))
+            << "checked " << testing::PrintToString(Checks()) << ", drawn " << testing::PrintToString(CheckMarks());
+    }
+    Click(GhostItem);
+    Click(BravoItem);
+    EXPECT_EQ(Checks(), (Checked{true, false, false, true, false}));
+    Hover(TwinItem);  // the item under the pointer is drawn in other colours
+    EXPECT_TRUE(WaitFor([&] { return CheckMarks() == Checks(); })) << testing::PrintToString(CheckMarks());
 }
 
 TEST_F(CompanyPagesTest, TheCompanyNameIsShownReadOnly)
