@@ -13,6 +13,7 @@
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "pages/CompanyListPage.h"
+#include "pages/ObjDataPage.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ SaveGameWindow::SaveGameWindow(MainFrame* parent, const wxString& path, std::uni
     : FileWindow(parent, path), m_file(std::move(file)), m_path(path)
 {
     AddGeneralPage();
+    AddObjDataPage();
     AddCompaniesPage();
 }
 
@@ -66,6 +68,11 @@ void SaveGameWindow::AddGeneralPage()
     if (preview.IsOk())
         new wxStaticBitmap(page, wxID_ANY, wxBitmap(preview), wxPoint(0, 0), wxDefaultSize, 0);
     m_notebook->AddPage(page, "General");
+}
+
+void SaveGameWindow::AddObjDataPage()
+{
+    m_notebook->AddPage(new ObjDataPage(this, m_notebook, m_file->GetObjDataList()), "ObjData");
 }
 
 void SaveGameWindow::AddCompaniesPage()

@@ -28,6 +28,7 @@ public:
 private:
     SaveGameWindow(MainFrame* parent, const wxString& path, std::unique_ptr<SaveGameFile> file);
     void AddGeneralPage();
+    void AddObjDataPage();
     void AddCompaniesPage();
     void OnPageChanged(wxBookCtrlEvent& event);
 

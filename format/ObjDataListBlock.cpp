@@ -64,6 +64,14 @@ bool ObjDataListBlock::IsSelected(const ObjDataFile& entry) const
     return IsObjectClass(objectClass) && m_selected[size_t(objectClass)].Index(entry.GetName()) != wxNOT_FOUND;
 }
 
+bool ObjDataListBlock::IsSelectedInAnyClass(const wxString& name) const
+{
+    for (const wxArrayString& names : m_selected)
+        if (names.Index(name) != wxNOT_FOUND)
+            return true;
+    return false;
+}
+
 // Counted over the catalogue, as the object list counts its ticks: an object
 // whose name stands twice in the selection is one tick.
 int ObjDataListBlock::GetSelectedCount(int objectClass) const

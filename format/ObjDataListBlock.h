@@ -47,6 +47,10 @@ public:
     // less the slots that missing objects hold.
     int GetSelectionCap(int objectClass) const;
 
+    // Whether the selection of any class holds the name: the saved game
+    // carries that object.
+    bool IsSelectedInAnyClass(const wxString& name) const;
+
     // Editing. Selects a catalogue object in its class by appending its name,
     // unless it stands there already. Returns why not when the class has no
     // room left under its cap, and then changes nothing.

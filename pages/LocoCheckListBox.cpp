@@ -13,6 +13,29 @@ namespace {
 constexpr wxWindowID ItemId = 6000;      // every item's check box
 constexpr int VerticalScrollRate = 20;   // until the first item gives the real step
 
+// An item's check box. GTK 3 themes draw a ticked box's fill as part of its
+// background, and a background colour of the box's own replaces that fill,
+// leaving a white tick on white: no tick can be seen. A box in the list's
+// plain colours therefore leaves its look to the theme (it is transparent,
+// so the list's colour shows through); it still reports the colours it was
+// given. The highlight colours are applied, and show the tick.
+class ItemCheckBox : public wxCheckBox {
+public:
+    ItemCheckBox(wxWindow* parent, const wxString& label)
+        : wxCheckBox(parent, ItemId, label, wxDefaultPosition, wxDefaultSize, 0)
+    {
+    }
+
+#ifdef __WXGTK3__
+protected:
+    void DoApplyWidgetStyle(GtkRcStyle* style) override
+    {
+        if (GetBackgroundColour() != GetParent()->GetBackgroundColour())
+            wxCheckBox::DoApplyWidgetStyle(style);
+    }
+#endif
+};
+
 }  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CheckListBoxEvent, wxCommandEvent);
@@ -54,13 +77,10 @@ void LocoCheckListBox::PopFilters()
 
 void LocoCheckListBox::Append(const wxString& label, void* clientData, bool checked)
 {
-    auto* box = new wxCheckBox(this, ItemId, label, wxDefaultPosition, wxDefaultSize, 0);
+    auto* box = new ItemCheckBox(this, label);
     box->SetValue(checked);
     box->PushEventHandler(new CheckBoxEventHandler(this, GetCount()));
     box->SetBackgroundColour(GetBackgroundColour());
-    // With a background of its own and no foreground, GTK never draws the
-    // check mark that a later change of state brings.
-    box->SetForegroundColour(GetForegroundColour());
     m_sizer->Add(box, 0, wxEXPAND, 0);
     m_checkable.push_back(m_defaultCheckable);
     m_checkBoxes.push_back(box);
