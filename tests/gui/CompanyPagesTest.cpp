@@ -32,6 +32,8 @@
 #include "pages/CompanyPage.h"
 #include "pages/CompanyVehiclePage.h"
 #include "pages/LocoCheckListBox.h"
+#include "pages/ObjDataClassPage.h"
+#include "pages/ObjDataPage.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 
@@ -106,15 +108,24 @@ public:
     {
         if (event.GetEventType() == CheckListBoxEventType) {
             const auto& notification = static_cast<CheckListBoxEvent&>(event);
-            (notification.IsCheckChange() ? changes : enters).push_back(notification.GetItemIndex());
+            const Item item{notification.GetEventObject(), notification.GetItemIndex()};
+            (notification.IsCheckChange() ? changes : enters).push_back(item);
         } else if (event.GetEventType() == wxEVT_BUTTON) {
             presses.push_back(event.GetEventObject());
         }
         return Event_Skip;
     }
-    int Enters(int index) const { return int(std::count(enters.begin(), enters.end(), index)); }
+    struct Item {
+        wxObject* list;
+        int index;
+        bool operator==(const Item& other) const { return list == other.list && index == other.index; }
+    };
+    int Enters(wxObject* list, int index) const
+    {
+        return int(std::count(enters.begin(), enters.end(), Item{list, index}));
+    }
 
-    std::vector<int> enters, changes;
+    std::vector<Item> enters, changes;
     std::vector<wxObject*> presses;
 };
 
@@ -225,24 +236,47 @@ protected:
         names->HandleWindowEvent(event);
     }
 
-    // The pointer away from the window, then onto item index; waits for the
-    // item's enter notification.
-    void Hover(int index)
+    // The pointer away from the window, then onto item index of a check
+    // list (the vehicle list unless another is named); waits for the item's
+    // enter notification.
+    void Hover(int index, LocoCheckListBox* in = nullptr)
     {
-        const int before = log.Enters(index);
-        const wxRect box = list->GetCheckBox(index)->GetScreenRect();
+        in = in ? in : list;
+        const int before = log.Enters(in, index);
+        const wxRect box = in->GetCheckBox(index)->GetScreenRect();
         sim.MouseMove(1270, 1010);
         sim.MouseMove(box.x + 8, box.y + box.height / 2);  // on the box's indicator
-        ASSERT_TRUE(WaitFor([&] { return log.Enters(index) > before; })) << "no enter for item " << index;
+        ASSERT_TRUE(WaitFor([&] { return log.Enters(in, index) > before; })) << "no enter for item " << index;
     }
     // A real click on item index; waits until its check change is handled.
-    void Click(int index)
+    void Click(int index, LocoCheckListBox* in = nullptr)
     {
-        Hover(index);
+        in = in ? in : list;
+        Hover(index, in);
         const size_t before = log.changes.size();
         sim.MouseClick();
         ASSERT_TRUE(WaitFor([&] { return log.changes.size() > before; })) << "no check change for item " << index;
-        EXPECT_EQ(log.changes.back(), index);
+        EXPECT_TRUE(log.changes.back() == (EventLog::Item{in, index}));
+    }
+    // Ticks or unticks a vehicle on the "ObjData" page with a click.
+    void ClickOnObjData(const wxString& description)
+    {
+        ShowPage("ObjData");
+        auto* page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(size_t(PageIndex("ObjData"))));
+        ASSERT_NE(page, nullptr);
+        wxListBox* classes = page->GetClassList();
+        classes->SetSelection(VehicleClass);
+        wxCommandEvent event(wxEVT_LISTBOX, classes->GetId());
+        event.SetEventObject(classes);
+        event.SetInt(VehicleClass);
+        classes->HandleWindowEvent(event);
+        LocoCheckListBox* objects = page->GetClassPage()->GetObjectList();
+        int index = 0;
+        while (index < objects->GetCount() && objects->GetString(index) != description)
+            ++index;
+        ASSERT_LT(index, objects->GetCount()) << description << " is not listed";
+        ASSERT_TRUE(WaitFor([&] { return objects->GetCheckBox(index)->IsShownOnScreen(); }));
+        Click(index, objects);
     }
     // A real click on a button; waits until its press is handled.
     void Press(wxButton* button)
@@ -577,17 +611,16 @@ TEST_F(CompanyPagesTest, UncheckAllLeavesVehiclesTheListDoesNotShow)
     EXPECT_EQ(Company(1).GetVehicles(), NameList({"LOCOB"}));
 }
 
-// The selection changed behind the page, as "ObjData" changes it: the list
-// follows each time "Companies" is selected, and only then.
-TEST_F(CompanyPagesTest, TheListFollowsTheVehicleSelectionWhenCompaniesIsSelected)
+// The list follows what "ObjData" selects each time "Companies" is
+// selected, and only then.
+TEST_F(CompanyPagesTest, TheListFollowsTheVehiclesTickedOnObjData)
 {
     Open();
     ShowVehicles();
     SelectCompany(3);
-    ObjDataListBlock& table = *window->GetFile().GetObjDataList();
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
-    ASSERT_EQ(table.SelectObject(*catalogue.FindObject("LOCOC")), "");
-    table.DeselectObject(*catalogue.FindObject("LOCOB"));
+    ClickOnObjData("Charlie Coach");  // on
+    ClickOnObjData("Bravo Bus");      // off
+    EXPECT_TRUE(window->IsChanged());
     EXPECT_EQ(list->GetCount(), 5);  // not yet
 
     ShowPage("General");
@@ -599,12 +632,11 @@ TEST_F(CompanyPagesTest, TheListFollowsTheVehicleSelectionWhenCompaniesIsSelecte
         EXPECT_EQ(list->GetString(i), labels[i]) << "item " << i;
     EXPECT_EQ(Checks(), (Checked{false, false, false, false, false}));
     EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB"}));  // kept, though not listed
-    EXPECT_FALSE(window->IsChanged());
 
     // The new vehicle behaves like any other; the next refill keeps its check.
     Click(4);
     EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "LOCOC"}));
-    ShowPage("General");
+    ShowPage("ObjData");
     ShowVehicles();
     EXPECT_EQ(Checks(), (Checked{false, false, false, false, true}));
 }
@@ -636,6 +668,38 @@ TEST_F(CompanyPagesTest, ACheckForCompanyThreeReachesTheFileAndNothingElse)
     EXPECT_EQ(now[flags3], 0x11);
     EXPECT_EQ(saved.GetGameData()->m_companies[3].GetVehicles(), NameList({"LOCOA", "LOCOB"}));
     EXPECT_EQ(saved.GetObjDataList()->m_slotNames, window->GetFile().GetObjDataList()->m_slotNames);
+}
+
+// The edit of the overview from end to end: a vehicle the saved game did not
+// carry, ticked on "ObjData" and given to company 3, goes into the first free
+// vehicle slot with company 3's flag, and nothing else changes.
+TEST_F(CompanyPagesTest, ANewVehicleForCompanyThreeTakesAFreeSlotWithItsFlag)
+{
+    const SaveBuilder save = GameSave();
+    Open(save);
+    ClickOnObjData("Charlie Coach");
+    ShowVehicles();
+    SelectCompany(3);
+    ASSERT_EQ(list->GetCount(), 6);
+    ASSERT_EQ(list->GetString(5), "Charlie Coach");
+    Click(5);
+
+    ChooseCommand(frame, SaveCommand);
+    EXPECT_FALSE(window->IsChanged());
+
+    SaveGameFile saved(path);
+    ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
+    EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle + 3), "LOCOC");  // slots 0, 1, 2 are taken
+    const Bytes& was = save.Decoded(SaveChunkId::GameState);
+    const Bytes& now = saved.GetGameData()->GetData();
+    ASSERT_EQ(now.size(), was.size());
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != was[i])
+            differ.push_back(i);
+    const size_t flags3 = SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3);
+    EXPECT_EQ(differ, std::vector<size_t>{flags3});
+    EXPECT_EQ(now[flags3], 0x18);  // LOCOB in slot 4 as before, LOCOC in slot 3
 }
 
 }  // namespace
