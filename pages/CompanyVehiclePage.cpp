@@ -48,16 +48,17 @@ CompanyVehiclePage::~CompanyVehiclePage() = default;
 void CompanyVehiclePage::RefreshVehicles(ObjDataListBlock* table)
 {
     const ObjectCatalogue& catalogue = GetObjectCatalogue();
-    {
-        CheckListBatch batch(m_vehicleList);
-        m_vehicleList->Clear();
-        for (const wxString& name : table->GetSelected(VehicleClass)) {
-            // A vehicle the game directory lacks still gets an item, under its name.
-            if (const ObjDataFile* entry = catalogue.FindObjectNoCase(name))
-                m_vehicleList->Append(entry->GetDescription(), const_cast<ObjDataFile*>(entry), false);
-            else
-                m_vehicleList->Append(name, nullptr, false);
-        }
+    CheckListBatch batch(m_vehicleList);
+    m_vehicleList->Clear();
+    for (const wxString& name : table->GetSelected(VehicleClass)) {
+        // Items come in the state SetCompany gives them, which then changes
+        // nothing: GTK makes a box in a state more cheaply than it turns one.
+        // A vehicle the game directory lacks still gets an item, under its name.
+        if (const ObjDataFile* entry = catalogue.FindObjectNoCase(name))
+            m_vehicleList->Append(entry->GetDescription(), const_cast<ObjDataFile*>(entry),
+                                  m_company->HasVehicle(entry->GetName()));
+        else
+            m_vehicleList->Append(name, nullptr, m_company->HasVehicle(name));
     }
     SetCompany(m_company);
 }
