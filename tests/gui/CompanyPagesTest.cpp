@@ -367,9 +367,11 @@ TEST_F(CompanyPagesTest, ListsTheFifteenCompaniesInRecordOrderAndShowsTheFirst)
 {
     Open();
     wxNotebook* notebook = window->GetNotebook();
-    ASSERT_GE(notebook->GetPageCount(), 2u);
-    EXPECT_EQ(notebook->GetPageText(notebook->GetPageCount() - 1), "Companies");
-    EXPECT_EQ(notebook->GetPage(notebook->GetPageCount() - 1), companies);
+    ASSERT_EQ(notebook->GetPageCount(), 3u);
+    EXPECT_EQ(notebook->GetPageText(0), "General");
+    EXPECT_EQ(notebook->GetPageText(1), "ObjData");
+    EXPECT_EQ(notebook->GetPageText(2), "Companies");
+    EXPECT_EQ(notebook->GetPage(2), companies);
     EXPECT_EQ(notebook->GetSelection(), 0);
 
     wxListBox* names = companies->GetCompanyList();
