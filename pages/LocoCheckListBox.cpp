@@ -64,15 +64,21 @@ LocoCheckListBox::LocoCheckListBox(wxWindow* parent, wxWindowID id, int maxCheck
 
 LocoCheckListBox::~LocoCheckListBox()
 {
-    // wx insists that pushed handlers are gone before a window is destroyed;
-    // the check boxes themselves go with the base class.
-    PopFilters();
+    DestroyItems();
 }
 
-void LocoCheckListBox::PopFilters()
+void LocoCheckListBox::DestroyItems()
 {
+    // wx insists that pushed handlers are gone before a window is destroyed.
     for (wxCheckBox* box : m_checkBoxes)
         box->PopEventHandler(true);
+    // Out of the sizer first, so that no box searches it on its way out; then
+    // the boxes in order, each found at the head of the children's list
+    // (DestroyChildren checks the whole list after every child).
+    m_sizer->Clear(false);
+    for (wxCheckBox* box : m_checkBoxes)
+        box->Destroy();
+    m_checkBoxes.clear();
 }
 
 void LocoCheckListBox::Append(const wxString& label, void* clientData, bool checked)
@@ -80,7 +86,10 @@ void LocoCheckListBox::Append(const wxString& label, void* clientData, bool chec
     auto* box = new ItemCheckBox(this, label);
     box->SetValue(checked);
     box->PushEventHandler(new CheckBoxEventHandler(this, GetCount()));
-    box->SetBackgroundColour(GetBackgroundColour());
+    // GTK paints a check box over its parent's background, which is this
+    // colour already; telling GTK as well costs a style sheet per box, which
+    // makes a list of two thousand items about twice as slow to show.
+    box->wxWindowBase::SetBackgroundColour(GetBackgroundColour());
     m_sizer->Add(box, 0, wxEXPAND, 0);
     m_checkable.push_back(m_defaultCheckable);
     m_checkBoxes.push_back(box);
@@ -96,31 +105,51 @@ void LocoCheckListBox::LayoutItems()
     // The virtual height comes first, so that the sizer lays every item out
     // at its full height.
     const int step = m_checkBoxes.empty() ? 0 : m_checkBoxes.front()->GetSize().GetHeight();
+    // Setting the virtual size lays the sizer out (the window lays itself out
+    // automatically); a second Layout would place every item once more.
     SetScrollbars(0, step, 0, GetCount(), 0, 0, true);
-    Layout();
     Refresh();
 }
 
 void LocoCheckListBox::Clear()
 {
     m_clientData.clear();
-    PopFilters();
-    // Out of the sizer first, so that no box searches it on its way out.
-    m_sizer->Clear(false);
-    DestroyChildren();
-    m_checkBoxes.clear();
+    DestroyItems();
+    DestroyChildren();  // anything else put into the list
     m_checkable.clear();
     m_highlighted = -1;
     SetScrollbars(0, 0, 0, 0, 0, 0);
     m_checkedCount = 0;
 }
 
+// The boxes there are take the first labels: relabelling a native check box
+// costs far less than making a new one, and the pointer entering an object
+// of the "ObjData" page refills two lists. The items end as Clear and Append
+// would leave them: unchecked, plain, without client pointers, with the
+// default checkable flag, their indices from 0.
 void LocoCheckListBox::SetItems(const wxArrayString& labels)
 {
     CheckListBatch batch(this);
-    Clear();
-    for (const wxString& label : labels)
-        Append(label, nullptr, false);
+    HighlightItem(-1);
+    const size_t kept = std::min(labels.size(), m_checkBoxes.size());
+    while (m_checkBoxes.size() > kept) {
+        wxCheckBox* box = m_checkBoxes.back();
+        box->PopEventHandler(true);
+        m_sizer->Detach(box);
+        box->Destroy();
+        m_checkBoxes.pop_back();
+        m_checkable.pop_back();
+        m_clientData.pop_back();
+    }
+    for (size_t i = 0; i < kept; ++i) {
+        m_checkBoxes[i]->SetLabel(labels[i]);
+        m_checkBoxes[i]->SetValue(false);
+        m_checkable[i] = m_defaultCheckable;
+        m_clientData[i] = nullptr;
+    }
+    m_checkedCount = 0;
+    for (size_t i = kept; i < labels.size(); ++i)
+        Append(labels[i], nullptr, false);
 }
 
 wxString LocoCheckListBox::GetString(int index) const
@@ -155,8 +184,12 @@ void LocoCheckListBox::HighlightItem(int index)
     const bool isItem = index >= 0 && index < GetCount();
     if (m_highlighted >= 0 && m_highlighted != index) {
         wxCheckBox* box = m_checkBoxes[size_t(m_highlighted)];
-        box->SetBackgroundColour(GetBackgroundColour());
-        box->SetForegroundColour(GetForegroundColour());
+        // Back to GTK's own drawing, as for a box never highlighted (see
+        // Append), so that all plain items look alike; wx keeps the colours.
+        box->SetBackgroundColour(wxNullColour);
+        box->SetForegroundColour(wxNullColour);
+        box->wxWindowBase::SetBackgroundColour(GetBackgroundColour());
+        box->wxWindowBase::SetForegroundColour(GetForegroundColour());
         box->Refresh(true);
     }
     if (isItem) {

@@ -87,7 +87,8 @@ private:
     void OnCheckBox(wxCommandEvent& event);
     // Lays the items out and sets one scroll step per item, showing the top.
     void LayoutItems();
-    void PopFilters();
+    // Pops the items' filters and destroys their check boxes.
+    void DestroyItems();
 
     wxBoxSizer* m_sizer;
     std::vector<void*> m_clientData;

@@ -72,7 +72,7 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     details->Add(m_usesList, 0, wxEXPAND, 0);
     details->Add(m_usedByList, 0, wxEXPAND | wxLEFT, 10);
 
-    auto* rightColumn = new wxFlexGridSizer(3, 1, 0, 0);
+    auto* rightColumn = m_detailSizer = new wxFlexGridSizer(3, 1, 0, 0);
     rightColumn->AddGrowableCol(0);
     rightColumn->AddGrowableRow(1, 1);
     rightColumn->AddGrowableRow(2, 1);
@@ -167,7 +167,7 @@ void ObjDataClassPage::ShowFirstItem()
     m_caption->SetLabelText(wxEmptyString);
     m_usesList->Clear();
     m_usedByList->Clear();
-    Layout();
+    m_detailSizer->Layout();
 }
 
 void ObjDataClassPage::ShowDetails(int index)
@@ -179,7 +179,9 @@ void ObjDataClassPage::ShowDetails(int index)
     m_usedByList->SetItems(entry->GetUsedByDescriptions());
     TickCarried(m_usedByList, entry->GetUsedByNames(), *m_objDataList);
     m_objectList->HighlightItem(index);
-    Layout();  // the caption's length may have changed
+    // The caption's length may have changed. Only its column is laid out
+    // again: laying out the object list would place every one of its items.
+    m_detailSizer->Layout();
 }
 
 const ObjDataFile* ObjDataClassPage::ItemEntry(int index) const

@@ -5,6 +5,7 @@
 #include <wx/panel.h>
 
 class wxCommandEvent;
+class wxFlexGridSizer;
 class wxStaticText;
 class wxStatusBar;
 class wxTextCtrl;
@@ -65,6 +66,8 @@ private:
     SaveGameWindow* m_window;
 
     wxTextCtrl* m_filter;
+    // The caption and the detail lists, laid out again when the caption changes.
+    wxFlexGridSizer* m_detailSizer;
     // The catalogue's objects of the shown class, in catalogue order, listed or not.
     std::vector<const ObjDataFile*> m_classEntries;
     // Selected objects of the class that the filter hides: they count

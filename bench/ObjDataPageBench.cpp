@@ -1,0 +1,286 @@
+// The "ObjData" page on a real display (run it under xvfb-run): showing a
+// class of 250 to 2,000 objects, from choosing the class to the page laid out
+// and painted, against the floor of the same number of bare check boxes
+// created in one scrolled window; and the pointer entering an item until the
+// detail lists are refilled.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include "RatioReporter.h"
+#include "app/FileType.h"
+#include "app/MainFrame.h"
+#include "app/SaveGameWindow.h"
+#include "objects/ObjectCatalogue.h"
+#include "pages/LocoCheckListBox.h"
+#include "pages/ObjDataClassPage.h"
+#include "pages/ObjDataPage.h"
+#include "support/ObjectBuilder.h"
+#include "support/SaveBuilder.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// Two classes for each size, so that every showing replaces one full list by another.
+struct SizedClasses {
+    int count;
+    int first;
+    int second;
+};
+const SizedClasses Sizes[] = {{250, 1, 3}, {500, 6, 8}, {1000, 9, 10}, {2000, 23, 28}};
+
+std::string Name(int objectClass, int i)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "C%02dO%04d", objectClass, i);
+    return name;
+}
+
+// Each object uses the six that follow it in its class, so each is used by
+// six: both detail lists have something to show.
+ObjectCatalogue BenchCatalogue()
+{
+    std::vector<ObjDataFile> entries;
+    for (const SizedClasses& size : Sizes)
+        for (int objectClass : {size.first, size.second})
+            for (int i = 0; i < size.count; ++i) {
+                std::vector<std::string> uses;
+                for (int k = 1; k <= 6; ++k)
+                    uses.push_back(Name(objectClass, (i + k) % size.count));
+                entries.push_back(CatalogueEntry(objectClass, Name(objectClass, i),
+                                                 "Object number " + std::to_string(i) + " of its class", uses));
+            }
+    return MakeCatalogue(std::move(entries));
+}
+
+// Handles whatever is pending, then waits for window to have been painted.
+void WaitPainted(wxWindow* window, bool& painted)
+{
+    wxStopWatch watch;
+    while (!painted && watch.Time() < 10000) {
+        wxTheApp->Yield(true);
+        if (!painted)
+            wxMilliSleep(0);
+    }
+    wxTheApp->Yield(true);
+    window->Update();
+}
+
+struct Bench {
+    TempDir dir;
+    MainFrame* frame = nullptr;
+    SaveGameWindow* window = nullptr;
+    ObjDataPage* page = nullptr;
+    wxFrame* bareFrame = nullptr;
+    wxScrolledWindow* bare = nullptr;
+    bool objectListPainted = false;
+    bool barePainted = false;
+
+    Bench()
+    {
+        ExchangeObjectCatalogue(BenchCatalogue());
+        frame = new MainFrame;
+        frame->Show();
+        const wxString path = SaveBuilder()
+                                  .SlotObject(size_t(ObjectClassFirstSlot(23)), 0x80 | 23, Name(23, 5))
+                                  .Write(dir, "BENCH.SV5");
+        window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
+        window->SetSize(0, 40, 1000, 700);
+        window->GetNotebook()->SetSelection(1);
+        page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(1));
+        page->GetClassPage()->GetObjectList()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            objectListPainted = true;
+            event.Skip();
+        });
+
+        // The floor: a scrolled window as wide and high as the object list.
+        bareFrame = new wxFrame(nullptr, wxID_ANY, "Bare check boxes", wxPoint(0, 40), wxSize(1000, 700));
+        bare = new wxScrolledWindow(bareFrame, wxID_ANY, wxPoint(0, 0),
+                                    page->GetClassPage()->GetObjectList()->GetSize(), wxSUNKEN_BORDER);
+        bare->SetScrollRate(0, 20);
+        bare->SetSizer(new wxBoxSizer(wxVERTICAL));
+        bare->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            barePainted = true;
+            event.Skip();
+        });
+        bareFrame->Show();
+        wxTheApp->Yield(true);
+    }
+
+    ~Bench()
+    {
+        for (wxWindow* left : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end()))
+            left->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+
+    void ShowClass(int objectClass)
+    {
+        window->Raise();
+        wxListBox* list = page->GetClassList();
+        list->SetSelection(objectClass);
+        wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+        event.SetEventObject(list);
+        event.SetInt(objectClass);
+        objectListPainted = false;
+        list->GetEventHandler()->ProcessEvent(event);
+        WaitPainted(window, objectListPainted);
+    }
+
+    // As little as a list of check boxes can be: destroy the old ones, create
+    // count new ones frozen, lay out once, set the scroll bars once, paint.
+    void ShowBare(int count)
+    {
+        bareFrame->Raise();
+        barePainted = false;
+        bare->Freeze();
+        bare->GetSizer()->Clear(true);
+        for (int i = 0; i < count; ++i)
+            bare->GetSizer()->Add(new wxCheckBox(bare, wxID_ANY, "Object number " + std::to_string(i) + " of its class"),
+                                  0, wxEXPAND);
+        const int step = count > 0 ? bare->GetChildren().front()->GetSize().GetHeight() : 0;
+        bare->SetScrollbars(0, step, 0, count, 0, 0, true);  // lays the sizer out, once
+        bare->Thaw();
+        WaitPainted(bareFrame, barePainted);
+    }
+
+    // The pointer entering an object item, as its check box hears it: the
+    // page handles it and the detail lists are refilled.
+    void Enter(int index)
+    {
+        wxCheckBox* box = page->GetClassPage()->GetObjectList()->GetCheckBox(index);
+        wxMouseEvent event(wxEVT_ENTER_WINDOW);
+        event.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(event);
+    }
+    // What follows on the display: GTK lays out and paints, wx idles.
+    void Settle() { wxTheApp->Yield(true); }
+};
+
+Bench* g_bench = nullptr;
+
+void BM_ShowClass(benchmark::State& state)
+{
+    const SizedClasses& size = Sizes[state.range(0)];
+    bool second = false;
+    g_bench->ShowClass(size.first);
+    for (auto _ : state) {
+        second = !second;
+        g_bench->ShowClass(second ? size.second : size.first);
+    }
+    state.counters["objects"] = size.count;
+}
+
+void BM_BareCheckBoxes(benchmark::State& state)
+{
+    const SizedClasses& size = Sizes[state.range(0)];
+    g_bench->ShowBare(size.count);
+    for (auto _ : state)
+        g_bench->ShowBare(size.count);
+    g_bench->ShowBare(0);
+}
+
+// From the pointer entering an item to the detail lists refilled.
+void BM_EnterItem(benchmark::State& state)
+{
+    const SizedClasses& size = Sizes[state.range(0)];
+    g_bench->ShowClass(size.first);
+    int item = 0;
+    for (auto _ : state) {
+        item = (item + 7) % size.count;
+        g_bench->Enter(item);
+        state.PauseTiming();
+        g_bench->Settle();
+        state.ResumeTiming();
+    }
+}
+
+// The same, until the display has caught up with it.
+void BM_EnterItemSettled(benchmark::State& state)
+{
+    const SizedClasses& size = Sizes[state.range(0)];
+    g_bench->ShowClass(size.first);
+    int item = 0;
+    for (auto _ : state) {
+        item = (item + 7) % size.count;
+        g_bench->Enter(item);
+        g_bench->Settle();
+    }
+}
+
+// An idle display with the class shown: what settling costs without a change.
+void BM_SettleOnly(benchmark::State& state)
+{
+    const SizedClasses& size = Sizes[state.range(0)];
+    g_bench->ShowClass(size.first);
+    for (auto _ : state)
+        g_bench->Settle();
+}
+
+std::string SizeName(const char* base, int index)
+{
+    return std::string(base) + "/" + std::to_string(index);
+}
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+BENCHMARK(BM_ShowClass)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_BareCheckBoxes)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_EnterItem)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_EnterItemSettled)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_SettleOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "ObjDataPageBench needs a display: run it under xvfb-run -a\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    {
+        Bench bench;
+        g_bench = &bench;
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+
+        std::printf("\nShowing a class against the floor of as many bare check boxes (same run):\n");
+        for (int i = 0; i < 4; ++i)
+            reporter.PrintRatio(SizeName("BM_ShowClass", i) + "/iterations:4/real_time",
+                                SizeName("BM_BareCheckBoxes", i) + "/iterations:4/real_time");
+        std::printf("\nEntering an item (target at most 16 ms), against settling an unchanged display:\n");
+        for (int i = 0; i < 4; ++i) {
+            std::printf("%5d objects: detail lists refilled %6.2f ms, display settled %6.2f ms\n", Sizes[i].count,
+                        reporter.Time(SizeName("BM_EnterItem", i) + "/iterations:100/real_time"),
+                        reporter.Time(SizeName("BM_EnterItemSettled", i) + "/iterations:100/real_time"));
+            reporter.PrintRatio(SizeName("BM_EnterItemSettled", i) + "/iterations:100/real_time",
+                                SizeName("BM_SettleOnly", i) + "/iterations:100/real_time");
+        }
+        std::printf("\nShowing 500 objects: %.1f ms (target at most 250)\n",
+                    reporter.Time("BM_ShowClass/1/iterations:4/real_time"));
+        g_bench = nullptr;
+    }
+    wxEntryCleanup();
+    return 0;
+}
