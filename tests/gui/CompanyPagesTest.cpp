@@ -54,18 +54,6 @@ bool WaitFor(const std::function<bool()>& done)
     return true;
 }
 
-// GDK turns two presses on one window within its double-click time into a
-// double click; tests that click one item twice want two plain clicks.
-void NoDoubleClicks()
-{
-    using GetDisplay = void* (*)();
-    using SetTime = void (*)(void*, unsigned);
-    auto get = reinterpret_cast<GetDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-    auto set = reinterpret_cast<SetTime>(dlsym(RTLD_DEFAULT, "gdk_display_set_double_click_time"));
-    if (get && set && get())
-        set(get(), 0);
-}
-
 // The pixels of a rectangle of the screen as the display has them now. wx's
 // screen DC cannot serve: on GTK 3 it answers from what it read first.
 wxImage GrabScreen(const wxRect& rect)

@@ -2,8 +2,6 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
-
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -31,19 +29,6 @@ bool WaitFor(const std::function<bool()>& done)
         wxMilliSleep(1);
     }
     return true;
-}
-
-// GDK turns two presses on one window within its double-click time into a
-// double click, which would add an event (and a message) to a test that
-// clicks the same item twice. The display's setting has no wx face.
-void NoDoubleClicks()
-{
-    using GetDisplay = void* (*)();
-    using SetTime = void (*)(void*, unsigned);
-    auto get = reinterpret_cast<GetDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-    auto set = reinterpret_cast<SetTime>(dlsym(RTLD_DEFAULT, "gdk_display_set_double_click_time"));
-    if (get && set && get())
-        set(get(), 0);
 }
 
 // Takes the notifications through a static event table, as the pages do.

@@ -2,8 +2,6 @@
 // the keyboard; what it did is read back through the core.
 #include <functional>
 
-#include <dlfcn.h>
-
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
@@ -48,18 +46,6 @@ bool WaitFor(const std::function<bool()>& done)
         wxMilliSleep(1);
     }
     return true;
-}
-
-// Two presses on one window within the double-click time would make a
-// double click; the display's setting has no wx face.
-void NoDoubleClicks()
-{
-    using GetDisplay = void* (*)();
-    using SetTime = void (*)(void*, unsigned);
-    auto get = reinterpret_cast<GetDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-    auto set = reinterpret_cast<SetTime>(dlsym(RTLD_DEFAULT, "gdk_display_set_double_click_time"));
-    if (get && set && get())
-        set(get(), 0);
 }
 
 Bytes Header(int objectClass, const std::string& name)
