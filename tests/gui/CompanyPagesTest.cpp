@@ -85,7 +85,8 @@ wxImage GrabScreen(const wxRect& rect)
     return image;
 }
 
-// Sees every check list notification and button press as it starts out, so
+// Sees every check list notification, button press and pointer entering a
+// window as it starts out, so
 // that a test knows when the display's events have been handled.
 class EventLog : public wxEventFilter {
 public:
@@ -100,6 +101,8 @@ public:
             (notification.IsCheckChange() ? changes : enters).push_back(item);
         } else if (event.GetEventType() == wxEVT_BUTTON) {
             presses.push_back(event.GetEventObject());
+        } else if (event.GetEventType() == wxEVT_ENTER_WINDOW) {
+            windowEnters.push_back(event.GetEventObject());
         }
         return Event_Skip;
     }
@@ -113,8 +116,10 @@ public:
         return int(std::count(enters.begin(), enters.end(), Item{list, index}));
     }
 
+    int Enters(wxObject* window) const { return int(std::count(windowEnters.begin(), windowEnters.end(), window)); }
+
     std::vector<Item> enters, changes;
-    std::vector<wxObject*> presses;
+    std::vector<wxObject*> presses, windowEnters;
 };
 
 // The saved game of these tests. Vehicle slots 0 LOCOA, 1 TWIN, 2 GHOST (no
@@ -179,8 +184,10 @@ protected:
         path = save.Write(Work(), "GAME.SV5");
         window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
         ASSERT_NE(window, nullptr);
-        window->SetSize(40, 150, 900, 700);  // below the main frame's strip
+        const wxRect place(40, 150, 900, 700);  // below the main frame's strip
+        window->SetSize(place);
         Activate(window);
+        ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen() && window->GetSize() == place.GetSize(); }));
         companies = window->GetCompanyPage();
         ASSERT_NE(companies, nullptr);
         vehicles = companies->GetCompanyPage()->GetVehiclePage();
@@ -210,7 +217,10 @@ protected:
         ShowPage("Companies");
         companies->GetCompanyPage()->GetNotebook()->SetSelection(1);
         window->Raise();
-        ASSERT_TRUE(WaitFor([&] { return list->GetCount() == 0 || list->GetCheckBox(0)->IsShownOnScreen(); }));
+        ASSERT_TRUE(WaitFor([&] {
+            return vehicles->GetUncheckAllButton()->IsShownOnScreen()
+                   && (list->GetCount() == 0 || list->GetCheckBox(0)->IsShownOnScreen());
+        }));
         wxYield();
     }
     // Selects line i of the company list, with the event the list box sends.
@@ -266,13 +276,16 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return objects->GetCheckBox(index)->IsShownOnScreen(); }));
         Click(index, objects);
     }
-    // A real click on a button; waits until its press is handled.
+    // A real click on a button, once the pointer is seen over it; waits
+    // until its press is handled.
     void Press(wxButton* button)
     {
+        const int entered = log.Enters(button);
         const size_t before = log.presses.size();
         const wxRect rect = button->GetScreenRect();
         sim.MouseMove(1270, 1010);
         sim.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        ASSERT_TRUE(WaitFor([&] { return log.Enters(button) > entered; })) << "the pointer never reached the button";
         sim.MouseClick();
         ASSERT_TRUE(WaitFor([&] { return log.presses.size() > before; })) << "the button was not pressed";
         EXPECT_EQ(log.presses.back(), button);
