@@ -83,7 +83,8 @@ void LocoCheckListBox::DestroyItems()
 
 void LocoCheckListBox::Append(const wxString& label, void* clientData, bool checked)
 {
-    auto* box = new ItemCheckBox(this, label);
+    // Labels are shown as they are: an '&' in a description is no mnemonic.
+    auto* box = new ItemCheckBox(this, wxControl::EscapeMnemonics(label));
     box->SetValue(checked);
     box->PushEventHandler(new CheckBoxEventHandler(this, GetCount()));
     // GTK paints a check box over its parent's background, which is this
@@ -142,7 +143,7 @@ void LocoCheckListBox::SetItems(const wxArrayString& labels)
         m_clientData.pop_back();
     }
     for (size_t i = 0; i < kept; ++i) {
-        m_checkBoxes[i]->SetLabel(labels[i]);
+        m_checkBoxes[i]->SetLabel(wxControl::EscapeMnemonics(labels[i]));
         m_checkBoxes[i]->SetValue(false);
         m_checkable[i] = m_defaultCheckable;
         m_clientData[i] = nullptr;
@@ -154,7 +155,7 @@ void LocoCheckListBox::SetItems(const wxArrayString& labels)
 
 wxString LocoCheckListBox::GetString(int index) const
 {
-    return m_checkBoxes[size_t(index)]->GetLabel();
+    return m_checkBoxes[size_t(index)]->GetLabelText();
 }
 
 void LocoCheckListBox::Check(int index, bool checked)

@@ -124,19 +124,19 @@ public:
 
 // The saved game of these tests. Vehicle slots 0 LOCOA, 1 TWIN, 2 GHOST (no
 // object file), 4 LOCOB, 6 TWIN again, so the list shows five items:
-//   0 "Alpha Locomotive", 1 "Twin Tram", 2 "GHOST", 3 "Bravo Bus", 4 "Twin Tram".
+//   0 "Alpha Locomotive", 1 "Twin Tram", 2 "GHOST", 3 "Bravo Bus & Tram", 4 "Twin Tram".
 // LOCOC has an object file but is not in the saved game.
 // Company 0 "Ridgeway Rail" flags LOCOA and GHOST; 1 "Lowland Lines" flags
 // TWIN in both its slots and LOCOB; 3 "Harbour Haulage" flags LOCOB; 14
 // "Last Line" flags nothing; the other companies are unused, without names.
 enum Item { AlphaItem, TwinItem, GhostItem, BravoItem, SecondTwinItem };
-const wxString Labels[] = {"Alpha Locomotive", "Twin Tram", "GHOST", "Bravo Bus", "Twin Tram"};
+const wxString Labels[] = {"Alpha Locomotive", "Twin Tram", "GHOST", "Bravo Bus & Tram", "Twin Tram"};
 
 std::vector<ObjectBuilder> GameObjects()
 {
     return {
         ObjectBuilder(VehicleClass, "LOCOA").Description("Alpha Locomotive"),
-        ObjectBuilder(VehicleClass, "LOCOB").Description("Bravo Bus"),
+        ObjectBuilder(VehicleClass, "LOCOB").Description("Bravo Bus & Tram"),
         ObjectBuilder(VehicleClass, "LOCOC").Description("Charlie Coach"),
         ObjectBuilder(VehicleClass, "TWIN").Description("Twin Tram"),
     };
@@ -400,6 +400,7 @@ TEST_F(CompanyPagesTest, ListsTheFifteenCompaniesInRecordOrderAndShowsTheFirst)
                                     catalogue.FindObject("LOCOB"), catalogue.FindObject("TWIN")};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(list->GetString(i), Labels[i]) << "item " << i;
+        EXPECT_EQ(list->GetCheckBox(i)->GetLabelText(), Labels[i]) << "item " << i;  // '&' is no mnemonic
         EXPECT_EQ(list->GetClientData(i), entries[i]) << "item " << i;
         EXPECT_TRUE(list->IsCheckable(i));
     }
@@ -622,7 +623,7 @@ TEST_F(CompanyPagesTest, TheListFollowsTheVehiclesTickedOnObjData)
     ShowVehicles();
     SelectCompany(3);
     ClickOnObjData("Charlie Coach");  // on
-    ClickOnObjData("Bravo Bus");      // off
+    ClickOnObjData("Bravo Bus & Tram");  // off
     EXPECT_TRUE(window->IsChanged());
     EXPECT_EQ(list->GetCount(), 5);  // not yet
 
