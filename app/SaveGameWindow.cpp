@@ -10,8 +10,11 @@
 #include <wx/notebook.h>
 #include <wx/statbmp.h>
 
+#include "format/GameDataBlock.h"
 #include "format/Header2Block.h"
+#include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
+#include "pages/CompanyListPage.h"
 #include "pages/ObjDataPage.h"
 
 namespace {
@@ -47,6 +50,7 @@ SaveGameWindow::SaveGameWindow(MainFrame* parent, const wxString& path, std::uni
 {
     AddGeneralPage();
     AddObjDataPage();
+    AddCompaniesPage();
 }
 
 SaveGameWindow::~SaveGameWindow()
@@ -71,6 +75,17 @@ void SaveGameWindow::AddGeneralPage()
 void SaveGameWindow::AddObjDataPage()
 {
     m_notebook->AddPage(new ObjDataPage(this, m_notebook, m_file->GetObjDataList()), "ObjData");
+}
+
+void SaveGameWindow::AddCompaniesPage()
+{
+    // The reader hands over only files whose game state holds all 15 records.
+    GameDataBlock* gameData = m_file->GetGameData();
+    ObjDataListBlock* table = m_file->GetObjDataList();
+    if (!gameData || !table || gameData->m_companies.size() != GameState::CompanyCount)
+        return;
+    m_companyPage = new CompanyListPage(this, m_notebook, gameData, table);
+    m_notebook->AddPage(m_companyPage, "Companies");
 }
 
 bool SaveGameWindow::Save()
@@ -120,6 +135,9 @@ bool SaveGameWindow::SaveAs(const wxString& path)
 
 void SaveGameWindow::OnPageChanged(wxBookCtrlEvent& event)
 {
-    // The "Companies" page will refresh its vehicle lists here when it is selected.
+    // The vehicle lists follow what "ObjData" selected since "Companies" was last shown.
+    if (event.GetEventObject() == m_notebook && m_companyPage && event.GetSelection() >= 0
+        && m_notebook->GetPage(size_t(event.GetSelection())) == m_companyPage)
+        m_companyPage->RefreshVehicles(m_file->GetObjDataList());
     event.Skip();
 }

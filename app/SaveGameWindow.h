@@ -7,6 +7,7 @@
 class wxBookCtrlEvent;
 class wxFileName;
 class SaveGameFile;
+class CompanyListPage;
 
 // The window of one open saved game. It owns the file it read; the notebook's
 // pages work on that file's chunks.
@@ -27,15 +28,18 @@ public:
 
     SaveGameFile& GetFile() { return *m_file; }
     const wxString& GetPath() const { return m_path; }
+    CompanyListPage* GetCompanyPage() const { return m_companyPage; }
 
 private:
     SaveGameWindow(MainFrame* parent, const wxString& path, std::unique_ptr<SaveGameFile> file);
     void AddGeneralPage();
     void AddObjDataPage();
+    void AddCompaniesPage();
     void OnPageChanged(wxBookCtrlEvent& event);
 
     std::unique_ptr<SaveGameFile> m_file;
     wxString m_path;
+    CompanyListPage* m_companyPage = nullptr;  // a page of the notebook
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -60,7 +60,9 @@ void LocoCheckListBox::DestroyItems()
 
 void LocoCheckListBox::Append(const wxString& label, void* clientData, bool checked)
 {
-    auto* box = new wxCheckBox(this, ItemId, label, wxDefaultPosition, wxDefaultSize, 0);
+    // Labels are shown as they are: an '&' in a description is no mnemonic.
+    auto* box = new wxCheckBox(this, ItemId, wxControl::EscapeMnemonics(label), wxDefaultPosition,
+                               wxDefaultSize, 0);
     box->SetValue(checked);
     box->PushEventHandler(new CheckBoxEventHandler(this, GetCount()));
     // GTK paints a check box over its parent's background, which is this
@@ -119,7 +121,7 @@ void LocoCheckListBox::SetItems(const wxArrayString& labels)
         m_clientData.pop_back();
     }
     for (size_t i = 0; i < kept; ++i) {
-        m_checkBoxes[i]->SetLabel(labels[i]);
+        m_checkBoxes[i]->SetLabel(wxControl::EscapeMnemonics(labels[i]));
         m_checkBoxes[i]->SetValue(false);
         m_checkable[i] = m_defaultCheckable;
         m_clientData[i] = nullptr;
@@ -131,7 +133,7 @@ void LocoCheckListBox::SetItems(const wxArrayString& labels)
 
 wxString LocoCheckListBox::GetString(int index) const
 {
-    return m_checkBoxes[size_t(index)]->GetLabel();
+    return m_checkBoxes[size_t(index)]->GetLabelText();
 }
 
 void LocoCheckListBox::Check(int index, bool checked)

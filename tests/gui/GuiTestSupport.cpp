@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/filefn.h>
@@ -55,6 +57,19 @@ wxString AppTest::MakeGameDirectory(const wxString& name) const
 void DeletePendingWindows()
 {
     wxTheApp->ProcessIdle();
+}
+
+// The time has no wx face. GTK's settings hand it to the display when they
+// are made, at the first window, and whenever it changes, so it is set there;
+// set on the display before the first window, it would be overwritten.
+void NoDoubleClicks()
+{
+    using GetSettings = void* (*)();
+    using SetProperty = void (*)(void*, const char*, ...);
+    const auto settings = reinterpret_cast<GetSettings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    const auto set = reinterpret_cast<SetProperty>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    if (settings && set && settings())
+        set(settings(), "gtk-double-click-time", 0, nullptr);
 }
 
 void Activate(wxWindow* window)

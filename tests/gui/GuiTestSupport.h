@@ -69,6 +69,9 @@ std::vector<T*> LiveWindows()
             found.push_back(t);
     return found;
 }
+// Two presses on one window, however close in time, stay two plain clicks
+// instead of becoming a double click, which adds an event of its own.
+void NoDoubleClicks();
 // Sends the window the activation its window manager would send.
 void Activate(wxWindow* window);
 // Chooses a File menu command of the main frame.

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
-
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -32,22 +30,6 @@ bool WaitFor(const std::function<bool()>& done)
         wxMilliSleep(1);
     }
     return true;
-}
-
-// GDK turns two presses on one window within its double-click time into a
-// double click, which would add an event (and a message) to a test that
-// clicks the same item twice. The time has no wx face; GTK's settings,
-// created with the first widget, hand it to the display, so it is set there.
-void NoDoubleClicks()
-{
-    using GetSettings = void* (*)();
-    using SetProperty = void (*)(void*, const char*, ...);
-    auto settings = reinterpret_cast<GetSettings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
-    auto set = reinterpret_cast<SetProperty>(dlsym(RTLD_DEFAULT, "g_object_set"));
-    if (settings && set && settings())
-        set(settings(), "gtk-double-click-time", 0, nullptr);
-    else
-        ADD_FAILURE() << "cannot turn GTK's double clicks off";
 }
 
 // Takes the notifications through a static event table, as the pages do.

@@ -2,8 +2,6 @@
 // the keyboard; what it did is read back through the core.
 #include <functional>
 
-#include <dlfcn.h>
-
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
@@ -48,21 +46,6 @@ bool WaitFor(const std::function<bool()>& done)
         wxMilliSleep(1);
     }
     return true;
-}
-
-// Two presses on one window within the double-click time would make a
-// double click. GTK keeps the time in its settings, which the first widget
-// creates (and which would reset a change made to the display before).
-void NoDoubleClicks()
-{
-    using GetSettings = void* (*)();
-    using SetProperty = void (*)(void*, const char*, ...);
-    auto settings = reinterpret_cast<GetSettings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
-    auto set = reinterpret_cast<SetProperty>(dlsym(RTLD_DEFAULT, "g_object_set"));
-    if (settings && set && settings())
-        set(settings(), "gtk-double-click-time", 0, nullptr);
-    else
-        ADD_FAILURE() << "cannot turn GTK's double clicks off";
 }
 
 Bytes Header(int objectClass, const std::string& name)

@@ -64,9 +64,10 @@ TEST_F(SaveGameWindowTest, ShowsTheSavedGameWithItsPreviewInTheGamesColours)
     EXPECT_FALSE(window->IsChanged());
     wxNotebook* notebook = window->GetNotebook();
     EXPECT_EQ(notebook->GetId(), 6666);
-    ASSERT_EQ(notebook->GetPageCount(), 2u);
+    ASSERT_EQ(notebook->GetPageCount(), 3u);
     EXPECT_EQ(notebook->GetPageText(0), "General");
     EXPECT_EQ(notebook->GetPageText(1), "ObjData");
+    EXPECT_EQ(notebook->GetPageText(2), "Companies");
     EXPECT_EQ(notebook->GetSelection(), 0);
 
     const wxImage preview = Preview(window);

@@ -169,12 +169,36 @@ SaveBuilder& SaveBuilder::GameStateBytes(size_t offset, const Bytes& bytes)
 
 SaveBuilder& SaveBuilder::NoVehicleFlags()
 {
-    const Bytes& data = Part(SaveChunkId::GameState).data;
-    const GameStateLayout& layout = GameState::LayoutFor(uint16_t(data.at(GameState::FixFlagsOffset)));
     for (size_t i = 0; i < GameState::CompanyCount; ++i)
-        GameStateBytes(GameState::CompaniesOffset + i * layout.companyStride + GameState::VehicleFlagsOffset,
-                       Bytes(GameState::VehicleFlagsSize, 0));
+        CompanyFlags(i, Bytes(GameState::VehicleFlagsSize, 0));
     return *this;
+}
+
+SaveBuilder& SaveBuilder::CompanyName(size_t company, size_t userString, const std::string& name)
+{
+    const GameStateLayout& layout = CurrentLayout();
+    Bytes text(name.begin(), name.end());
+    text.push_back(0);
+    const size_t reference = GameState::FirstUserStringId + userString;
+    GameStateBytes(layout.userStringsOffset + userString * GameState::UserStringSize, text);
+    return GameStateBytes(GameState::CompaniesOffset + company * layout.companyStride,
+                          {uint8_t(reference), uint8_t(reference >> 8)});
+}
+
+SaveBuilder& SaveBuilder::CompanyFlags(size_t company, const Bytes& flags)
+{
+    return GameStateBytes(CompanyFlagsOffset(CurrentLayout(), company), flags);
+}
+
+size_t SaveBuilder::CompanyFlagsOffset(const GameStateLayout& layout, size_t company)
+{
+    return GameState::CompaniesOffset + company * layout.companyStride + GameState::VehicleFlagsOffset;
+}
+
+const GameStateLayout& SaveBuilder::CurrentLayout() const
+{
+    const Bytes& data = Part(SaveChunkId::GameState).data;
+    return GameState::LayoutFor(uint16_t(data.at(GameState::FixFlagsOffset)));
 }
 
 SaveBuilder& SaveBuilder::TileElements(size_t count)

@@ -82,6 +82,13 @@ public:
     // Clears the vehicle flags of all 15 companies, as in a game whose
     // companies flag only vehicles that stand in the object table.
     SaveBuilder& NoVehicleFlags();
+    // A company of the current layout: its name, stored as user string
+    // userString and referred to from the record, and its 28 vehicle flag
+    // bytes (flag k is bit k % 8 of byte k / 8), from the first on.
+    SaveBuilder& CompanyName(size_t company, size_t userString, const std::string& name);
+    SaveBuilder& CompanyFlags(size_t company, const Bytes& flags);
+    // Where a company's flag bytes lie in the game state of a layout.
+    static size_t CompanyFlagsOffset(const GameStateLayout& layout, size_t company);
     // The tile chunk: count elements of 8 bytes.
     SaveBuilder& TileElements(size_t count);
     SaveBuilder& TileBytes(const Bytes& bytes);
@@ -131,6 +138,8 @@ private:
     ChunkPlan& Part(SaveChunkId chunk) { return m_chunks[size_t(chunk)]; }
     const ChunkPlan& Part(SaveChunkId chunk) const { return m_chunks[size_t(chunk)]; }
     void SetHeader(size_t offset, const Bytes& bytes);
+    // The game state's layout as its fix flags tell it.
+    const GameStateLayout& CurrentLayout() const;
 
     std::array<ChunkPlan, 5> m_chunks;
     std::vector<PackedPlan> m_packed;

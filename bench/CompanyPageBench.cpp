@@ -1,0 +1,287 @@
+// Selecting "Companies" with a full vehicle class (224 vehicles, every slot
+// of the class taken): the vehicle list refilled and checked for the company
+// shown, laid out and painted; and switching to another company. Baselines in
+// the same run: the same items appended one by one, each laid out on its own
+// (the refill without a batch), and the floor of 224 bare check boxes.
+// Needs a display: xvfb-run -a -s "-screen 0 1280x1024x24" ./CompanyPageBench
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+
+#include "RatioReporter.h"
+#include "format/GameDataBlock.h"
+#include "format/ObjDataListBlock.h"
+#include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
+#include "pages/CompanyListPage.h"
+#include "pages/CompanyPage.h"
+#include "pages/CompanyVehiclePage.h"
+#include "pages/LocoCheckListBox.h"
+#include "support/ObjectBuilder.h"
+#include "support/SaveBuilder.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+constexpr int Vehicles = int(CompanyRecord::VehicleSlots);
+
+std::string VehicleName(int i)
+{
+    char name[9];
+    std::snprintf(name, sizeof name, "VEH%05d", i);
+    return name;
+}
+
+// A game directory with the vehicles and a saved game that carries them all;
+// company c flags every vehicle whose number leaves c at division by 3.
+struct Game {
+    Game()
+    {
+        std::vector<ObjectBuilder> objects;
+        for (int i = 0; i < Vehicles; ++i)
+            objects.push_back(ObjectBuilder(VehicleClass, VehicleName(i))
+                                  .Description("Passenger carriage number " + std::to_string(i) + " of the line"));
+        WriteObjDataDir(dir.Path(), objects);
+        catalogue = std::make_unique<ScopedCatalogue>(dir.Path());
+        SaveBuilder save;
+        for (int i = 0; i < Vehicles; ++i)
+            save.Slot(size_t(ObjectClassFirstSlot(VehicleClass) + i), objects[size_t(i)].Header());
+        for (size_t c = 0; c < 3; ++c) {
+            Bytes flags(GameState::VehicleFlagsSize, 0);
+            for (int i = int(c); i < Vehicles; i += 3)
+                flags[size_t(i / 8)] = uint8_t(flags[size_t(i / 8)] | 1u << (i % 8));
+            save.CompanyFlags(c, flags);
+        }
+        file = std::make_unique<SaveGameFile>(save.Write(dir));
+    }
+    TempDir dir;
+    std::unique_ptr<ScopedCatalogue> catalogue;
+    std::unique_ptr<SaveGameFile> file;
+};
+Game* game = nullptr;
+
+// The CPU time too: on a machine shared with other work the wall clock
+// wanders far more than this process's CPU time does.
+class CpuRatioReporter : public RatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+    void PrintRatios(const std::string& subject, const std::string& base) const
+    {
+        const std::string s = subject + Suffix, b = base + Suffix;
+        if (!m_cpu.count(s) || !m_cpu.count(b))
+            return;
+        std::printf("%-30s wall %6.2fx  cpu %6.2fx  of %s\n", subject.c_str(), Time(s) / Time(b),
+                    m_cpu.at(s) / m_cpu.at(b), base.c_str());
+    }
+
+private:
+    static constexpr const char* Suffix = "/iterations:10/real_time";
+    std::map<std::string, double> m_cpu;
+};
+
+// A shown frame holding one page; tells when a window in it has been painted.
+class Stage {
+public:
+    Stage()
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Company page bench", wxPoint(0, 0), wxSize(900, 800));
+        m_frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+    }
+    ~Stage()
+    {
+        m_frame->Destroy();
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        wxTheApp->ProcessIdle();
+    }
+    wxFrame* Frame() const { return m_frame; }
+    void Show(wxWindow* page, wxWindow* painted)
+    {
+        m_frame->GetSizer()->Add(page, 1, wxEXPAND);
+        m_painted = painted;
+        m_painted->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(m_painted);
+            ++m_paints;
+        });
+        m_frame->Show();
+        m_frame->Layout();
+        WaitPainted();
+    }
+    // Runs the event loop until the window has been painted once more.
+    void WaitPainted()
+    {
+        const long before = m_paints;
+        m_painted->Refresh();
+        while (m_paints == before)
+            m_loop.Dispatch();
+    }
+
+private:
+    wxGUIEventLoop m_loop;
+    wxEventLoopActivator m_active{&m_loop};
+    wxFrame* m_frame;
+    wxWindow* m_painted = nullptr;
+    long m_paints = 0;
+};
+
+// The Companies page with the "Vehicles" page of company 0 in view.
+struct CompaniesStage : Stage {
+    CompaniesStage()
+    {
+        page = new CompanyListPage(nullptr, Frame(), game->file->GetGameData(), game->file->GetObjDataList());
+        page->GetCompanyPage()->GetNotebook()->SetSelection(1);
+        list = page->GetCompanyPage()->GetVehiclePage()->GetVehicleList();
+        Show(page, list);
+    }
+    CompanyListPage* page;
+    LocoCheckListBox* list;
+};
+
+void BM_RefreshVehicles(benchmark::State& state)
+{
+    CompaniesStage stage;
+    for (auto _ : state) {
+        stage.page->RefreshVehicles(game->file->GetObjDataList());
+        stage.WaitPainted();
+    }
+}
+
+// The same items, each Append laid out on its own, checked as SetCompany does.
+void BM_RefillWithoutBatch(benchmark::State& state)
+{
+    CompaniesStage stage;
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const CompanyRecord& company = game->file->GetGameData()->m_companies[0];
+    for (auto _ : state) {
+        stage.list->Clear();
+        for (const wxString& name : game->file->GetObjDataList()->GetSelected(VehicleClass)) {
+            const ObjDataFile* entry = catalogue.FindObjectNoCase(name);
+            stage.list->Append(entry->GetDescription(), const_cast<ObjDataFile*>(entry), false);
+        }
+        for (int i = 0; i < stage.list->GetCount(); ++i)
+            stage.list->Check(i, company.HasVehicle(static_cast<ObjDataFile*>(stage.list->GetClientData(i))->GetName()));
+        stage.WaitPainted();
+    }
+}
+
+// The control alone: the same labels and checks as one batch of Appends.
+void BM_CheckListRefill(benchmark::State& state)
+{
+    CompaniesStage stage;
+    wxArrayString labels;
+    std::vector<bool> checks;
+    for (int i = 0; i < stage.list->GetCount(); ++i) {
+        labels.Add(stage.list->GetString(i));
+        checks.push_back(stage.list->IsChecked(i));
+    }
+    for (auto _ : state) {
+        {
+            CheckListBatch batch(stage.list);
+            stage.list->Clear();
+            for (size_t i = 0; i < labels.size(); ++i)
+                stage.list->Append(labels[i], nullptr, checks[i]);
+        }
+        stage.WaitPainted();
+    }
+}
+
+void BM_SwitchCompany(benchmark::State& state)
+{
+    CompaniesStage stage;
+    auto& companies = game->file->GetGameData()->m_companies;
+    size_t c = 0;
+    for (auto _ : state) {
+        c = (c + 1) % 3;
+        stage.page->GetCompanyPage()->SetCompany(&companies[c]);
+        stage.WaitPainted();
+    }
+}
+
+// The floor: as many bare check boxes in a plain scrolled window, one layout.
+void BM_BareCheckBoxes(benchmark::State& state)
+{
+    Stage stage;
+    auto* window = new wxScrolledWindow(stage.Frame(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
+    window->SetSizer(new wxBoxSizer(wxVERTICAL));
+    stage.Show(window, window);
+    const wxArrayString& names = game->file->GetObjDataList()->GetSelected(VehicleClass);
+    for (auto _ : state) {
+        window->GetSizer()->Clear(false);
+        window->DestroyChildren();
+        for (const wxString& name : names)
+            window->GetSizer()->Add(new wxCheckBox(window, wxID_ANY, GetObjectCatalogue().FindObjectNoCase(name)
+                                                                         ->GetDescription()), 0, wxEXPAND);
+        window->SetScrollbars(0, 20, 0, int(names.size()), 0, 0, true);
+        window->Layout();
+        stage.WaitPainted();
+    }
+}
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "CompanyPageBench needs a display: run it under xvfb-run -a\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    int result = 0;
+    {
+        Game built;
+        game = &built;
+        if (!built.file->IsOk() || built.file->GetObjDataList()->GetSelected(VehicleClass).size() != Vehicles) {
+            std::fprintf(stderr, "CompanyPageBench: the saved game was not built as meant\n");
+            result = 1;
+        } else {
+            const auto add = [](const char* name, void (*function)(benchmark::State&)) {
+                benchmark::RegisterBenchmark(name, function)->Iterations(10)->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            };
+            add("Bare/Show", BM_BareCheckBoxes);
+            add("CheckList/Refill", BM_CheckListRefill);
+            add("Companies/RefreshVehicles", BM_RefreshVehicles);
+            add("Companies/RefillWithoutBatch", BM_RefillWithoutBatch);
+            add("Companies/SwitchCompany", BM_SwitchCompany);
+            CpuRatioReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            std::printf("\n%d vehicles, wall clock and CPU time as multiples of a baseline:\n", Vehicles);
+            reporter.PrintRatios("CheckList/Refill", "Bare/Show");
+            reporter.PrintRatios("Companies/RefreshVehicles", "Bare/Show");
+            reporter.PrintRatios("Companies/RefreshVehicles", "CheckList/Refill");
+            reporter.PrintRatios("Companies/RefillWithoutBatch", "Companies/RefreshVehicles");
+            reporter.PrintRatios("Companies/SwitchCompany", "Bare/Show");
+        }
+        game = nullptr;
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <wx/panel.h>
+
+class wxCommandEvent;
+class wxFlexGridSizer;
+class wxListBox;
+class CompanyPage;
+class GameDataBlock;
+class ObjDataListBlock;
+class SaveGameWindow;
+
+// Identifier of the company list, whose selection drives the page.
+constexpr int CompanyListId = 6002;
+
+// The "Companies" page of a savegame window: the names of the 15 companies on
+// the left, and beside them one company page that shows the company selected
+// there.
+class CompanyListPage : public wxPanel {
+public:
+    CompanyListPage(SaveGameWindow* window, wxWindow* parent, GameDataBlock* gameData, ObjDataListBlock* table);
+    ~CompanyListPage() override;
+
+    // Rebuilds the vehicle list of the company shown from the table's
+    // vehicle selection.
+    void RefreshVehicles(ObjDataListBlock* table);
+
+    SaveGameWindow* GetWindow() const { return m_window; }
+    wxListBox* GetCompanyList() const { return m_listBox; }
+    CompanyPage* GetCompanyPage() const { return m_companyPage; }
+
+private:
+    void OnCompanySelected(wxCommandEvent& event);
+
+    GameDataBlock* m_gameData;
+    SaveGameWindow* m_window;
+    wxFlexGridSizer* m_sizer;
+    wxListBox* m_listBox;
+    CompanyPage* m_companyPage;
+
+    wxDECLARE_EVENT_TABLE();
+};

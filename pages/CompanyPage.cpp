@@ -1,0 +1,47 @@
+#include "pages/CompanyPage.h"
+
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+
+#include "pages/CompanyGeneralPage.h"
+#include "pages/CompanyListPage.h"
+#include "pages/CompanyVehiclePage.h"
+
+namespace {
+
+SaveGameWindow* WindowOf(wxWindow* parent)
+{
+    auto* list = dynamic_cast<CompanyListPage*>(parent);
+    return list ? list->GetWindow() : nullptr;
+}
+
+}  // namespace
+
+CompanyPage::CompanyPage(wxWindow* parent, CompanyRecord* company, ObjDataListBlock* table)
+    : wxPanel(parent, wxID_ANY), m_window(WindowOf(parent))
+{
+    auto* sizer = new wxGridSizer(1, 1, 0, 0);
+    m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_MULTILINE);
+    m_generalPage = new CompanyGeneralPage(this, m_notebook, company);
+    m_notebook->AddPage(m_generalPage, "General");
+    m_vehiclePage = new CompanyVehiclePage(this, m_notebook, company, table);
+    m_notebook->AddPage(m_vehiclePage, "Vehicles");
+
+    sizer->Add(m_notebook, 1, wxEXPAND, 0);
+    SetSizer(sizer);
+    SetAutoLayout(true);
+    Layout();
+}
+
+CompanyPage::~CompanyPage() = default;
+
+void CompanyPage::SetCompany(CompanyRecord* company)
+{
+    m_generalPage->SetCompany(company);
+    m_vehiclePage->SetCompany(company);
+}
+
+void CompanyPage::RefreshVehicles(ObjDataListBlock* table)
+{
+    m_vehiclePage->RefreshVehicles(table);
+}

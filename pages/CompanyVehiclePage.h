@@ -1,0 +1,53 @@
+#pragma once
+
+#include <wx/panel.h>
+
+class wxButton;
+class wxCommandEvent;
+class CheckListBoxEvent;
+class CompanyPage;
+class CompanyRecord;
+class LocoCheckListBox;
+class ObjDataListBlock;
+class SaveGameWindow;
+
+// The "Vehicles" page of a company: one item for each vehicle the saved game
+// carries, checked when the company has it. Checking and unchecking allow and
+// deny the vehicle for the company; "Check all" and "Uncheck all" do it for
+// every item at once.
+class CompanyVehiclePage : public wxPanel {
+public:
+    CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, CompanyRecord* company, ObjDataListBlock* table);
+    ~CompanyVehiclePage() override;
+
+    // Shows another company on the same items: only the checks change.
+    void SetCompany(CompanyRecord* company);
+    // One item for each name in the table's vehicle selection, in its order,
+    // checked for the company shown.
+    void RefreshVehicles(ObjDataListBlock* table);
+
+    CompanyRecord* GetCompany() const { return m_company; }
+    LocoCheckListBox* GetVehicleList() const { return m_vehicleList; }
+    wxButton* GetCheckAllButton() const { return m_checkAllButton; }
+    wxButton* GetUncheckAllButton() const { return m_uncheckAllButton; }
+    // The vehicle name that item index stands for.
+    wxString ItemName(int index) const;
+
+private:
+    void OnVehicleEvent(CheckListBoxEvent& event);
+    void OnButton(wxCommandEvent& event);
+    // Allows or denies item index's vehicle as the item is now checked.
+    void ApplyCheck(int index);
+    // Gives the company every listed vehicle, or none, through the items as
+    // clicks on them would.
+    void CheckAll(bool checked);
+    void MarkChanged();
+
+    CompanyRecord* m_company;
+    LocoCheckListBox* m_vehicleList;
+    SaveGameWindow* m_window;
+    wxButton* m_checkAllButton;
+    wxButton* m_uncheckAllButton;
+
+    wxDECLARE_EVENT_TABLE();
+};

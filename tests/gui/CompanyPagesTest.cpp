@@ -1,0 +1,709 @@
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <dlfcn.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/image.h>
+#include <wx/eventfilter.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "GuiTestSupport.h"
+#include "app/FileType.h"
+#include "app/MainFrame.h"
+#include "app/SaveGameWindow.h"
+#include "format/GameDataBlock.h"
+#include "format/ObjDataListBlock.h"
+#include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
+#include "pages/CompanyGeneralPage.h"
+#include "pages/CompanyListPage.h"
+#include "pages/CompanyPage.h"
+#include "pages/CompanyVehiclePage.h"
+#include "pages/LocoCheckListBox.h"
+#include "pages/ObjDataClassPage.h"
+#include "pages/ObjDataPage.h"
+#include "support/ObjectBuilder.h"
+#include "support/SaveBuilder.h"
+
+namespace {
+
+const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
+
+// Waits for a condition while the events flow; false when it never came.
+bool WaitFor(const std::function<bool()>& done)
+{
+    wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() > 20000)
+            return false;
+        wxYield();
+        wxMilliSleep(1);
+    }
+    return true;
+}
+
+// The pixels of a rectangle of the screen as the display has them now. wx's
+// screen DC cannot serve: on GTK 3 it answers from what it read first.
+wxImage GrabScreen(const wxRect& rect)
+{
+    using RootWindow = void* (*)();
+    using FromWindow = void* (*)(void*, int, int, int, int);
+    using Pixels = unsigned char* (*)(const void*);
+    using Number = int (*)(const void*);
+    using Unref = void (*)(void*);
+    const auto root = reinterpret_cast<RootWindow>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    const auto grab = reinterpret_cast<FromWindow>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    const auto pixels = reinterpret_cast<Pixels>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    const auto stride = reinterpret_cast<Number>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
+    const auto channels = reinterpret_cast<Number>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
+    const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!root || !grab || !pixels || !stride || !channels || !unref)
+        return wxImage();
+    void* pixbuf = grab(root(), rect.x, rect.y, rect.width, rect.height);
+    if (!pixbuf)
+        return wxImage();
+    wxImage image(rect.width, rect.height, false);
+    const unsigned char* data = pixels(pixbuf);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x) {
+            const unsigned char* p = data + y * stride(pixbuf) + x * channels(pixbuf);
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    unref(pixbuf);
+    return image;
+}
+
+// Sees every check list notification, button press and pointer entering a
+// window as it starts out, so
+// that a test knows when the display's events have been handled.
+class EventLog : public wxEventFilter {
+public:
+    EventLog() { wxEvtHandler::AddFilter(this); }
+    ~EventLog() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == CheckListBoxEventType) {
+            const auto& notification = static_cast<CheckListBoxEvent&>(event);
+            const Item item{notification.GetEventObject(), notification.GetItemIndex()};
+            (notification.IsCheckChange() ? changes : enters).push_back(item);
+        } else if (event.GetEventType() == wxEVT_BUTTON) {
+            presses.push_back(event.GetEventObject());
+        } else if (event.GetEventType() == wxEVT_ENTER_WINDOW) {
+            windowEnters.push_back(event.GetEventObject());
+        }
+        return Event_Skip;
+    }
+    struct Item {
+        wxObject* list;
+        int index;
+        bool operator==(const Item& other) const { return list == other.list && index == other.index; }
+    };
+    int Enters(wxObject* list, int index) const
+    {
+        return int(std::count(enters.begin(), enters.end(), Item{list, index}));
+    }
+
+    int Enters(wxObject* window) const { return int(std::count(windowEnters.begin(), windowEnters.end(), window)); }
+
+    std::vector<Item> enters, changes;
+    std::vector<wxObject*> presses, windowEnters;
+};
+
+// The saved game of these tests. Vehicle slots 0 LOCOA, 1 TWIN, 2 GHOST (no
+// object file), 4 LOCOB, 6 TWIN again, so the list shows five items:
+//   0 "Alpha Locomotive", 1 "Twin Tram", 2 "GHOST", 3 "Bravo Bus & Tram", 4 "Twin Tram".
+// LOCOC has an object file but is not in the saved game.
+// Company 0 "Ridgeway Rail" flags LOCOA and GHOST; 1 "Lowland Lines" flags
+// TWIN in both its slots and LOCOB; 3 "Harbour Haulage" flags LOCOB; 14
+// "Last Line" flags nothing; the other companies are unused, without names.
+enum Item { AlphaItem, TwinItem, GhostItem, BravoItem, SecondTwinItem };
+const wxString Labels[] = {"Alpha Locomotive", "Twin Tram", "GHOST", "Bravo Bus & Tram", "Twin Tram"};
+
+std::vector<ObjectBuilder> GameObjects()
+{
+    return {
+        ObjectBuilder(VehicleClass, "LOCOA").Description("Alpha Locomotive"),
+        ObjectBuilder(VehicleClass, "LOCOB").Description("Bravo Bus & Tram"),
+        ObjectBuilder(VehicleClass, "LOCOC").Description("Charlie Coach"),
+        ObjectBuilder(VehicleClass, "TWIN").Description("Twin Tram"),
+    };
+}
+
+SaveBuilder GameSave()
+{
+    const auto vehicle = [](const char* name) { return ObjectBuilder(VehicleClass, name).Header(); };
+    return SaveBuilder()
+        .Slot(FirstVehicle + 0, vehicle("LOCOA"))
+        .Slot(FirstVehicle + 1, vehicle("TWIN"))
+        .Slot(FirstVehicle + 2, vehicle("GHOST"))
+        .Slot(FirstVehicle + 4, vehicle("LOCOB"))
+        .Slot(FirstVehicle + 6, vehicle("TWIN"))
+        .CompanyName(0, 3, "Ridgeway Rail")
+        .CompanyName(1, 4, "Lowland Lines")
+        .CompanyName(3, 9, "Harbour Haulage")
+        .CompanyName(14, 2047, "Last Line")
+        .CompanyFlags(0, {0x05})   // slots 0 and 2
+        .CompanyFlags(1, {0x52})   // slots 1, 4 and 6
+        .CompanyFlags(3, {0x10});  // slot 4
+}
+
+class CompanyPagesTest : public AppTest {
+protected:
+    CompanyPagesTest()
+    {
+        NoDoubleClicks();
+        WriteObjDataDir(m_game.Path(), GameObjects());
+        m_catalogue = std::make_unique<ScopedCatalogue>(m_game.Path());
+        frame = new MainFrame;
+        frame->Show();
+    }
+    ~CompanyPagesTest() override
+    {
+        // The pages point into the catalogue, which goes before AppTest's cleanup.
+        for (wxWindow* left : LiveWindows<wxWindow>())
+            left->Destroy();
+        DeletePendingWindows();
+    }
+
+    // Opens the saved game as File/Open does, with room for its pages.
+    void Open(const SaveBuilder& save = GameSave())
+    {
+        path = save.Write(Work(), "GAME.SV5");
+        window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
+        ASSERT_NE(window, nullptr);
+        const wxRect place(40, 150, 900, 700);  // below the main frame's strip
+        window->SetSize(place);
+        Activate(window);
+        ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen() && window->GetSize() == place.GetSize(); }));
+        companies = window->GetCompanyPage();
+        ASSERT_NE(companies, nullptr);
+        vehicles = companies->GetCompanyPage()->GetVehiclePage();
+        list = vehicles->GetVehicleList();
+    }
+    GameDataBlock& State() { return *window->GetFile().GetGameData(); }
+    CompanyRecord& Company(size_t i) { return State().m_companies[i]; }
+
+    int PageIndex(const wxString& text) const
+    {
+        wxNotebook* notebook = window->GetNotebook();
+        for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+            if (notebook->GetPageText(i) == text)
+                return int(i);
+        return -1;
+    }
+    // Selects a page of the window's notebook, as a click on its tab does.
+    void ShowPage(const wxString& text)
+    {
+        const int index = PageIndex(text);
+        ASSERT_GE(index, 0) << "no page " << text;
+        window->GetNotebook()->SetSelection(size_t(index));
+    }
+    // "Companies", and in it the "Vehicles" page, ready for the pointer.
+    void ShowVehicles()
+    {
+        ShowPage("Companies");
+        companies->GetCompanyPage()->GetNotebook()->SetSelection(1);
+        window->Raise();
+        ASSERT_TRUE(WaitFor([&] {
+            return vehicles->GetUncheckAllButton()->IsShownOnScreen()
+                   && (list->GetCount() == 0 || list->GetCheckBox(0)->IsShownOnScreen());
+        }));
+        wxYield();
+    }
+    // Selects line i of the company list, with the event the list box sends.
+    void SelectCompany(int i)
+    {
+        wxListBox* names = companies->GetCompanyList();
+        names->SetSelection(i);
+        wxCommandEvent event(wxEVT_LISTBOX, names->GetId());
+        event.SetEventObject(names);
+        event.SetInt(i);
+        names->HandleWindowEvent(event);
+    }
+
+    // The pointer away from the window, then onto item index of a check
+    // list (the vehicle list unless another is named); waits for the item's
+    // enter notification.
+    void Hover(int index, LocoCheckListBox* in = nullptr)
+    {
+        in = in ? in : list;
+        const int before = log.Enters(in, index);
+        const wxRect box = in->GetCheckBox(index)->GetScreenRect();
+        sim.MouseMove(1270, 1010);
+        sim.MouseMove(box.x + 8, box.y + box.height / 2);  // on the box's indicator
+        ASSERT_TRUE(WaitFor([&] { return log.Enters(in, index) > before; })) << "no enter for item " << index;
+    }
+    // A real click on item index; waits until its check change is handled.
+    void Click(int index, LocoCheckListBox* in = nullptr)
+    {
+        in = in ? in : list;
+        Hover(index, in);
+        const size_t before = log.changes.size();
+        sim.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return log.changes.size() > before; })) << "no check change for item " << index;
+        EXPECT_TRUE(log.changes.back() == (EventLog::Item{in, index}));
+    }
+    // Ticks or unticks a vehicle on the "ObjData" page with a click.
+    void ClickOnObjData(const wxString& description)
+    {
+        ShowPage("ObjData");
+        auto* page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(size_t(PageIndex("ObjData"))));
+        ASSERT_NE(page, nullptr);
+        wxListBox* classes = page->GetClassList();
+        classes->SetSelection(VehicleClass);
+        wxCommandEvent event(wxEVT_LISTBOX, classes->GetId());
+        event.SetEventObject(classes);
+        event.SetInt(VehicleClass);
+        classes->HandleWindowEvent(event);
+        LocoCheckListBox* objects = page->GetClassPage()->GetObjectList();
+        int index = 0;
+        while (index < objects->GetCount() && objects->GetString(index) != description)
+            ++index;
+        ASSERT_LT(index, objects->GetCount()) << description << " is not listed";
+        ASSERT_TRUE(WaitFor([&] { return objects->GetCheckBox(index)->IsShownOnScreen(); }));
+        Click(index, objects);
+    }
+    // A real click on a button, once the pointer is seen over it; waits
+    // until its press is handled.
+    void Press(wxButton* button)
+    {
+        const int entered = log.Enters(button);
+        const size_t before = log.presses.size();
+        const wxRect rect = button->GetScreenRect();
+        sim.MouseMove(1270, 1010);
+        sim.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        ASSERT_TRUE(WaitFor([&] { return log.Enters(button) > entered; })) << "the pointer never reached the button";
+        sim.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return log.presses.size() > before; })) << "the button was not pressed";
+        EXPECT_EQ(log.presses.back(), button);
+    }
+
+    // What the screen shows: whether item index has a check mark. The middle
+    // of an unticked indicator shows the list's background; a tick, or the
+    // fill that themes draw under it, covers it.
+    bool ShowsCheckMark(int index) const
+    {
+        const wxRect rect = list->GetCheckBox(index)->GetScreenRect();
+        const int middle = rect.height / 2;
+        const wxImage image = GrabScreen(wxRect(rect.x + middle - 4, rect.y + middle - 4, 8, 8));
+        const wxColour background = list->GetBackgroundColour();
+        int covered = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                covered += std::abs(image.GetRed(x, y) - background.Red())
+                               + std::abs(image.GetGreen(x, y) - background.Green())
+                               + std::abs(image.GetBlue(x, y) - background.Blue())
+                           > 120;
+        return covered > 3;
+    }
+    std::vector<bool> CheckMarks() const
+    {
+        std::vector<bool> marks;
+        for (int i = 0; i < list->GetCount(); ++i)
+            marks.push_back(ShowsCheckMark(i));
+        return marks;
+    }
+
+    std::vector<bool> Checks() const
+    {
+        std::vector<bool> checks;
+        for (int i = 0; i < list->GetCount(); ++i)
+            checks.push_back(list->IsChecked(i));
+        return checks;
+    }
+    std::vector<wxCheckBox*> Boxes() const
+    {
+        std::vector<wxCheckBox*> boxes;
+        for (int i = 0; i < list->GetCount(); ++i)
+            boxes.push_back(list->GetCheckBox(i));
+        return boxes;
+    }
+    std::vector<int> Highlighted() const
+    {
+        std::vector<int> highlighted;
+        const wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetCheckBox(i)->GetBackgroundColour() == colour)
+                highlighted.push_back(i);
+        return highlighted;
+    }
+    std::vector<wxArrayString> AllVehicles()
+    {
+        std::vector<wxArrayString> all;
+        for (const CompanyRecord& company : State().m_companies)
+            all.push_back(company.GetVehicles());
+        return all;
+    }
+
+    wxUIActionSimulator sim;
+    EventLog log;
+    MainFrame* frame;
+    wxString path;
+    SaveGameWindow* window = nullptr;
+    CompanyListPage* companies = nullptr;
+    CompanyVehiclePage* vehicles = nullptr;
+    LocoCheckListBox* list = nullptr;
+
+private:
+    TempDir m_game;
+    std::unique_ptr<ScopedCatalogue> m_catalogue;
+};
+
+using Checked = std::vector<bool>;
+
+TEST_F(CompanyPagesTest, ListsTheFifteenCompaniesInRecordOrderAndShowsTheFirst)
+{
+    Open();
+    wxNotebook* notebook = window->GetNotebook();
+    ASSERT_EQ(notebook->GetPageCount(), 3u);
+    EXPECT_EQ(notebook->GetPageText(0), "General");
+    EXPECT_EQ(notebook->GetPageText(1), "ObjData");
+    EXPECT_EQ(notebook->GetPageText(2), "Companies");
+    EXPECT_EQ(notebook->GetPage(2), companies);
+    EXPECT_EQ(notebook->GetSelection(), 0);
+
+    wxListBox* names = companies->GetCompanyList();
+    EXPECT_EQ(names->GetId(), 6002);
+    const wxString expected[15] = {"Ridgeway Rail", "Lowland Lines", "", "Harbour Haulage", "", "", "", "",
+                                   "", "", "", "", "", "", "Last Line"};
+    ASSERT_EQ(names->GetCount(), 15u);
+    for (unsigned i = 0; i < 15; ++i)
+        EXPECT_EQ(names->GetString(i), expected[i]) << "line " << i;
+    EXPECT_EQ(names->GetSelection(), 0);
+
+    CompanyPage* page = companies->GetCompanyPage();
+    ASSERT_EQ(page->GetNotebook()->GetPageCount(), 2u);
+    EXPECT_EQ(page->GetNotebook()->GetPageText(0), "General");
+    EXPECT_EQ(page->GetNotebook()->GetPageText(1), "Vehicles");
+    EXPECT_EQ(page->GetNotebook()->GetSelection(), 0);
+    EXPECT_EQ(page->GetGeneralPage()->GetNameText()->GetValue(), "Ridgeway Rail");
+
+    // One item per selected vehicle in list order: the description, or the
+    // name when the game directory lacks the vehicle.
+    EXPECT_EQ(vehicles->GetCompany(), &Company(0));
+    ASSERT_EQ(list->GetCount(), 5);
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjDataFile* entries[] = {catalogue.FindObject("LOCOA"), catalogue.FindObject("TWIN"), nullptr,
+                                    catalogue.FindObject("LOCOB"), catalogue.FindObject("TWIN")};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list->GetString(i), Labels[i]) << "item " << i;
+        EXPECT_EQ(list->GetCheckBox(i)->GetLabelText(), Labels[i]) << "item " << i;  // '&' is no mnemonic
+        EXPECT_EQ(list->GetClientData(i), entries[i]) << "item " << i;
+        EXPECT_TRUE(list->IsCheckable(i));
+    }
+    EXPECT_EQ(Checks(), (Checked{true, false, true, false, false}));
+    EXPECT_EQ(vehicles->GetCheckAllButton()->GetLabel(), "Check all");
+    EXPECT_EQ(vehicles->GetUncheckAllButton()->GetLabel(), "Uncheck all");
+    EXPECT_FALSE(window->IsChanged());
+}
+
+TEST_F(CompanyPagesTest, AnotherCompanyReChecksTheSameItems)
+{
+    Open();
+    ShowVehicles();
+    const std::vector<wxCheckBox*> boxes = Boxes();
+    wxTextCtrl* name = companies->GetCompanyPage()->GetGeneralPage()->GetNameText();
+
+    struct Step { int line; const char* name; Checked checks; };
+    const Step steps[] = {
+        {1, "Lowland Lines", {false, true, false, true, true}},
+        {3, "Harbour Haulage", {false, false, false, true, false}},
+        {2, "", {false, false, false, false, false}},
+        {0, "Ridgeway Rail", {true, false, true, false, false}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        SelectCompany(step.line);
+        EXPECT_EQ(vehicles->GetCompany(), &Company(size_t(step.line)));
+        EXPECT_EQ(Checks(), step.checks);
+        EXPECT_EQ(list->GetCheckedCount(), int(std::count(step.checks.begin(), step.checks.end(), true)));
+        EXPECT_EQ(Boxes(), boxes);  // re-checked, not refilled
+        EXPECT_EQ(name->GetValue(), step.name);
+    }
+    EXPECT_FALSE(window->IsChanged());
+}
+
+// Checks set by the program as well as by the user are drawn: GTK once left
+// the check marks out of items with a background colour of their own.
+TEST_F(CompanyPagesTest, TheScreenShowsTheChecksOfTheCompanyShown)
+{
+    Open();
+    ShowVehicles();
+    for (int line : {0, 1, 3, 0}) {
+        SCOPED_TRACE(line);
+        SelectCompany(line);
+        EXPECT_TRUE(WaitFor([&] { return CheckMarks() == Checks(); }))
+            << "checked " << testing::PrintToString(Checks()) << ", drawn " << testing::PrintToString(CheckMarks());
+    }
+    Click(GhostItem);
+    Click(BravoItem);
+    EXPECT_EQ(Checks(), (Checked{true, false, false, true, false}));
+    // Not the item under the pointer: it is drawn in the highlight colours.
+    Hover(TwinItem);
+    const auto plainItems = [&](std::vector<bool> states) {
+        states.erase(states.begin() + TwinItem);
+        return states;
+    };
+    EXPECT_TRUE(WaitFor([&] { return plainItems(CheckMarks()) == plainItems(Checks()); }))
+        << testing::PrintToString(CheckMarks());
+}
+
+TEST_F(CompanyPagesTest, TheCompanyNameIsShownReadOnly)
+{
+    Open();
+    CompanyGeneralPage* general = companies->GetCompanyPage()->GetGeneralPage();
+    wxTextCtrl* name = general->GetNameText();
+    bool labelled = false;
+    for (wxWindow* child : general->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            labelled = labelled || text->GetLabel() == "Company name:";
+    EXPECT_TRUE(labelled);
+    EXPECT_FALSE(name->IsEditable());
+
+    SelectCompany(14);
+    EXPECT_EQ(name->GetValue(), "Last Line");
+    EXPECT_EQ(Company(14).m_name, "Last Line");
+    EXPECT_FALSE(window->IsChanged());
+}
+
+TEST_F(CompanyPagesTest, ACheckAllowsAndAnUncheckDeniesTheVehicleForTheCompanyShown)
+{
+    Open();
+    ShowVehicles();
+    SelectCompany(3);
+    const std::vector<wxArrayString> before = AllVehicles();
+
+    Click(AlphaItem);
+    EXPECT_TRUE(list->IsChecked(AlphaItem));
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "LOCOA"}));
+    EXPECT_TRUE(window->IsChanged());
+
+    Click(GhostItem);  // no object file: the name is the label
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "LOCOA", "GHOST"}));
+    Click(BravoItem);
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOA", "GHOST"}));
+    EXPECT_EQ(Checks(), (Checked{true, false, true, false, false}));
+
+    std::vector<wxArrayString> after = AllVehicles();
+    after[3] = before[3];
+    EXPECT_EQ(after, before);  // no other company touched
+}
+
+TEST_F(CompanyPagesTest, AnUncheckRemovesTheFirstCopyOfANameTheCompanyHoldsTwice)
+{
+    Open();
+    ShowVehicles();
+    SelectCompany(1);
+    ASSERT_EQ(Company(1).GetVehicles(), NameList({"TWIN", "LOCOB", "TWIN"}));
+
+    Click(TwinItem);
+    EXPECT_EQ(Company(1).GetVehicles(), NameList({"LOCOB", "TWIN"}));
+    EXPECT_EQ(Checks(), (Checked{false, false, false, true, true}));
+    EXPECT_TRUE(window->IsChanged());
+
+    // Still flagged: the next change of company shows it checked again.
+    SelectCompany(0);
+    SelectCompany(1);
+    EXPECT_EQ(Checks(), (Checked{false, true, false, true, true}));
+}
+
+TEST_F(CompanyPagesTest, TwoItemsOfOneNameShareTheirEntry)
+{
+    Open();
+    ShowVehicles();
+    SelectCompany(3);
+
+    Click(SecondTwinItem);
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "TWIN"}));
+    Click(TwinItem);  // checking the other adds no copy
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "TWIN"}));
+    EXPECT_EQ(Checks(), (Checked{false, true, false, true, true}));
+
+    Click(SecondTwinItem);  // unchecking either removes it
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB"}));
+    EXPECT_EQ(Checks(), (Checked{false, true, false, true, false}));
+
+    // After a refill both show the same state.
+    ShowPage("General");
+    ShowVehicles();
+    EXPECT_EQ(Checks(), (Checked{false, false, false, true, false}));
+}
+
+TEST_F(CompanyPagesTest, ThePointerOverAnItemOnlyHighlightsIt)
+{
+    Open();
+    ShowVehicles();
+    SelectCompany(1);
+    const std::vector<wxArrayString> before = AllVehicles();
+    const Checked checks = Checks();
+
+    for (int item : {GhostItem, AlphaItem, SecondTwinItem, AlphaItem}) {
+        SCOPED_TRACE(item);
+        Hover(item);
+        EXPECT_EQ(Highlighted(), std::vector<int>{item});
+    }
+    EXPECT_TRUE(log.changes.empty());
+    EXPECT_EQ(Checks(), checks);
+    EXPECT_EQ(AllVehicles(), before);
+    EXPECT_FALSE(window->IsChanged());
+}
+
+TEST_F(CompanyPagesTest, CheckAllAndUncheckAllGoThroughEveryItemForTheCompanyShown)
+{
+    Open();
+    ShowVehicles();
+    const std::vector<wxArrayString> before = AllVehicles();
+
+    // Nothing to take away from an unused company: nothing changes.
+    SelectCompany(2);
+    Press(vehicles->GetUncheckAllButton());
+    EXPECT_EQ(Checks(), (Checked{false, false, false, false, false}));
+    EXPECT_EQ(AllVehicles(), before);
+    EXPECT_FALSE(window->IsChanged());
+
+    // Both copies of TWIN go: the company has none of the listed vehicles.
+    SelectCompany(1);
+    Press(vehicles->GetUncheckAllButton());
+    EXPECT_EQ(Checks(), (Checked{false, false, false, false, false}));
+    EXPECT_EQ(list->GetCheckedCount(), 0);
+    EXPECT_TRUE(Company(1).GetVehicles().IsEmpty());
+    EXPECT_TRUE(window->IsChanged());
+
+    // Every listed vehicle once, in list order, the name without object file too.
+    Press(vehicles->GetCheckAllButton());
+    EXPECT_EQ(Checks(), (Checked{true, true, true, true, true}));
+    EXPECT_EQ(list->GetCheckedCount(), 5);
+    EXPECT_EQ(Company(1).GetVehicles(), NameList({"LOCOA", "TWIN", "GHOST", "LOCOB"}));
+
+    // Company 0 had two of them: the others are added after.
+    SelectCompany(0);
+    Press(vehicles->GetCheckAllButton());
+    EXPECT_EQ(Company(0).GetVehicles(), NameList({"LOCOA", "GHOST", "TWIN", "LOCOB"}));
+
+    std::vector<wxArrayString> after = AllVehicles();
+    after[0] = before[0];
+    after[1] = before[1];
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(CompanyPagesTest, UncheckAllLeavesVehiclesTheListDoesNotShow)
+{
+    Open();
+    ShowVehicles();
+    // LOCOB turned off: it drops out of the list, company 1 keeps its name.
+    ObjDataListBlock& table = *window->GetFile().GetObjDataList();
+    table.DeselectObject(*GetObjectCatalogue().FindObject("LOCOB"));
+    ShowPage("General");
+    ShowVehicles();
+    SelectCompany(1);
+    ASSERT_EQ(list->GetCount(), 4);
+
+    Press(vehicles->GetUncheckAllButton());
+    EXPECT_EQ(Company(1).GetVehicles(), NameList({"LOCOB"}));
+}
+
+// The list follows what "ObjData" selects each time "Companies" is
+// selected, and only then.
+TEST_F(CompanyPagesTest, TheListFollowsTheVehiclesTickedOnObjData)
+{
+    Open();
+    ShowVehicles();
+    SelectCompany(3);
+    ClickOnObjData("Charlie Coach");  // on
+    ClickOnObjData("Bravo Bus & Tram");  // off
+    EXPECT_TRUE(window->IsChanged());
+    EXPECT_EQ(list->GetCount(), 5);  // not yet
+
+    ShowPage("General");
+    EXPECT_EQ(list->GetCount(), 5);
+    ShowVehicles();
+    ASSERT_EQ(list->GetCount(), 5);
+    const wxString labels[] = {"Alpha Locomotive", "Twin Tram", "GHOST", "Twin Tram", "Charlie Coach"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(list->GetString(i), labels[i]) << "item " << i;
+    EXPECT_EQ(Checks(), (Checked{false, false, false, false, false}));
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB"}));  // kept, though not listed
+
+    // The new vehicle behaves like any other; the next refill keeps its check.
+    Click(4);
+    EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "LOCOC"}));
+    ShowPage("ObjData");
+    ShowVehicles();
+    EXPECT_EQ(Checks(), (Checked{false, false, false, false, true}));
+}
+
+// A user's edit from the click to the file: one flag of one company.
+TEST_F(CompanyPagesTest, ACheckForCompanyThreeReachesTheFileAndNothingElse)
+{
+    const SaveBuilder save = GameSave();
+    Open(save);
+    ShowVehicles();
+    SelectCompany(3);
+    Click(AlphaItem);  // slot 0
+    ASSERT_TRUE(window->IsChanged());
+
+    ChooseCommand(frame, SaveCommand);
+    EXPECT_FALSE(window->IsChanged());
+
+    SaveGameFile saved(path);
+    ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
+    const Bytes& was = save.Decoded(SaveChunkId::GameState);
+    const Bytes& now = saved.GetGameData()->GetData();
+    ASSERT_EQ(now.size(), was.size());
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != was[i])
+            differ.push_back(i);
+    const size_t flags3 = SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3);
+    EXPECT_EQ(differ, std::vector<size_t>{flags3});
+    EXPECT_EQ(now[flags3], 0x11);
+    EXPECT_EQ(saved.GetGameData()->m_companies[3].GetVehicles(), NameList({"LOCOA", "LOCOB"}));
+    EXPECT_EQ(saved.GetObjDataList()->m_slotNames, window->GetFile().GetObjDataList()->m_slotNames);
+}
+
+// The edit of the overview from end to end: a vehicle the saved game did not
+// carry, ticked on "ObjData" and given to company 3, goes into the first free
+// vehicle slot with company 3's flag, and nothing else changes.
+TEST_F(CompanyPagesTest, ANewVehicleForCompanyThreeTakesAFreeSlotWithItsFlag)
+{
+    const SaveBuilder save = GameSave();
+    Open(save);
+    ClickOnObjData("Charlie Coach");
+    ShowVehicles();
+    SelectCompany(3);
+    ASSERT_EQ(list->GetCount(), 6);
+    ASSERT_EQ(list->GetString(5), "Charlie Coach");
+    Click(5);
+
+    ChooseCommand(frame, SaveCommand);
+    EXPECT_FALSE(window->IsChanged());
+
+    SaveGameFile saved(path);
+    ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
+    EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle + 3), "LOCOC");  // slots 0, 1, 2 are taken
+    const Bytes& was = save.Decoded(SaveChunkId::GameState);
+    const Bytes& now = saved.GetGameData()->GetData();
+    ASSERT_EQ(now.size(), was.size());
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != was[i])
+            differ.push_back(i);
+    const size_t flags3 = SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3);
+    EXPECT_EQ(differ, std::vector<size_t>{flags3});
+    EXPECT_EQ(now[flags3], 0x18);  // LOCOB in slot 4 as before, LOCOC in slot 3
+}
+
+}  // namespace
