@@ -27,7 +27,9 @@ constexpr size_t MaxDecodedChunkSize = size_t(64) << 20;
 wxString DecodePayload(CompressionType type, const uint8_t* payload, size_t size,
                        std::vector<uint8_t>& out);
 
-// The single stages, for the tests and the benchmarks.
+// The single encodings, for the tests and the benchmarks. Type 2 decodes both
+// of its codings in one pass; the repeat coding alone is DecodeRepeat.
 wxString DecodeRunLength(const uint8_t* payload, size_t size, std::vector<uint8_t>& out);
+wxString DecodeRunLengthRepeat(const uint8_t* payload, size_t size, std::vector<uint8_t>& out);
 wxString DecodeRepeat(const uint8_t* coded, size_t size, std::vector<uint8_t>& out);
 void DecodeRotate(const uint8_t* payload, size_t size, std::vector<uint8_t>& out);
