@@ -6,13 +6,13 @@
 
 #include "format/ByteReader.h"
 #include "format/ByteSum.h"
+#include "format/LargeBuffer.h"
 #include "format/LocoFile.h"
 
 namespace {
 
-// Without a known stream length the payload is read in pieces of this size,
-// so a lying length field costs no more memory than the bytes that arrive.
-constexpr size_t UnknownLengthReadStep = size_t(1) << 20;
+// The payload is read in pieces of this size (see ReadPayload).
+constexpr size_t ReadStep = size_t(256) << 10;
 
 // The number of bytes read: less than size only when the stream ended.
 size_t ReadUpTo(wxInputStream& in, uint8_t* dest, size_t size)
@@ -33,26 +33,27 @@ bool ReadExactly(wxInputStream& in, uint8_t* dest, size_t size)
     return ReadUpTo(in, dest, size) == size;
 }
 
-// Reads the payload into buffer; an empty string when it all arrived.
+// Reads the payload into buffer; an empty string when it all arrived. The
+// buffer grows a piece at a time, just ahead of the read that fills it, so
+// a lying length field costs no more memory than the bytes that arrive and
+// the zeros a vector writes into each piece are still in the cache when the
+// read overwrites them.
 wxString ReadPayload(wxInputStream& in, uint32_t length, std::vector<uint8_t>& buffer)
 {
     const wxFileOffset total = in.GetLength();
     const wxFileOffset here = in.TellI();
+    buffer.clear();
     if (total != wxInvalidOffset && here != wxInvalidOffset) {
         const wxFileOffset remaining = std::max<wxFileOffset>(0, total - here);
         if (wxFileOffset(length) > remaining)
             return wxString::Format("its payload of %u bytes runs past the end of the file (%lld bytes remain)",
                                     length, static_cast<long long>(remaining));
-        buffer.resize(length);
-        if (!ReadExactly(in, buffer.data(), length))
-            return "the file ends inside its payload";
-        return wxString();
+        ReserveBuffer(buffer, length);
     }
-    buffer.clear();
     while (buffer.size() < length) {
         const size_t start = buffer.size();
-        const size_t step = std::min<size_t>(UnknownLengthReadStep, length - start);
-        buffer.resize(start + step);
+        const size_t step = std::min<size_t>(ReadStep, length - start);
+        ResizeBuffer(buffer, start + step);
         if (!ReadExactly(in, buffer.data() + start, step)) {
             buffer.clear();
             return "the file ends inside its payload";

@@ -1,5 +1,7 @@
 #include "format/LargeBuffer.h"
 
+#include <algorithm>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,11 +26,18 @@ void AdviseHugePages(uint8_t* data, size_t size)
 
 }  // namespace
 
+void ReserveBuffer(std::vector<uint8_t>& buffer, size_t capacity)
+{
+    if (capacity <= buffer.capacity())
+        return;
+    buffer.reserve(capacity);
+    if (capacity >= HugePageWorthy)
+        AdviseHugePages(buffer.data() + buffer.size(), buffer.capacity() - buffer.size());
+}
+
 void ResizeBuffer(std::vector<uint8_t>& buffer, size_t size)
 {
-    if (size > buffer.capacity() && size >= HugePageWorthy) {
-        buffer.reserve(size);  // not yet touched, so the advice still shapes its pages
-        AdviseHugePages(buffer.data(), buffer.capacity());
-    }
+    if (size > buffer.capacity())
+        ReserveBuffer(buffer, std::max(size, 2 * buffer.capacity()));
     buffer.resize(size);
 }
