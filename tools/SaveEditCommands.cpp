@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int VehicleClass = 23;
-
 bool ParseJsonFlag(const wxArrayString& args, const char* usage, bool& json)
 {
     json = args.size() == 2 && args[1] == "--json";
