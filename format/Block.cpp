@@ -8,30 +8,12 @@
 #include "format/ByteSum.h"
 #include "format/LargeBuffer.h"
 #include "format/LocoFile.h"
+#include "format/StreamRead.h"
 
 namespace {
 
 // The payload is read in pieces of this size (see ReadPayload).
 constexpr size_t ReadStep = size_t(256) << 10;
-
-// The number of bytes read: less than size only when the stream ended.
-size_t ReadUpTo(wxInputStream& in, uint8_t* dest, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        in.Read(dest + done, size - done);
-        const size_t got = in.LastRead();
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
-}
-
-bool ReadExactly(wxInputStream& in, uint8_t* dest, size_t size)
-{
-    return ReadUpTo(in, dest, size) == size;
-}
 
 // Reads the payload into buffer; an empty string when it all arrived. The
 // buffer grows a piece at a time, just ahead of the read that fills it, so
@@ -54,7 +36,7 @@ wxString ReadPayload(wxInputStream& in, uint32_t length, std::vector<uint8_t>& b
         const size_t start = buffer.size();
         const size_t step = std::min<size_t>(ReadStep, length - start);
         ResizeBuffer(buffer, start + step);
-        if (!ReadExactly(in, buffer.data() + start, step)) {
+        if (ReadUpTo(in, buffer.data() + start, step) != step) {
             buffer.clear();
             return "the file ends inside its payload";
         }
@@ -74,7 +56,7 @@ Block::Block(wxInputStream& in)
     }
     m_compression = header[0];
     if (m_compression > MaxCompressionType) {
-        m_problem = wxString::Format("Invalid compression-type %u found!", unsigned(m_compression));
+        m_problem = InvalidCompressionType(m_compression);
         return;
     }
     m_length = GetU32LE(header + 1);

@@ -390,6 +390,11 @@ void DecodeRotate(const uint8_t* payload, size_t size, std::vector<uint8_t>& out
     }
 }
 
+wxString InvalidCompressionType(uint8_t type)
+{
+    return wxString::Format("Invalid compression-type %d found!", int(type));
+}
+
 wxString DecodePayload(CompressionType type, const uint8_t* payload, size_t size,
                        std::vector<uint8_t>& out)
 {
@@ -408,7 +413,7 @@ wxString DecodePayload(CompressionType type, const uint8_t* payload, size_t size
         DecodeRotate(payload, size, out);
         break;
     default:
-        problem = wxString::Format("Invalid compression-type %u found!", unsigned(type));
+        problem = InvalidCompressionType(uint8_t(type));
         break;
     }
     if (!problem.empty())

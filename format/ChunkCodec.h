@@ -21,6 +21,9 @@ constexpr uint8_t MaxCompressionType = 3;
 // that would decode to more than this is damaged or hostile, not a game file.
 constexpr size_t MaxDecodedChunkSize = size_t(64) << 20;
 
+// The message for a chunk header's encoding byte above MaxCompressionType.
+wxString InvalidCompressionType(uint8_t type);
+
 // Decodes a payload in the given encoding (0 to 3) into out, replacing its
 // contents. Returns an empty string on success, otherwise a short reason; out
 // is then empty. Nothing outside the payload or before the output is read.

@@ -8,6 +8,7 @@
 #include <wx/wfstream.h>
 
 #include "format/ByteReader.h"
+#include "format/StreamRead.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjectCatalogue.h"
 
@@ -99,8 +100,7 @@ void ObjDataFile::Read()
 
 void ObjDataFile::Read(wxInputStream& in)
 {
-    in.Read(m_header.data(), m_header.size());
-    if (in.LastRead() != m_header.size()) {
+    if (ReadUpTo(in, m_header.data(), m_header.size()) != m_header.size()) {
         m_problem = "the file is shorter than its 16-byte object header";
         return;
     }
