@@ -103,18 +103,11 @@ wxString Block::ReadString(size_t offset, size_t width) const
         return wxString();
     const size_t limit = std::min(width, m_data.size() - offset);
     const uint8_t* begin = m_data.data() + offset;
-    size_t length = std::find(begin, begin + limit, uint8_t(0)) - begin;
-    auto isBlank = [](uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (length > 0 && isBlank(begin[length - 1]))
-        --length;
-    return BytesToString(begin, length);
+    const size_t length = std::find(begin, begin + limit, uint8_t(0)) - begin;
+    return BytesToString(begin, length).Trim();
 }
 
 wxString BytesToString(const uint8_t* data, size_t size)
 {
-    wxString text;
-    text.reserve(size);
-    for (size_t i = 0; i < size; ++i)
-        text += wxUniChar(unsigned(data[i]));
-    return text;
+    return wxString(reinterpret_cast<const char*>(data), wxConvISO8859_1, size);
 }

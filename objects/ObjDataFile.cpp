@@ -16,11 +16,6 @@ namespace {
 
 constexpr unsigned DescriptionLimit = 0x80;  // accented letters and the game's colour codes go
 
-bool IsBlank(wxUniChar c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 std::string Utf8(const wxString& text)
 {
     return std::string(text.utf8_str());
@@ -53,11 +48,7 @@ wxString MakeDescription(const wxString& firstString)
         if (c.GetValue() < DescriptionLimit)
             text += c;
     }
-    size_t length = text.length();
-    while (length > 0 && IsBlank(text[length - 1]))
-        --length;
-    text.Truncate(length);
-    return text;
+    return text.Trim();
 }
 
 ObjDataFile::ObjDataFile(const wxString& path) : LocoFile(path)
@@ -125,11 +116,8 @@ void ObjDataFile::Read(wxInputStream& in)
 
 void ObjDataFile::ReadHeaderName()
 {
-    m_headerName.clear();
-    for (size_t i = HeaderNameOffset; i < HeaderNameOffset + HeaderNameSize; ++i) {
-        if (m_header[i] != ' ')
-            m_headerName += wxUniChar(unsigned(m_header[i]));
-    }
+    m_headerName = BytesToString(m_header.data() + HeaderNameOffset, HeaderNameSize);
+    m_headerName.Replace(" ", wxString());
 }
 
 void ObjDataFile::ResolveDependencies(const ObjectCatalogue& catalogue)
