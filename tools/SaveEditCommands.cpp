@@ -90,7 +90,8 @@ struct Change {
     long company = -1;
 };
 
-bool ParseEditArguments(const wxArrayString& args, wxString& save, wxString& gameDir, std::vector<Change>& changes)
+bool ParseEditArguments(const wxArrayString& args, wxString& save, wxString& gameDir, wxString& output,
+                        std::vector<Change>& changes)
 {
     for (size_t i = 0; i < args.size(); ++i) {
         const wxString& arg = args[i];
@@ -105,6 +106,8 @@ bool ParseEditArguments(const wxArrayString& args, wxString& save, wxString& gam
         const wxString value = args[++i];
         if (arg == "--game") {
             gameDir = value;
+        } else if (arg == "--output") {
+            output = value;
         } else if (arg == "--select" || arg == "--deselect") {
             changes.push_back({arg == "--select" ? Change::Select : Change::Deselect, value});
         } else if (arg == "--allow" || arg == "--deny") {
@@ -211,11 +214,11 @@ int RunCompaniesCommand(const wxArrayString& args)
 
 int RunEditCommand(const wxArrayString& args)
 {
-    wxString save, gameDir;
+    wxString save, gameDir, output;
     std::vector<Change> changes;
-    if (!ParseEditArguments(args, save, gameDir, changes)) {
+    if (!ParseEditArguments(args, save, gameDir, output, changes)) {
         PrintError("usage: kestrin-tool edit SAVE.SV5 --game GAMEDIR [--select NAME]... [--deselect NAME]... "
-                   "[--allow C:NAME]... [--deny C:NAME]...   (C is a company, 0 to 14)");
+                   "[--allow C:NAME]... [--deny C:NAME]... [--output FILE]   (C is a company, 0 to 14)");
         return ExitUsage;
     }
     InstallTerminalProgress();
@@ -240,5 +243,6 @@ int RunEditCommand(const wxArrayString& args)
             return ExitUsage;
         }
     }
-    return file.Save(save) ? ExitOk : ExitRefused;
+    // --output saves as the editor's Save as does: SAVE.SV5 stays as it was.
+    return file.Save(output.empty() ? save : output) ? ExitOk : ExitRefused;
 }

@@ -22,8 +22,9 @@ const Command Commands[] = {
     {"preview", "preview SAVE.SV5 OUT.png", "write a saved game's preview picture as PNG", RunPreviewCommand},
     {"objects", "objects SAVE.SV5 [--json]", "list the objects a saved game carries: slot, class, name", RunObjectsCommand},
     {"companies", "companies SAVE.SV5 [--json]", "list the companies with their flagged vehicles", RunCompaniesCommand},
-    {"edit", "edit SAVE.SV5 --game GAMEDIR CHANGE...",
-     "apply --select NAME, --deselect NAME, --allow C:NAME, --deny C:NAME in order, then save", RunEditCommand},
+    {"edit", "edit SAVE.SV5 --game GAMEDIR CHANGE... [--output FILE]",
+     "apply --select NAME, --deselect NAME, --allow C:NAME, --deny C:NAME in order, then save (to FILE)",
+     RunEditCommand},
 };
 
 // Messages from the core go to stderr, one line each, in the same words the
@@ -43,7 +44,7 @@ void PrintHelp()
 {
     std::printf("Usage: kestrin-tool COMMAND [ARGUMENTS]\n\nCommands:\n");
     for (const Command& command : Commands)
-        std::printf("  %-52s %s\n", command.usage, command.summary);
+        std::printf("  %-54s %s\n", command.usage, command.summary);
     std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written.\n");
 }
 
