@@ -6,54 +6,37 @@
 
 #include "format/ByteReader.h"
 #include "format/ByteSum.h"
+#include "format/LargeBuffer.h"
 #include "format/LocoFile.h"
+#include "format/StreamRead.h"
 
 namespace {
 
-// Without a known stream length the payload is read in pieces of this size,
-// so a lying length field costs no more memory than the bytes that arrive.
-constexpr size_t UnknownLengthReadStep = size_t(1) << 20;
+// The payload is read in pieces of this size (see ReadPayload).
+constexpr size_t ReadStep = size_t(256) << 10;
 
-// The number of bytes read: less than size only when the stream ended.
-size_t ReadUpTo(wxInputStream& in, uint8_t* dest, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        in.Read(dest + done, size - done);
-        const size_t got = in.LastRead();
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
-}
-
-bool ReadExactly(wxInputStream& in, uint8_t* dest, size_t size)
-{
-    return ReadUpTo(in, dest, size) == size;
-}
-
-// Reads the payload into buffer; an empty string when it all arrived.
+// Reads the payload into buffer; an empty string when it all arrived. The
+// buffer grows a piece at a time, just ahead of the read that fills it, so
+// a lying length field costs no more memory than the bytes that arrive and
+// the zeros a vector writes into each piece are still in the cache when the
+// read overwrites them.
 wxString ReadPayload(wxInputStream& in, uint32_t length, std::vector<uint8_t>& buffer)
 {
     const wxFileOffset total = in.GetLength();
     const wxFileOffset here = in.TellI();
+    buffer.clear();
     if (total != wxInvalidOffset && here != wxInvalidOffset) {
         const wxFileOffset remaining = std::max<wxFileOffset>(0, total - here);
         if (wxFileOffset(length) > remaining)
             return wxString::Format("its payload of %u bytes runs past the end of the file (%lld bytes remain)",
                                     length, static_cast<long long>(remaining));
-        buffer.resize(length);
-        if (!ReadExactly(in, buffer.data(), length))
-            return "the file ends inside its payload";
-        return wxString();
+        ReserveBuffer(buffer, length);
     }
-    buffer.clear();
     while (buffer.size() < length) {
         const size_t start = buffer.size();
-        const size_t step = std::min<size_t>(UnknownLengthReadStep, length - start);
-        buffer.resize(start + step);
-        if (!ReadExactly(in, buffer.data() + start, step)) {
+        const size_t step = std::min<size_t>(ReadStep, length - start);
+        ResizeBuffer(buffer, start + step);
+        if (ReadUpTo(in, buffer.data() + start, step) != step) {
             buffer.clear();
             return "the file ends inside its payload";
         }
@@ -73,7 +56,7 @@ Block::Block(wxInputStream& in)
     }
     m_compression = header[0];
     if (m_compression > MaxCompressionType) {
-        m_problem = wxString::Format("Invalid compression-type %u found!", unsigned(m_compression));
+        m_problem = InvalidCompressionType(m_compression);
         return;
     }
     m_length = GetU32LE(header + 1);
@@ -120,18 +103,11 @@ wxString Block::ReadString(size_t offset, size_t width) const
         return wxString();
     const size_t limit = std::min(width, m_data.size() - offset);
     const uint8_t* begin = m_data.data() + offset;
-    size_t length = std::find(begin, begin + limit, uint8_t(0)) - begin;
-    auto isBlank = [](uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (length > 0 && isBlank(begin[length - 1]))
-        --length;
-    return BytesToString(begin, length);
+    const size_t length = std::find(begin, begin + limit, uint8_t(0)) - begin;
+    return BytesToString(begin, length).Trim();
 }
 
 wxString BytesToString(const uint8_t* data, size_t size)
 {
-    wxString text;
-    text.reserve(size);
-    for (size_t i = 0; i < size; ++i)
-        text += wxUniChar(unsigned(data[i]));
-    return text;
+    return wxString(reinterpret_cast<const char*>(data), wxConvISO8859_1, size);
 }

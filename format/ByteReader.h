@@ -9,7 +9,7 @@
 // checks Ok() once.
 class ByteReader {
 public:
-    ByteReader(const uint8_t* data, size_t size) : m_begin(data), m_pos(data), m_end(data + size) {}
+    ByteReader(const uint8_t* data, size_t size) : m_pos(data), m_end(data + size) {}
 
     uint8_t U8()
     {
@@ -47,7 +47,6 @@ public:
     }
 
     size_t Remaining() const { return size_t(m_end - m_pos); }
-    size_t Position() const { return size_t(m_pos - m_begin); }
     bool Ok() const { return m_ok; }
 
 private:
@@ -63,7 +62,6 @@ private:
         return true;
     }
 
-    const uint8_t* m_begin;
     const uint8_t* m_pos;
     const uint8_t* m_end;
     bool m_ok = true;  // sticky: once false, stays false

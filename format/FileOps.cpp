@@ -1,8 +1,9 @@
 #include "format/FileOps.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <random>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +13,6 @@
 
 namespace {
 
-// Enough tries that only a directory full of our own leftovers exhausts them.
-constexpr int TempNameAttempts = 100;
-
 FileOps* g_installed = nullptr;
 
 wxString ErrnoText(int code)
@@ -22,43 +20,39 @@ wxString ErrnoText(int code)
     return wxString(std::strerror(code));
 }
 
-// A hidden name beside the target, so an interrupted save leaves nothing that
-// looks like a saved game and a rename stays within one file system.
-wxString TempCandidate(const wxString& near, std::mt19937& random)
+constexpr char TempSuffix[] = ".tmp";
+
+// The permissions a new file gets from open(..., 0666).
+mode_t NewFileMode()
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const wxFileName target(near);
-    wxString suffix;
-    for (int i = 0; i < 6; ++i)
-        suffix += letters[random() % (sizeof letters - 1)];
-    wxFileName temp(target.GetPath(), "." + target.GetFullName() + "." + suffix + ".tmp");
-    return temp.GetFullPath();
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 }  // namespace
 
+// A hidden name beside the target, so an interrupted save leaves nothing that
+// looks like a saved game and a rename stays within one file system.
 bool PosixFileOps::CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem)
 {
-    std::mt19937 random(std::random_device{}());
-    for (int attempt = 0; attempt < TempNameAttempts; ++attempt) {
-        const wxString candidate = TempCandidate(near, random);
-        const int fd = ::open(candidate.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            problem = ErrnoText(errno);
-            return false;
-        }
-        // The new file takes the place of the old one, so it keeps its permissions.
-        struct stat original;
-        if (::stat(near.fn_str(), &original) == 0)
-            (void)::fchmod(fd, original.st_mode & 07777);
-        tempPath = candidate;
-        handle = fd;
-        return true;
+    const wxFileName target(near);
+    const wxString pattern =
+        wxFileName(target.GetPath(), "." + target.GetFullName() + ".XXXXXX" + TempSuffix).GetFullPath();
+    const wxScopedCharBuffer encoded = pattern.fn_str();
+    std::vector<char> name(encoded.data(), encoded.data() + encoded.length() + 1);  // mkostemps fills in the Xs
+    const int fd = ::mkostemps(name.data(), int(sizeof TempSuffix - 1), O_CLOEXEC);
+    if (fd < 0) {
+        problem = ErrnoText(errno);
+        return false;
     }
-    problem = "no unused temporary file name was found";
-    return false;
+    // The new file takes the place of the old one, so it keeps its permissions;
+    // without one it gets those of any new file, not mkostemps' 0600.
+    struct stat original;
+    (void)::fchmod(fd, ::stat(near.fn_str(), &original) == 0 ? original.st_mode & 07777 : NewFileMode());
+    tempPath = wxString(name.data(), *wxConvFileName);
+    handle = fd;
+    return true;
 }
 
 bool PosixFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxString& problem)

@@ -9,7 +9,7 @@
 
 namespace {
 
-const size_t FirstVehicleSlot = size_t(ObjectClassFirstSlot(23));
+constexpr size_t FirstVehicleSlot = size_t(ObjectClassFirstSlot(VehicleClass));
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <wx/arrstr.h>
 
 #include "format/Block.h"
+#include "objects/ObjectClass.h"
 
 class ObjDataListBlock;
 
@@ -54,7 +55,7 @@ class GameDataBlock;
 // vehicles; saving turns the names back into flags against the object table.
 class CompanyRecord {
 public:
-    static constexpr size_t VehicleSlots = 224;  // the slot range of class 23, "Vehicles"
+    static constexpr size_t VehicleSlots = size_t(ObjectClassCapacity(VehicleClass));
 
     CompanyRecord(GameDataBlock* block, size_t offset, const wxString& name);
 

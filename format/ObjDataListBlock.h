@@ -19,8 +19,8 @@ class ObjDataListBlock : public Block {
 public:
     static constexpr size_t SlotSize = ObjectHeaderSize;
     // The game's files hold 859 slots; the editor reads slots up to the end of
-    // the vehicle range (class 24 starts at slot 613), so fewer is refused.
-    static constexpr size_t MinimumSlots = 613;
+    // the vehicle range, so fewer is refused.
+    static constexpr size_t MinimumSlots = size_t(ObjectClassFirstSlot(VehicleClass + 1));
     static constexpr size_t MinimumSize = MinimumSlots * SlotSize;
 
     // Reads the chunk; one too short for the slots the editor reads is invalid.

@@ -17,6 +17,7 @@
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
 #include "format/Progress.h"
+#include "format/StreamRead.h"
 
 namespace {
 
@@ -51,21 +52,16 @@ private:
     wxString m_problem;
 };
 
-size_t ReadUpTo(wxInputStream& in, uint8_t* dest, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        in.Read(dest + done, size - done);
-        if (in.LastRead() == 0)
-            break;
-        done += in.LastRead();
-    }
-    return done;
-}
-
 wxString NameOf(const wxString& path)
 {
     return wxFileName(path).GetFullName();
+}
+
+// A reason that ends a message, with one closing mark: the codec's
+// "Invalid compression-type 4 found!" brings its own.
+wxString AsSentence(const wxString& reason)
+{
+    return reason.EndsWith("!") || reason.EndsWith(".") ? reason : reason + ".";
 }
 
 }  // namespace
@@ -101,7 +97,7 @@ SaveGameFile::SaveGameFile(const wxString& path) : LocoFile(path)
     }
     if (!problem.empty()) {
         m_problem = problem;
-        wxLogError("Cannot open %s: %s.", NameOf(path), m_problem);
+        wxLogError("Cannot open %s: %s", NameOf(path), AsSentence(m_problem));
         return;
     }
     wxFileInputStream in(file);
@@ -134,7 +130,7 @@ void SaveGameFile::Load(wxInputStream& in)
     }
     if (!m_problem.empty()) {
         Clear();
-        wxLogError("Cannot open %s: %s.", NameOf(m_path), m_problem);
+        wxLogError("Cannot open %s: %s", NameOf(m_path), AsSentence(m_problem));
         return;
     }
     NoteChecksum();
@@ -296,7 +292,7 @@ bool SaveGameFile::Save(const wxString& path)
     const wxString problem = WriteAtomically(path);
     if (problem.empty())
         return true;
-    wxLogError("Cannot save %s: %s.", NameOf(path), problem);
+    wxLogError("Cannot save %s: %s", NameOf(path), AsSentence(problem));
     return false;
 }
 

@@ -252,7 +252,7 @@ void WalkVariablePart(int objectClass, Walker& w)
     case 17: WalkTracks(w); break;
     case 18: WalkRoadStations(w); break;
     case 20: WalkRoads(w); break;
-    case 23: WalkVehicles(w); break;
+    case VehicleClass: WalkVehicles(w); break;
     case 28: WalkBuildings(w); break;
     case 30: WalkIndustries(w); break;
     case 31: WalkRegions(w); break;

@@ -10,6 +10,7 @@
 #include <wx/wfstream.h>
 
 #include "format/ByteReader.h"
+#include "format/StreamRead.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjectCatalogue.h"
 
@@ -27,11 +28,6 @@ ObjectReference ReferenceByName(const wxString& name)
     for (size_t i = 0; i < name.length() && i < HeaderNameSize; ++i)
         reference.nameBytes[i] = uint8_t(name[i].GetValue());
     return reference;
-}
-
-bool IsBlank(wxUniChar c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 std::string Utf8(const wxString& text)
@@ -65,11 +61,7 @@ wxString MakeDescription(const wxString& firstString)
         if (c.GetValue() < DescriptionLimit)
             text += c;
     }
-    size_t length = text.length();
-    while (length > 0 && IsBlank(text[length - 1]))
-        --length;
-    text.Truncate(length);
-    return text;
+    return text.Trim();
 }
 
 ObjDataFile::ObjDataFile(const wxString& path) : LocoFile(path)
@@ -127,8 +119,7 @@ void ObjDataFile::Read()
 
 void ObjDataFile::Read(wxInputStream& in)
 {
-    in.Read(m_header.data(), m_header.size());
-    if (in.LastRead() != m_header.size()) {
+    if (ReadUpTo(in, m_header.data(), m_header.size()) != m_header.size()) {
         m_problem = "the file is shorter than its 16-byte object header";
         return;
     }
@@ -156,11 +147,8 @@ void ObjDataFile::Read(wxInputStream& in)
 
 void ObjDataFile::ReadHeaderName()
 {
-    m_headerName.clear();
-    for (size_t i = HeaderNameOffset; i < HeaderNameOffset + HeaderNameSize; ++i) {
-        if (m_header[i] != ' ')
-            m_headerName += wxUniChar(unsigned(m_header[i]));
-    }
+    m_headerName = BytesToString(m_header.data() + HeaderNameOffset, HeaderNameSize);
+    m_headerName.Replace(" ", wxString());
 }
 
 void ObjDataFile::ResolveDependencies(const ObjectCatalogue& catalogue)

@@ -6,40 +6,6 @@
 
 namespace {
 
-struct ClassRow {
-    const char* name;
-    int capacity;
-    int fixedSize;
-    int stringTables;
-};
-
-// The game's classes in number order; the slot ranges follow from the capacities.
-constexpr ClassRow ClassTable[ObjectClassCount] = {
-    {"Interfaces", 1, 24, 1},       {"Sounds", 128, 12, 1},          {"Currencies", 1, 12, 3},
-    {"Exhaust FX", 32, 40, 1},      {"Cliff faces", 8, 6, 1},        {"Water", 1, 14, 1},
-    {"Ground", 32, 30, 1},          {"Town names", 1, 26, 1},        {"Cargo types", 32, 31, 4},
-    {"Fences", 32, 10, 1},          {"Signals", 16, 30, 2},          {"Crossings", 4, 18, 1},
-    {"Street lights", 1, 12, 1},    {"Tunnels", 16, 6, 1},           {"Bridges", 8, 44, 1},
-    {"Train stations", 16, 174, 1}, {"Track mods", 8, 18, 1},        {"Tracks", 8, 54, 1},
-    {"Road stations", 16, 110, 1},  {"Road mods", 4, 18, 1},         {"Roads", 8, 48, 1},
-    {"Airports", 8, 186, 1},        {"Docks", 8, 40, 1},             {"Vehicles", 224, 350, 1},
-    {"Trees", 64, 76, 1},           {"Snow", 1, 6, 1},               {"Climates", 1, 10, 1},
-    {"Shapes", 1, 14, 1},           {"Buildings", 128, 190, 1},      {"Scaffolding", 1, 18, 1},
-    {"Industries", 16, 244, 8},     {"Regions", 1, 18, 1},           {"Companies", 32, 56, 2},
-    {"Texts", 1, 6, 2},
-};
-
-constexpr std::array<int, ObjectClassCount + 1> MakeFirstSlots()
-{
-    std::array<int, ObjectClassCount + 1> first = {};
-    for (int c = 0; c < ObjectClassCount; ++c)
-        first[size_t(c) + 1] = first[size_t(c)] + ClassTable[c].capacity;
-    return first;
-}
-
-constexpr std::array<int, ObjectClassCount + 1> FirstSlots = MakeFirstSlots();
-static_assert(FirstSlots[ObjectClassCount] == ObjectTableSize, "the class ranges must fill the object table");
-
 constexpr uint8_t ClassMask = 0x3F;
 constexpr uint8_t WrittenOrigin = 0x80;  // the game's own objects
 
@@ -52,31 +18,7 @@ wxUniChar UpperChar(wxUniChar c)
 
 wxString ObjectClassName(int c)
 {
-    return IsObjectClass(c) ? wxString(ClassTable[c].name) : wxString();
-}
-
-int ObjectClassCapacity(int c)
-{
-    return IsObjectClass(c) ? ClassTable[c].capacity : 0;
-}
-
-int ObjectClassFixedSize(int c)
-{
-    return IsObjectClass(c) ? ClassTable[c].fixedSize : 0;
-}
-
-int ObjectClassStringTables(int c)
-{
-    return IsObjectClass(c) ? ClassTable[c].stringTables : 0;
-}
-
-int ObjectClassFirstSlot(int c)
-{
-    if (c < 0)
-        return 0;
-    if (c > ObjectClassCount)
-        return ObjectTableSize;
-    return FirstSlots[size_t(c)];
+    return IsObjectClass(c) ? wxString(ObjectClassTable::Rows[c].name) : wxString();
 }
 
 int HeaderClass(const uint8_t* header)

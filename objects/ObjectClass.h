@@ -13,16 +13,53 @@ constexpr int ObjectTableSize = 859;
 // The class whose objects companies build and the game state flags per company.
 constexpr int VehicleClass = 23;
 
+constexpr bool IsObjectClass(int c) { return c >= 0 && c < ObjectClassCount; }
+
+namespace ObjectClassTable {
+
+struct Row {
+    const char* name;
+    int capacity;
+    int fixedSize;
+    int stringTables;
+};
+
+// The game's classes in number order; the slot ranges follow from the capacities.
+constexpr Row Rows[ObjectClassCount] = {
+    {"Interfaces", 1, 24, 1},       {"Sounds", 128, 12, 1},          {"Currencies", 1, 12, 3},
+    {"Exhaust FX", 32, 40, 1},      {"Cliff faces", 8, 6, 1},        {"Water", 1, 14, 1},
+    {"Ground", 32, 30, 1},          {"Town names", 1, 26, 1},        {"Cargo types", 32, 31, 4},
+    {"Fences", 32, 10, 1},          {"Signals", 16, 30, 2},          {"Crossings", 4, 18, 1},
+    {"Street lights", 1, 12, 1},    {"Tunnels", 16, 6, 1},           {"Bridges", 8, 44, 1},
+    {"Train stations", 16, 174, 1}, {"Track mods", 8, 18, 1},        {"Tracks", 8, 54, 1},
+    {"Road stations", 16, 110, 1},  {"Road mods", 4, 18, 1},         {"Roads", 8, 48, 1},
+    {"Airports", 8, 186, 1},        {"Docks", 8, 40, 1},             {"Vehicles", 224, 350, 1},
+    {"Trees", 64, 76, 1},           {"Snow", 1, 6, 1},               {"Climates", 1, 10, 1},
+    {"Shapes", 1, 14, 1},           {"Buildings", 128, 190, 1},      {"Scaffolding", 1, 18, 1},
+    {"Industries", 16, 244, 8},     {"Regions", 1, 18, 1},           {"Companies", 32, 56, 2},
+    {"Texts", 1, 6, 2},
+};
+
+}  // namespace ObjectClassTable
+
 // The class table, for c from 0 to 33; other values give "", 0.
 wxString ObjectClassName(int c);
-int ObjectClassCapacity(int c);
-int ObjectClassFixedSize(int c);
-int ObjectClassStringTables(int c);
+constexpr int ObjectClassCapacity(int c) { return IsObjectClass(c) ? ObjectClassTable::Rows[c].capacity : 0; }
+constexpr int ObjectClassFixedSize(int c) { return IsObjectClass(c) ? ObjectClassTable::Rows[c].fixedSize : 0; }
+constexpr int ObjectClassStringTables(int c)
+{
+    return IsObjectClass(c) ? ObjectClassTable::Rows[c].stringTables : 0;
+}
 // For c from 0 to 34: ObjectClassFirstSlot(34) is ObjectTableSize, the end of
 // the last range. Below 0 gives 0, above 34 gives ObjectTableSize.
-int ObjectClassFirstSlot(int c);
-
-inline bool IsObjectClass(int c) { return c >= 0 && c < ObjectClassCount; }
+constexpr int ObjectClassFirstSlot(int c)
+{
+    int first = 0;
+    for (int k = 0; k < c && k < ObjectClassCount; ++k)
+        first += ObjectClassTable::Rows[k].capacity;
+    return first;
+}
+static_assert(ObjectClassFirstSlot(ObjectClassCount) == ObjectTableSize, "the class ranges must fill the object table");
 
 // The 16-byte object header: flags word (class byte with origin bits, three
 // more flag bytes), 8 name bytes padded with spaces, the object's checksum.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential g++ cmake pkg-config
-    libwxgtk3.2-dev libtinyxml-dev
+    libwxgtk3.2-dev libtinyxml-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick desktop-file-utils
     clang libclang-rt-14-dev

@@ -1,47 +1,8 @@
-#include <algorithm>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
-
 #include <wx/filename.h>
 
-#include "format/Progress.h"
 #include "objects/ObjectCatalogue.h"
 #include "tools/Commands.h"
-
-namespace {
-
-constexpr int BarWidth = 40;
-
-// A bar on stderr while the files are read, only when someone watches it.
-class TerminalBar : public Progress {
-public:
-    explicit TerminalBar(const ProgressRequest& request) : m_message(request.message), m_maximum(request.maximum) {}
-    ~TerminalBar() override
-    {
-        if (m_drawn)
-            std::fputc('\n', stderr);
-    }
-    void Update(int value) override
-    {
-        const int filled = m_maximum > 0 ? int(long(BarWidth) * (value + 1) / m_maximum) : BarWidth;
-        if (filled == m_filled)
-            return;
-        m_filled = filled;
-        m_drawn = true;
-        std::fprintf(stderr, "\r%s [%-*s] %d/%d", static_cast<const char*>(m_message.utf8_str()), BarWidth,
-                     std::string(size_t(std::min(filled, BarWidth)), '#').c_str(), value + 1, m_maximum);
-        std::fflush(stderr);
-    }
-
-private:
-    wxString m_message;
-    int m_maximum;
-    int m_filled = -1;
-    bool m_drawn = false;
-};
-
-}  // namespace
+#include "tools/TerminalProgress.h"
 
 int RunCatalogueCommand(const wxArrayString& args)
 {
@@ -60,12 +21,8 @@ int RunCatalogueCommand(const wxArrayString& args)
         return ExitUsage;
     }
 
-    ProgressFactory previous;
-    if (isatty(fileno(stderr)))
-        previous = SetProgressFactory([](const ProgressRequest& r) { return std::make_unique<TerminalBar>(r); });
+    InstallTerminalProgress();
     LoadObjectCatalogue(gameDir, cacheFile);
-    if (isatty(fileno(stderr)))
-        SetProgressFactory(previous);
 
     const ObjectCatalogue& catalogue = GetObjectCatalogue();
     const wxString objData = wxFileName(gameDir, "ObjData").GetFullPath();

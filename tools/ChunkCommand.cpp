@@ -5,6 +5,7 @@
 #include <wx/wfstream.h>
 
 #include "format/Block.h"
+#include "format/StreamRead.h"
 #include "tools/Commands.h"
 
 namespace {
@@ -34,8 +35,7 @@ int RunChunkCommand(const wxArrayString& args)
     }
     if (path.Upper().EndsWith(".DAT")) {
         uint8_t header[ObjectFileHeaderSize];
-        in.Read(header, sizeof header);
-        if (in.LastRead() != sizeof header) {
+        if (ReadUpTo(in, header, sizeof header) != sizeof header) {
             PrintError(wxString::Format("%s: the file is shorter than its 16-byte object header", name));
             return ExitRefused;
         }

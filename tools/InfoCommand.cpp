@@ -29,13 +29,14 @@ wxString FlagsText(uint8_t flags)
     return names;
 }
 
-// A packed object's name from its raw header (bytes 4 to 11), trailing blanks cut.
+// A packed object's name from its raw header, trailing blanks and zeros cut.
 wxString PackedName(const SaveChunk& chunk)
 {
-    size_t length = 8;
-    while (length > 0 && (chunk.packedHeader[4 + length - 1] == ' ' || chunk.packedHeader[4 + length - 1] == 0))
+    const uint8_t* name = chunk.packedHeader.data() + HeaderNameOffset;
+    size_t length = HeaderNameSize;
+    while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == 0))
         --length;
-    return BytesToString(chunk.packedHeader.data() + 4, length);
+    return BytesToString(name, length);
 }
 
 wxString RoleText(const SaveChunk& chunk)

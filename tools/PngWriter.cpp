@@ -1,9 +1,8 @@
 #include "tools/PngWriter.h"
 
-#include <array>
-
 #include <wx/mstream.h>
 #include <wx/zstream.h>
+#include <zlib.h>
 
 #include "format/Header2Block.h"
 #include "objects/ObjectPicture.h"
@@ -15,25 +14,10 @@ constexpr uint8_t ColourTypeRgb = 2;
 constexpr uint8_t ColourTypeRgba = 6;
 constexpr uint8_t FilterNone = 0;
 
-std::array<uint32_t, 256> MakeCrcTable()
-{
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
+// PNG's chunk CRC is zlib's.
 uint32_t Crc32(const uint8_t* data, size_t size)
 {
-    static const std::array<uint32_t, 256> table = MakeCrcTable();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i)
-        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return uint32_t(crc32_z(crc32_z(0, Z_NULL, 0), data, size));
 }
 
 void PutU32BE(std::vector<uint8_t>& out, uint32_t v)

@@ -162,6 +162,26 @@ TEST(RefusedSave, FilesThatCannotBeOpened)
     EXPECT_TRUE(ListNames(dir.Path()).empty());
 }
 
+TEST(RefusedSave, TheWholeMessageEndsInOneMark)
+{
+    TempDir dir;
+    struct Case { const char* why; Bytes bytes; const char* message; };
+    const Case cases[] = {
+        {"a reason of its own words", SaveBuilder().FileType(1).Build(),
+         "Cannot open GAME.SV5: it is not a saved game (its header says file type 1, a scenario)."},
+        {"the codec's message, which brings its own mark", SaveBuilder().RawEncodingByte(SaveChunkId::Details, 4).Build(),
+         "Cannot open GAME.SV5: chunk 2 (save details): Invalid compression-type 4 found!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const wxString path = dir.Write("GAME.SV5", c.bytes);
+        LogCapture log;
+        SaveGameFile file(path);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_EQ(log.Errors()[0], c.message);
+    }
+}
+
 TEST(RefusedSave, AnOlderLayoutChunkOfTheNewerLengthIsFine)
 {
     // Only the fix flags choose the layout; a longer chunk than needed is kept as read.
