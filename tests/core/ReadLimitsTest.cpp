@@ -30,12 +30,14 @@ wxString WriteSparse(const TempDir& dir, const wxString& name, const Bytes& head
     return path;
 }
 
-// An object file whose chunk, uncompressed, runs to the end of a file of size bytes.
+// The start of an object file whose chunk, uncompressed, runs to the end of
+// a file of size bytes: a sound object's data, then zeros.
 Bytes ObjectFileHead(off_t size)
 {
-    Bytes head = ObjectBuilder(8, "HUGE").Header();
-    Append(head, MakeRawChunk(0, {}));
-    PutU32LE(&head[ObjectHeaderSize + 1], uint32_t(size - off_t(head.size())));
+    const ObjectBuilder object(8, "HUGE");
+    Bytes head = object.Header();
+    Append(head, MakeRawChunk(0, object.Data()));
+    PutU32LE(&head[ObjectHeaderSize + 1], uint32_t(size - off_t(ObjectHeaderSize + ChunkHeaderSize)));
     return head;
 }
 
