@@ -30,6 +30,11 @@ bool FileWindow::Save()
     return true;
 }
 
+bool FileWindow::SaveAs()
+{
+    return Save();
+}
+
 void FileWindow::OnActivate(wxActivateEvent& event)
 {
     if (!m_closing && event.GetActive())

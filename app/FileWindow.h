@@ -21,6 +21,10 @@ public:
     // Writes the file; true when it reached the disk. Only then are the
     // changes counted as saved. The base has no file and always succeeds.
     virtual bool Save();
+    // Asks for a new name and saves there; from then on the window belongs
+    // to that name. False when cancelled or not written: the window is then
+    // as it was. The base has no file and only saves.
+    virtual bool SaveAs();
 
     // Called by the editing pages whenever the user changes something.
     void SetChanged() { m_changed = true; }

@@ -1,53 +1,33 @@
 #include "app/KestrinApp.h"
 
 #include <wx/config.h>
-#include <wx/dir.h>
-#include <wx/dirdlg.h>
+#include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/log.h>
 
+#include "app/FileType.h"
+#include "app/GameDirectory.h"
 #include "app/MainFrame.h"
 #include "app/ProgressDialog.h"
 #include "objects/ObjectCatalogue.h"
 
-namespace {
-
-// Asks for the game directory and stores it; false when the user gave none
-// or one that cannot be the game's.
-bool ChooseGameDirectory(wxConfigBase& config)
+MainFrame* StartKestrin(const wxArrayString& files)
 {
-    wxDirDialog dialog(nullptr, "Please select your locomotion directory", wxString(), 0);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-
-    const wxString path = dialog.GetPath();
-    bool hasObjData = false;
-    {
-        wxLogNull quiet;  // an unreadable directory gets our one message, not wxDir's as well
-        wxDir dir;
-        hasObjData = !path.empty() && dir.Open(path) && dir.HasSubDirs("ObjData");
+    // Named from the directory the program was started in, whatever happens
+    // to the working directory later.
+    wxArrayString paths;
+    for (const wxString& name : files) {
+        wxFileName file(name);
+        file.MakeAbsolute();
+        paths.Add(file.GetFullPath());
     }
-    if (!hasObjData) {
-        wxLogError("The directory you selected doesn't containt an ObjData subdirectory!");
-        return false;
-    }
-    config.Write("locodir", path);
-    // Kept at once, so a crash later in the run does not make the next start ask again.
-    config.Flush();
-    return true;
-}
 
-}  // namespace
-
-MainFrame* StartKestrin()
-{
     // The per-user store only: on Linux the file $HOME/.Kestrin (with style 0
     // wxFileConfig would keep nothing at all), on Windows the registry.
     delete wxConfigBase::Set(
         new wxConfig("Kestrin", wxString(), wxString(), wxString(), wxCONFIG_USE_LOCAL_FILE));
     wxConfigBase& config = *wxConfigBase::Get();
 
-    if (config.Read("locodir", wxString()).empty() && !ChooseGameDirectory(config))
+    if (config.Read("locodir", wxString()).empty() && !ChooseGameDirectory(nullptr, wxString()))
         return nullptr;
 
     wxInitAllImageHandlers();
@@ -56,13 +36,22 @@ MainFrame* StartKestrin()
 
     MainFrame* frame = new MainFrame();
     frame->Show();
+    // As the open dialog with its first filter: every file is read as a saved
+    // game, so a refusal is the reader's, naming the file among the others.
+    // A file refused opens no window; the others open all the same.
+    for (const wxString& path : paths)
+        frame->OpenFile(path, SaveGamesFilter);
     return frame;
 }
 
 bool KestrinApp::OnInit()
 {
-    // Command-line arguments are ignored, so wxApp::OnInit's parser is not called.
-    MainFrame* frame = StartKestrin();
+    // Every argument names a file to open (a file manager passes the files
+    // chosen), so wxApp::OnInit's option parser is not called.
+    wxArrayString files;
+    for (int i = 1; i < argc; ++i)
+        files.Add(argv[i]);
+    MainFrame* frame = StartKestrin(files);
     if (!frame)
         return false;
     SetTopWindow(frame);

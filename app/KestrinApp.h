@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 
 class MainFrame;
 
@@ -12,6 +13,7 @@ public:
 
 // The start-up sequence without the application object, so tests can run it
 // with their own one: installs the configuration store, makes sure the game
-// directory is known, builds the object catalogue and shows the main frame.
-// Null when start-up ended before a frame was shown.
-MainFrame* StartKestrin();
+// directory is known, builds the object catalogue, shows the main frame and
+// then opens the named files, each in a window of its own. Null when start-up
+// ended before a frame was shown.
+MainFrame* StartKestrin(const wxArrayString& files = wxArrayString());

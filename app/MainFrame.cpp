@@ -6,11 +6,14 @@
 #include <wx/icon.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/settings.h>
 
 #include "app/FileType.h"
 #include "app/FileWindow.h"
+#include "app/GameDirectory.h"
 #include "app/SaveGameWindow.h"
+#include "objects/ObjectCatalogue.h"
 
 namespace {
 
@@ -19,14 +22,32 @@ namespace {
 const char* const OpenWildcard =
     "Save games (*.SV5)|*.sv5;*.SV5|Scenarios (*.SC5)|*.sc5;*.SC5|Objects (*.DAT)|*.dat;*.DAT|All files (*.*)|*.*";
 
+wxString StoredGameDirectory()
+{
+    const wxConfigBase* config = wxConfigBase::Get();
+    return config ? config->Read("locodir", wxString()) : wxString();
+}
+
+// Any file window still in existence, listed or not, closed or not: its
+// pages may hold pointers into the catalogue until it is deleted.
+bool AnyFileWindowExists()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<FileWindow*>(window))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(OpenCommand, MainFrame::OnOpen)
     EVT_MENU(SaveCommand, MainFrame::OnSave)
     EVT_MENU(SaveAsCommand, MainFrame::OnSaveAs)
+    EVT_MENU(GameDirectoryCommand, MainFrame::OnGameDirectory)
     EVT_MENU(ExitCommand, MainFrame::OnExit)
     EVT_CLOSE(MainFrame::OnClose)
+    EVT_IDLE(MainFrame::OnIdle)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
@@ -38,6 +59,8 @@ MainFrame::MainFrame()
     m_fileMenu->Append(OpenCommand, "&Open...", "Open a locomotion file");
     m_fileMenu->Append(SaveCommand, "&Save", "Save a locomotion file");
     m_fileMenu->Append(SaveAsCommand, "Save &as...", "Save a locomotion file under a different name");
+    m_fileMenu->AppendSeparator();
+    m_fileMenu->Append(GameDirectoryCommand, "&Game directory...", "Choose the locomotion directory");
     m_fileMenu->AppendSeparator();
     m_fileMenu->Append(ExitCommand, "E&xit", "Close this program");
     m_fileMenu->Enable(SaveCommand, false);
@@ -58,6 +81,7 @@ void MainFrame::FileWindowActivated(FileWindow* window)
     m_windows.Append(window);
     m_current = window;
     m_fileMenu->Enable(SaveCommand, true);
+    m_fileMenu->Enable(SaveAsCommand, true);
 }
 
 void MainFrame::FileWindowClosed(FileWindow* window)
@@ -87,6 +111,8 @@ FileWindow* MainFrame::OpenFile(const wxString& path, int filterIndex)
     case FileType::SaveGame:
         break;
     }
+    // A new game directory is read before the first window can refer to it.
+    ReadChangedCatalogue();
     // A refused saved game opens no window; its reader has told the user why.
     SaveGameWindow* window = SaveGameWindow::Open(this, file);
     if (!window)
@@ -119,7 +145,43 @@ void MainFrame::OnSave(wxCommandEvent&)
 
 void MainFrame::OnSaveAs(wxCommandEvent&)
 {
-    // Never enabled: saving under another name is not offered.
+    // Cancelled or failed, the window stays as it was; a failure has said why.
+    if (m_current)
+        m_current->SaveAs();
+}
+
+void MainFrame::OnGameDirectory(wxCommandEvent&)
+{
+    if (!ChooseGameDirectory(this, StoredGameDirectory()))
+        return;
+    m_catalogueStale = true;
+    // The open windows' pages point into the catalogue, so it is replaced
+    // only once they are gone.
+    if (!m_windows.IsEmpty()) {
+        wxMessageDialog note(this,
+                             "The new game directory is used once every open file is closed, "
+                             "or at the next start.",
+                             "Kestrin", wxOK | wxICON_INFORMATION);
+        note.ShowModal();
+        return;
+    }
+    ReadChangedCatalogue();
+}
+
+void MainFrame::ReadChangedCatalogue()
+{
+    if (!m_catalogueStale || !m_windows.IsEmpty() || AnyFileWindowExists())
+        return;
+    m_catalogueStale = false;
+    LoadObjectCatalogue();
+}
+
+// Closed windows are deleted before idle events go out, so the first idle
+// time after the last one closed finds them gone.
+void MainFrame::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    ReadChangedCatalogue();
 }
 
 void MainFrame::OnExit(wxCommandEvent&)

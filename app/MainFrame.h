@@ -4,12 +4,13 @@
 
 class wxCloseEvent;
 class wxCommandEvent;
+class wxIdleEvent;
 class wxMenu;
 class wxMenuBar;
 class FileWindow;
 
 // File menu commands; plain numbers, not the toolkit's stock identifiers.
-enum MenuCommand { OpenCommand = 0, SaveCommand = 1, SaveAsCommand = 2, ExitCommand = 3 };
+enum MenuCommand { OpenCommand = 0, SaveCommand = 1, SaveAsCommand = 2, ExitCommand = 3, GameDirectoryCommand = 4 };
 
 // The program's only permanent window: a strip across the top of the screen
 // with the File menu. It lists the open file windows without owning them and
@@ -33,13 +34,20 @@ private:
     void OnOpen(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnSaveAs(wxCommandEvent& event);
+    void OnGameDirectory(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    // Reads the catalogue of the stored game directory if a change of it
+    // waits and no window is left that could refer to the old catalogue.
+    void ReadChangedCatalogue();
 
     FileWindow* m_current = nullptr;
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
     wxWindowList m_windows;  // least recently activated first; not owned
+    // The game directory has changed since the catalogue was read.
+    bool m_catalogueStale = false;
 
     wxDECLARE_EVENT_TABLE();
 };

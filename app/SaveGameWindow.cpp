@@ -3,13 +3,16 @@
 #include <cstring>
 
 #include <wx/bitmap.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/statbmp.h>
 
 #include "format/Header2Block.h"
 #include "format/SaveGameFile.h"
+#include "pages/ObjDataPage.h"
 
 namespace {
 
@@ -43,6 +46,7 @@ SaveGameWindow::SaveGameWindow(MainFrame* parent, const wxString& path, std::uni
     : FileWindow(parent, path), m_file(std::move(file)), m_path(path)
 {
     AddGeneralPage();
+    AddObjDataPage();
 }
 
 SaveGameWindow::~SaveGameWindow()
@@ -64,11 +68,53 @@ void SaveGameWindow::AddGeneralPage()
     m_notebook->AddPage(page, "General");
 }
 
+void SaveGameWindow::AddObjDataPage()
+{
+    m_notebook->AddPage(new ObjDataPage(this, m_notebook, m_file->GetObjDataList()), "ObjData");
+}
+
 bool SaveGameWindow::Save()
 {
     if (!m_file->Save(m_path))
         return false;
     m_changed = false;
+    return true;
+}
+
+bool SaveGameWindow::SaveAs()
+{
+    const wxFileName current(m_path);
+    wxFileDialog dialog(this, "Save file as", current.GetPath(), current.GetFullName(),
+                        "Save games (*.SV5)|*.sv5;*.SV5", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    // The game lists only .SV5 files. The dialog asked about replacing the
+    // name as typed, so a name that gets the extension here is asked about anew.
+    wxFileName chosen(dialog.GetPath());
+    if (!chosen.HasExt()) {
+        chosen.SetExt("SV5");
+        if (chosen.Exists()) {
+            wxMessageDialog question(this, "The file " + chosen.GetFullPath() + " exists already, replace it?",
+                                     "Kestrin", wxYES_NO);
+            if (question.ShowModal() != wxID_YES)
+                return false;
+        }
+    }
+    return SaveAs(chosen.GetFullPath());
+}
+
+bool SaveGameWindow::SaveAs(const wxString& path)
+{
+    // Saved just as Save saves, only to the new name, so a file of that name
+    // already there is kept as its .BAK. A failure has said why; the window
+    // keeps its old name and its changes.
+    const wxString previous = m_path;
+    m_path = path;
+    if (!Save()) {
+        m_path = previous;
+        return false;
+    }
+    SetTitle(path);
     return true;
 }
 

@@ -19,6 +19,11 @@ public:
 
     // Writes the saved game back to the path it was read from.
     bool Save() override;
+    // Asks for a new .SV5 name and saves there as Save does; on success the
+    // window's title and path become the new name.
+    bool SaveAs() override;
+    // The same once the name is chosen.
+    bool SaveAs(const wxString& path);
 
     SaveGameFile& GetFile() { return *m_file; }
     const wxString& GetPath() const { return m_path; }
@@ -26,6 +31,7 @@ public:
 private:
     SaveGameWindow(MainFrame* parent, const wxString& path, std::unique_ptr<SaveGameFile> file);
     void AddGeneralPage();
+    void AddObjDataPage();
     void OnPageChanged(wxBookCtrlEvent& event);
 
     std::unique_ptr<SaveGameFile> m_file;

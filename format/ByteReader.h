@@ -74,6 +74,11 @@ inline uint32_t GetU32LE(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
+inline void PutU16LE(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
 inline void PutU32LE(uint8_t* p, uint32_t v)
 {
     p[0] = uint8_t(v);

@@ -18,6 +18,50 @@ CompanyRecord::CompanyRecord(GameDataBlock* block, size_t offset, const wxString
 {
 }
 
+void CompanyRecord::ReadVehicleFlags(const uint8_t* flags, const ObjDataListBlock* objectTable)
+{
+    for (size_t k = 0; k < VehicleSlots; ++k) {
+        m_vehicleFlags[k] = (flags[k / 8] >> (k % 8)) & 1u;
+        if (!m_vehicleFlags[k] || !objectTable)
+            continue;
+        const size_t slot = FirstVehicleSlot + k;
+        if (slot < objectTable->GetSlotCount() && !objectTable->GetSlotName(slot).empty())
+            m_vehicles.Add(objectTable->GetSlotName(slot));
+    }
+}
+
+void CompanyRecord::AllowVehicle(const wxString& name)
+{
+    if (!HasVehicle(name))
+        m_vehicles.Add(name);
+}
+
+void CompanyRecord::DenyVehicle(const wxString& name)
+{
+    const int at = m_vehicles.Index(name);
+    if (at != wxNOT_FOUND)
+        m_vehicles.RemoveAt(size_t(at));
+}
+
+void CompanyRecord::ReadVehicleTypes(uint16_t mask)
+{
+    m_vehicleTypes = mask;
+    m_vehicleTypesAsRead = mask;
+    m_vehiclesAsRead = m_vehicles;
+}
+
+bool CompanyRecord::VehiclesChangedSinceRead() const
+{
+    const std::unordered_set<wxString, NameHash> now(m_vehicles.begin(), m_vehicles.end());
+    const std::unordered_set<wxString, NameHash> before(m_vehiclesAsRead.begin(), m_vehiclesAsRead.end());
+    return now != before;
+}
+
+void CompanyRecord::StoreVehicleTypes()
+{
+    PutU16LE(&(*m_block)[m_offset + GameState::VehicleTypesOffset], m_vehicleTypes);
+}
+
 void CompanyRecord::StoreVehicleFlags()
 {
     uint8_t* flags = &(*m_block)[m_offset + GameState::VehicleFlagsOffset];
@@ -67,23 +111,16 @@ void GameDataBlock::ReadCompanies()
     for (size_t i = 0; i < GameState::CompanyCount; ++i) {
         const size_t offset = GameState::CompaniesOffset + i * m_layout->companyStride;
         m_companies.emplace_back(this, offset, CompanyName(GetU16LE(m_data.data() + offset)));
-        CompanyRecord& company = m_companies.back();
-        const uint8_t* flags = m_data.data() + offset + GameState::VehicleFlagsOffset;
-        for (size_t k = 0; k < CompanyRecord::VehicleSlots; ++k) {
-            company.m_vehicleFlags[k] = (flags[k / 8] >> (k % 8)) & 1u;
-            if (!company.m_vehicleFlags[k] || !m_objectTable)
-                continue;
-            const size_t slot = FirstVehicleSlot + k;
-            if (slot < m_objectTable->GetSlotCount() && !m_objectTable->GetSlotName(slot).empty())
-                company.m_vehicles.Add(m_objectTable->GetSlotName(slot));
-        }
+        m_companies.back().ReadVehicleFlags(m_data.data() + offset + GameState::VehicleFlagsOffset, m_objectTable);
+        m_companies.back().ReadVehicleTypes(GetU16LE(m_data.data() + offset + GameState::VehicleTypesOffset));
     }
 }
 
 void GameDataBlock::UpdateVehicleFlags(const ObjDataListBlock& objectTable)
 {
     for (CompanyRecord& company : m_companies) {
-        const std::unordered_set<wxString, NameHash> vehicles(company.m_vehicles.begin(), company.m_vehicles.end());
+        const std::unordered_set<wxString, NameHash> vehicles(company.GetVehicles().begin(),
+                                                              company.GetVehicles().end());
         for (size_t k = 0; k < CompanyRecord::VehicleSlots; ++k) {
             const size_t slot = FirstVehicleSlot + k;
             const bool flagged = slot < objectTable.GetSlotCount() && !objectTable.GetSlotName(slot).empty()
@@ -93,8 +130,39 @@ void GameDataBlock::UpdateVehicleFlags(const ObjDataListBlock& objectTable)
     }
 }
 
+// Without this a company given its first ship could not build ships until the
+// game happened to recompute the mask.
+void GameDataBlock::UpdateVehicleTypes(const ObjDataListBlock& objectTable)
+{
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    for (CompanyRecord& company : m_companies) {
+        if (!company.VehiclesChangedSinceRead()) {
+            company.m_vehicleTypes = company.GetVehicleTypesAsRead();
+            continue;
+        }
+        unsigned types = 0;
+        bool unknown = false;
+        for (size_t k = 0; k < CompanyRecord::VehicleSlots; ++k) {
+            const size_t slot = FirstVehicleSlot + k;
+            if (!company.m_vehicleFlags[k] || slot >= objectTable.GetSlotCount())
+                continue;
+            const ObjDataFile* entry = catalogue.FindObject(objectTable.GetSlotName(slot));
+            const int type = entry ? entry->GetVehicleType() : -1;
+            if (type >= 0 && type < GameState::VehicleTypeBits)
+                types |= 1u << type;
+            else
+                unknown = true;
+        }
+        if (unknown)
+            types |= company.GetVehicleTypesAsRead();
+        company.m_vehicleTypes = uint16_t(types);
+    }
+}
+
 void GameDataBlock::UpdateData()
 {
-    for (CompanyRecord& company : m_companies)
+    for (CompanyRecord& company : m_companies) {
         company.StoreVehicleFlags();
+        company.StoreVehicleTypes();
+    }
 }

@@ -28,6 +28,11 @@ constexpr size_t CompaniesOffset = 0xB96C;
 constexpr size_t CompanyCount = 15;
 constexpr size_t VehicleFlagsOffset = 0x34;  // from a company record's start: 224 bits
 constexpr size_t VehicleFlagsSize = 28;
+// From a company record's start: one bit for each vehicle type among its
+// unlocked vehicles. The game recomputes it only when it starts a scenario,
+// in its scenario editor and when a vehicle is invented, never on load.
+constexpr size_t VehicleTypesOffset = 0x50;
+constexpr int VehicleTypeBits = 16;
 constexpr size_t UserStringCount = 2048;
 constexpr size_t UserStringSize = 32;
 // Name references 0x8000 + i name user string i.
@@ -45,28 +50,58 @@ inline const GameStateLayout& LayoutFor(uint16_t fixFlags)
 class GameDataBlock;
 
 // One of the 15 companies of a saved game: its name, one flag a vehicle slot,
-// and the names of the vehicles it has flagged. The pages edit m_vehicles;
-// saving turns the names back into flags against the object table.
+// and the names of the vehicles it has flagged. The pages allow and deny
+// vehicles; saving turns the names back into flags against the object table.
 class CompanyRecord {
 public:
     static constexpr size_t VehicleSlots = 224;  // the slot range of class 23, "Vehicles"
 
     CompanyRecord(GameDataBlock* block, size_t offset, const wxString& name);
 
+    // Reading: the 28 flag bytes of the record; a flagged slot that holds an
+    // object adds its name, once for each such slot.
+    void ReadVehicleFlags(const uint8_t* flags, const ObjDataListBlock* objectTable);
+    // Reading, after the flags: the record's vehicle-type mask. The vehicles
+    // read so far are what later edits are compared with.
+    void ReadVehicleTypes(uint16_t mask);
     // Packs the flags into the record's 28 flag bytes of the chunk.
     void StoreVehicleFlags();
+    // Writes the vehicle-type mask into the record.
+    void StoreVehicleTypes();
+
+    // Whether m_vehicles names other vehicles than when the file was read
+    // (order and repeats aside).
+    bool VehiclesChangedSinceRead() const;
+    // The vehicle-type mask as the file held it.
+    uint16_t GetVehicleTypesAsRead() const { return m_vehicleTypesAsRead; }
+
+    // Names of the flagged vehicles; compared exactly with the slot names.
+    const wxArrayString& GetVehicles() const { return m_vehicles; }
+    bool HasVehicle(const wxString& name) const { return m_vehicles.Index(name) != wxNOT_FOUND; }
+    // Editing. Appends the name unless it stands there already.
+    void AllowVehicle(const wxString& name);
+    // Removes the first occurrence of the name; nothing happens when it does
+    // not stand there.
+    void DenyVehicle(const wxString& name);
 
     std::array<uint8_t, VehicleSlots> m_vehicleFlags{};
-    // Names of the flagged vehicles; compared exactly with the slot names.
-    wxArrayString m_vehicles;
+    // One bit for each vehicle type (B(3) of a vehicle's object data) the
+    // company can build.
+    uint16_t m_vehicleTypes = 0;
     GameDataBlock* m_block;
     wxString m_name;
     size_t m_offset;
+
+private:
+    // Only this class changes it, so the rules of an edit live in one place.
+    wxArrayString m_vehicles;
+    wxArrayString m_vehiclesAsRead;
+    uint16_t m_vehicleTypesAsRead = 0;
 };
 
 // Chunk 4 of a saved game: the game state. The editor reads the user strings,
 // from which company names come, and the 15 company records; it writes back
-// only the vehicle flags.
+// only the vehicle flags and the vehicle-type masks.
 class GameDataBlock : public Block {
 public:
     // Reads the chunk; one shorter than its layout needs is invalid. The
@@ -81,7 +116,12 @@ public:
     // The second step of saving: a company's flag for a vehicle slot is set
     // exactly when the slot's object, after reconciling, is one of its vehicles.
     void UpdateVehicleFlags(const ObjDataListBlock& objectTable);
-    // Packs every company's flags into the chunk.
+    // The third step: a company whose vehicles were changed gets the mask of
+    // the types of its flagged vehicles, taken from their catalogue entries;
+    // a flagged vehicle without one keeps the bits the file held besides.
+    // Every other company gets back the mask it was read with.
+    void UpdateVehicleTypes(const ObjDataListBlock& objectTable);
+    // Packs every company's flags and vehicle-type mask into the chunk.
     void UpdateData() override;
 
     // The name a company's name reference stands for; empty for references

@@ -1,5 +1,6 @@
 #include "format/ObjDataListBlock.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include <wx/log.h>
@@ -9,6 +10,17 @@
 namespace {
 
 using NameSet = std::unordered_set<wxString, NameHash>;
+
+// The names of the catalogue's objects of a class: what its object list shows.
+NameSet ListedNames(int objectClass)
+{
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    NameSet names;
+    for (size_t i = 0; i < catalogue.GetCount(); ++i)
+        if (catalogue.Get(i).GetObjectClass() == objectClass)
+            names.insert(catalogue.Get(i).GetName());
+    return names;
+}
 
 }  // namespace
 
@@ -44,6 +56,97 @@ void ObjDataListBlock::ReadSlots()
         if (!name.empty() && IsObjectClass(objectClass))
             m_selected[size_t(objectClass)].Add(name);
     }
+}
+
+bool ObjDataListBlock::IsSelected(const ObjDataFile& entry) const
+{
+    const int objectClass = entry.GetObjectClass();
+    return IsObjectClass(objectClass) && m_selected[size_t(objectClass)].Index(entry.GetName()) != wxNOT_FOUND;
+}
+
+bool ObjDataListBlock::IsSelectedInAnyClass(const wxString& name) const
+{
+    for (const wxArrayString& names : m_selected)
+        if (names.Index(name) != wxNOT_FOUND)
+            return true;
+    return false;
+}
+
+// Counted over the catalogue, as the object list counts its ticks: an object
+// whose name stands twice in the selection is one tick.
+int ObjDataListBlock::GetSelectedCount(int objectClass) const
+{
+    if (!IsObjectClass(objectClass))
+        return 0;
+    const wxArrayString& selected = m_selected[size_t(objectClass)];
+    const NameSet names(selected.begin(), selected.end());
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    int count = 0;
+    for (size_t i = 0; i < catalogue.GetCount(); ++i) {
+        const ObjDataFile& entry = catalogue.Get(i);
+        if (entry.GetObjectClass() == objectClass && names.count(entry.GetName()))
+            ++count;
+    }
+    return count;
+}
+
+// Counted once for each time a name stands in the list: after reading, that
+// is once for each slot that carries it.
+int ObjDataListBlock::GetMissingCount(int objectClass) const
+{
+    if (!IsObjectClass(objectClass))
+        return 0;
+    const NameSet listed = ListedNames(objectClass);
+    int count = 0;
+    for (const wxString& name : m_selected[size_t(objectClass)])
+        if (!listed.count(name))
+            ++count;
+    return count;
+}
+
+int ObjDataListBlock::GetSelectionCap(int objectClass) const
+{
+    if (!IsObjectClass(objectClass))
+        return 0;
+    return std::max(0, ObjectClassCapacity(objectClass) - GetMissingCount(objectClass));
+}
+
+wxString ObjDataListBlock::SelectObject(const ObjDataFile& entry)
+{
+    const int objectClass = entry.GetObjectClass();
+    if (!IsObjectClass(objectClass))
+        return wxString::Format("%s belongs to no object class", entry.GetName());
+    if (IsSelected(entry))
+        return wxString();
+    if (GetSelectedCount(objectClass) >= GetSelectionCap(objectClass)) {
+        wxString why = wxString::Format("Too many items selected! The %s hold at most %d objects",
+                                        ObjectClassName(objectClass), ObjectClassCapacity(objectClass));
+        const int missing = GetMissingCount(objectClass);
+        if (missing > 0)
+            why << wxString::Format(", and %d of their slots hold objects the game directory lacks", missing);
+        return why;
+    }
+    m_selected[size_t(objectClass)].Add(entry.GetName());
+    return wxString();
+}
+
+void ObjDataListBlock::DeselectObject(const ObjDataFile& entry)
+{
+    const int objectClass = entry.GetObjectClass();
+    if (!IsObjectClass(objectClass))
+        return;
+    wxArrayString& selected = m_selected[size_t(objectClass)];
+    const int at = selected.Index(entry.GetName());
+    if (at != wxNOT_FOUND)
+        selected.RemoveAt(size_t(at));
+}
+
+wxString ObjDataListBlock::SetObjectSelected(const ObjDataFile& entry, bool selected)
+{
+    if (selected)
+        return SelectObject(entry);
+    DeselectObject(entry);
+    return wxString();
 }
 
 void ObjDataListBlock::ReconcileSelection()

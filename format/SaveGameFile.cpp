@@ -361,12 +361,13 @@ bool SaveGameFile::Save(const wxString& path)
 }
 
 // The edits reach the chunk bytes in this order: the object table first, then
-// the vehicle flags, which refer to its slots. Each chunk's UpdateData packs
-// its part as it is written.
+// the vehicle flags, which refer to its slots, then the vehicle-type masks,
+// which follow the flags. Each chunk's UpdateData packs its part as it is written.
 void SaveGameFile::PrepareForSave()
 {
     m_objDataList->ReconcileSelection();
     m_gameData->UpdateVehicleFlags(*m_objDataList);
+    m_gameData->UpdateVehicleTypes(*m_objDataList);
 }
 
 bool SaveGameFile::WriteTo(wxOutputStream& out)

@@ -40,13 +40,17 @@ namespace Regions { constexpr size_t CargoCount = 8; }
 namespace ExhaustFx { constexpr size_t SoundCount = 30; constexpr size_t EntrySize = 2; }
 
 constexpr size_t ReferenceNameOffset = HeaderNameOffset;
+constexpr int ExhaustFxClass = 3;
+
+// Whether the game loads a referenced object together with the one that names it.
+enum class Need { Optional, Required, RequiredIfExhaustFx };
 
 // A cursor over the decoded data that stops for good at the first read that
 // would pass the end; everything read before it stands.
 class Walker {
 public:
-    Walker(const ObjDataBlock& block, size_t start, wxArrayString& depends)
-        : m_block(block), m_size(block.GetSize()), m_pos(start), m_ok(start <= m_size), m_depends(depends)
+    Walker(const ObjDataBlock& block, size_t start, std::vector<ObjectReference>& references)
+        : m_block(block), m_size(block.GetSize()), m_pos(start), m_ok(start <= m_size), m_references(references)
     {
     }
 
@@ -94,29 +98,37 @@ public:
     }
 
     // References record their name as stored, empty or not.
-    void References(size_t count)
+    void References(size_t count, Need need = Need::Optional)
     {
         for (size_t i = 0; i < count && m_ok; ++i)
-            Reference(false);
+            Reference(false, need);
     }
     // Reference slots pass over an empty slot: one whose class byte is 0xFF
-    // (as the game tests it) or whose name reads empty.
+    // (as the game tests it) or whose name reads empty. The game loads what
+    // every filled slot names.
     void Slots(int count)
     {
         for (int i = 0; i < count && m_ok; ++i)
-            Reference(true);
+            Reference(true, Need::Required);
     }
 
 private:
-    void Reference(bool skipEmpty)
+    void Reference(bool skipEmpty, Need need)
     {
         if (!m_ok || m_size - m_pos < ObjectHeaderSize) {
             m_ok = false;
             return;
         }
-        const wxString name = m_block.ReadString(m_pos + ReferenceNameOffset, HeaderNameSize);
-        if (!skipEmpty || (m_block[m_pos] != 0xFF && !name.empty()))
-            m_depends.Add(name);
+        ObjectReference reference;
+        reference.name = m_block.ReadString(m_pos + ReferenceNameOffset, HeaderNameSize);
+        if (!skipEmpty || (m_block[m_pos] != 0xFF && !reference.name.empty())) {
+            const uint8_t* header = m_block.GetData().data() + m_pos;
+            reference.objectClass = HeaderClass(header);
+            std::copy_n(header + ReferenceNameOffset, HeaderNameSize, reference.nameBytes.begin());
+            reference.required = need == Need::Required
+                                 || (need == Need::RequiredIfExhaustFx && reference.objectClass == ExhaustFxClass);
+            m_references.push_back(std::move(reference));
+        }
         m_pos += ObjectHeaderSize;
     }
 
@@ -124,21 +136,21 @@ private:
     const size_t m_size;
     size_t m_pos;
     bool m_ok;
-    wxArrayString& m_depends;
+    std::vector<ObjectReference>& m_references;
 };
 
 void WalkExhaustFx(Walker& w)
 {
     w.SkipFFList(ExhaustFx::EntrySize);
     w.SkipFFList(ExhaustFx::EntrySize);
-    w.References(w.B(ExhaustFx::SoundCount));
+    w.References(w.B(ExhaustFx::SoundCount), Need::Required);
 }
 
 void WalkGround(Walker& w)
 {
-    w.References(1);  // cliff face
+    w.References(1, Need::Required);  // cliff face
     if (w.B(Ground::Flags) & Ground::HasReplacement)
-        w.References(1);
+        w.References(1, Need::Required);
 }
 
 void WalkBridges(Walker& w)
@@ -150,8 +162,9 @@ void WalkBridges(Walker& w)
 void WalkTracks(Walker& w)
 {
     w.References(w.B(Tracks::CompatibleCount) + w.B(Tracks::ModCount) + w.B(Tracks::SignalCount));
-    w.References(1);  // tunnel
-    w.References(w.B(Tracks::BridgeCount) + w.B(Tracks::StationCount));
+    w.References(1, Need::Required);  // tunnel
+    w.References(w.B(Tracks::BridgeCount), Need::Required);
+    w.References(w.B(Tracks::StationCount));  // unlike a road's stations
 }
 
 void WalkRoadStations(Walker& w)
@@ -164,8 +177,8 @@ void WalkRoadStations(Walker& w)
 void WalkRoads(Walker& w)
 {
     w.References(w.B(Roads::CompatibleCount) + w.B(Roads::ModCount));
-    w.References(1);  // tunnel
-    w.References(w.B(Roads::BridgeCount) + w.B(Roads::StationCount));
+    w.References(1, Need::Required);  // tunnel
+    w.References(w.B(Roads::BridgeCount) + w.B(Roads::StationCount), Need::Required);
 }
 
 void WalkVehicles(Walker& w)
@@ -173,24 +186,25 @@ void WalkVehicles(Walker& w)
     using namespace Vehicles;
     const unsigned flags = w.W(Flags);
     if (w.B(Mode) <= MaxGroundMode && !(flags & AnyTrack))
-        w.References(1);  // track or road
-    w.References(w.B(ExtraCount));
+        w.References(1, Need::Required);  // track or road
+    w.References(w.B(ExtraCount), Need::Required);
     for (int list = 0; list < CargoLists && w.Ok(); ++list) {
         uint8_t cargo = w.Peek();
         w.Skip(1);
         if (cargo != 0)
             w.SkipWordList();
     }
+    // The game reads an exhaust reference of another class and drops it.
     if (w.B(Exhaust1) != 0)
-        w.References(1);
+        w.References(1, Need::RequiredIfExhaustFx);
     if (w.B(Exhaust2) != 0)
-        w.References(1);
+        w.References(1, Need::RequiredIfExhaustFx);
     w.References(w.B(CompatibleCount));
     if (flags & RackRail)
-        w.References(1);
+        w.References(1, Need::Required);
     if (w.B(StartSound) != 0)
-        w.References(1);
-    w.References(w.B(SoundCount) & SoundCountMask);
+        w.References(1, Need::Required);
+    w.References(w.B(SoundCount) & SoundCountMask, Need::Required);
 }
 
 void WalkBuildings(Walker& w)
@@ -221,9 +235,9 @@ void WalkIndustries(Walker& w)
 
 void WalkRegions(Walker& w)
 {
-    w.References(w.B(Regions::CargoCount));
+    w.References(w.B(Regions::CargoCount), Need::Required);
     while (w.Ok() && w.Peek() != ListEnd)
-        w.References(1);
+        w.References(1);  // loaded along if the game has them, never needed
     w.Skip(1);
 }
 
@@ -263,7 +277,7 @@ void ObjDataBlock::Walk(int objectClass, int fixedSize, int stringTables)
 {
     if (!IsOk() || fixedSize < 0 || stringTables < 0)
         return;
-    Walker w(*this, size_t(fixedSize), m_depends);
+    Walker w(*this, size_t(fixedSize), m_references);
     for (int table = 0; table < stringTables && w.Ok(); ++table) {
         m_strings.emplace_back();
         while (w.Ok()) {
@@ -280,6 +294,9 @@ void ObjDataBlock::Walk(int objectClass, int fixedSize, int stringTables)
         WalkVariablePart(objectClass, w);
     m_complete = w.Ok();
     m_walkEnd = w.Position();
+    m_depends.reserve(m_references.size());
+    for (const ObjectReference& reference : m_references)
+        m_depends.Add(reference.name);
 }
 
 wxString ObjDataBlock::ReadCString(size_t offset) const

@@ -7,6 +7,7 @@
 #include <wx/arrstr.h>
 
 #include "format/Block.h"
+#include "objects/ObjectReference.h"
 
 // The chunk of an object data file: the fixed part, the string tables and the
 // class's variable part, in which the references to other objects stand. The
@@ -22,6 +23,8 @@ public:
     const std::vector<wxArrayString>& GetStrings() const { return m_strings; }
     // The referenced objects' names as stored (not upper-cased), in file order.
     const wxArrayString& GetDepends() const { return m_depends; }
+    // The same references with their class and name bytes, parallel to GetDepends.
+    const std::vector<ObjectReference>& GetReferences() const { return m_references; }
     // False when the data ended before the walk was through the references.
     bool IsComplete() const { return m_complete; }
     // Where the walk stopped: right after the last reference it read.
@@ -43,6 +46,7 @@ private:
 
     std::vector<wxArrayString> m_strings;
     wxArrayString m_depends;
+    std::vector<ObjectReference> m_references;
     bool m_complete = false;
     size_t m_walkEnd = 0;
 };

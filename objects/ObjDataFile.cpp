@@ -1,5 +1,6 @@
 #include "objects/ObjDataFile.h"
 
+#include <algorithm>
 #include <new>
 
 #include <tinyxml.h>
@@ -17,6 +18,18 @@
 namespace {
 
 constexpr unsigned DescriptionLimit = 0x80;  // accented letters and the game's colour codes go
+constexpr size_t VehicleTypeOffset = 3;
+
+// A reference known only by its name: no class, the name padded as the game pads it.
+ObjectReference ReferenceByName(const wxString& name)
+{
+    ObjectReference reference;
+    reference.name = name;
+    reference.nameBytes.fill(' ');
+    for (size_t i = 0; i < name.length() && i < HeaderNameSize; ++i)
+        reference.nameBytes[i] = uint8_t(name[i].GetValue());
+    return reference;
+}
 
 bool IsBlank(wxUniChar c)
 {
@@ -28,8 +41,9 @@ std::string Utf8(const wxString& text)
     return std::string(text.utf8_str());
 }
 
-// Why the object's data cannot be used; empty when it can.
-wxString CheckData(const ObjDataBlock& block, const ObjDataFile::Header& header, int fixedSize)
+}  // namespace
+
+wxString CheckObjectData(const ObjDataBlock& block, const ObjDataFile::Header& header, int fixedSize)
 {
     if (!block.IsOk())
         return block.GetProblem();
@@ -44,8 +58,6 @@ wxString CheckData(const ObjDataBlock& block, const ObjDataFile::Header& header,
                                 unsigned(computed));
     return wxString();
 }
-
-}  // namespace
 
 wxString MakeDescription(const wxString& firstString)
 {
@@ -83,6 +95,21 @@ ObjDataFile::ObjDataFile(const wxString& name, const Header& header, const wxStr
       m_depends(depends)
 {
     ReadHeaderName();
+    for (const wxString& dependency : depends)
+        m_references.push_back(ReferenceByName(dependency));
+}
+
+ObjDataFile::ObjDataFile(const wxString& name, const Header& header, const wxString& description,
+                         std::vector<ObjectReference> references)
+    : m_header(header),
+      m_class(HeaderClass(header.data())),
+      m_name(UpperCase(name)),
+      m_description(description),
+      m_references(std::move(references))
+{
+    ReadHeaderName();
+    for (const ObjectReference& reference : m_references)
+        m_depends.Add(reference.name);
 }
 
 void ObjDataFile::Read()
@@ -108,6 +135,7 @@ void ObjDataFile::ReadWithinMemory(wxInputStream& in)
     } catch (const std::bad_alloc&) {
         m_description.clear();
         m_depends.clear();
+        m_references.clear();
         m_problem = "there is not enough memory to read it";
     }
 }
@@ -128,7 +156,7 @@ void ObjDataFile::Read(wxInputStream& in)
 
     const int fixedSize = ObjectClassFixedSize(m_class);
     const ObjDataBlock block(in, m_class, fixedSize, ObjectClassStringTables(m_class));
-    m_problem = CheckData(block, m_header, fixedSize);
+    m_problem = CheckObjectData(block, m_header, fixedSize);
     if (!m_problem.empty())
         return;
     m_complete = block.IsComplete();
@@ -136,6 +164,9 @@ void ObjDataFile::Read(wxInputStream& in)
     if (!strings.empty() && !strings[0].empty())
         m_description = MakeDescription(strings[0][0]);
     m_depends = block.GetDepends();
+    m_references = block.GetReferences();
+    if (m_class == VehicleClass)
+        m_vehicleType = int(block.ReadUnsigned(VehicleTypeOffset, 1));
 }
 
 void ObjDataFile::ReadHeaderName()
@@ -149,22 +180,57 @@ void ObjDataFile::ReadHeaderName()
 
 void ObjDataFile::ResolveDependencies(const ObjectCatalogue& catalogue)
 {
+    ResolveReferences(catalogue);
+    FillUsedBy(catalogue);
+}
+
+void ObjDataFile::ResolveReferences(const ObjectCatalogue& catalogue)
+{
     m_uses.clear();
+    m_resolved.clear();
+    m_uses.reserve(m_references.size());
+    m_resolved.reserve(m_references.size());
+    for (const ObjectReference& reference : m_references) {
+        const ObjDataFile* used = catalogue.Resolve(reference);
+        m_resolved.push_back(used);
+        m_uses.Add(used ? used->m_description : reference.name);
+    }
+}
+
+void ObjDataFile::FillUsedBy(const ObjectCatalogue& catalogue)
+{
     m_usedByNames.clear();
     m_usedByDescriptions.clear();
-    m_uses.reserve(m_depends.size());
-    for (const wxString& dependency : m_depends) {
-        const ObjDataFile* used = catalogue.FindObjectNoCase(dependency);
-        m_uses.Add(used ? used->m_description : dependency);
-    }
+    m_usedBy.clear();
     const std::vector<size_t>& users = catalogue.FindUsers(m_name);
     m_usedByNames.reserve(users.size());
     m_usedByDescriptions.reserve(users.size());
+    m_usedBy.reserve(users.size());
     for (size_t user : users) {
         const ObjDataFile& entry = catalogue.Get(user);
         m_usedByNames.Add(entry.m_name);
         m_usedByDescriptions.Add(entry.m_description);
+        m_usedBy.push_back(&entry);
     }
+}
+
+std::vector<RequiredObject> ObjDataFile::GetRequired() const
+{
+    std::vector<RequiredObject> required;
+    for (size_t i = 0; i < m_references.size(); ++i) {
+        const ObjectReference& reference = m_references[i];
+        if (!reference.required || reference.name.empty())
+            continue;
+        const ObjDataFile* entry = i < m_resolved.size() ? m_resolved[i] : nullptr;
+        const bool seen = std::any_of(required.begin(), required.end(), [&](const RequiredObject& r) {
+            return entry ? r.entry == entry
+                         : !r.entry && r.reference.objectClass == reference.objectClass
+                               && r.reference.nameBytes == reference.nameBytes;
+        });
+        if (!seen)
+            required.push_back({reference, entry});
+    }
+    return required;
 }
 
 std::unique_ptr<TiXmlElement> ObjDataFile::MakeCacheElement() const

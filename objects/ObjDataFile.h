@@ -3,16 +3,26 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "format/LocoFile.h"
 #include "objects/ObjectClass.h"
+#include "objects/ObjectReference.h"
 
+class ObjDataBlock;
+class ObjDataFile;
 class ObjectCatalogue;
 class TiXmlElement;
 class wxInputStream;
+
+// An object that another one needs, with the catalogue entry it resolves to.
+struct RequiredObject {
+    ObjectReference reference;
+    const ObjDataFile* entry;  // null when the game directory has no such object
+};
 
 // One object data file as the editor keeps it: the 16-byte header, then one
 // chunk with the object's data. The object's key is the upper-cased base name
@@ -33,8 +43,11 @@ public:
     // Reads an object data file from a stream; path gives its name.
     ObjDataFile(wxInputStream& in, const wxString& path);
     // An entry made in memory; its header name comes from the header bytes.
+    // References given by name alone have no class and resolve by name.
     ObjDataFile(const wxString& name, const Header& header, const wxString& description,
                 const wxArrayString& depends);
+    ObjDataFile(const wxString& name, const Header& header, const wxString& description,
+                std::vector<ObjectReference> references);
 
     bool IsOk() const { return m_problem.empty(); }
     const wxString& GetProblem() const { return m_problem; }
@@ -48,25 +61,43 @@ public:
     const wxString& GetHeaderName() const { return m_headerName; }
     // The file's 16 header bytes exactly as read.
     const Header& GetHeader() const { return m_header; }
+    // Vehicles only: B(3) of the object data, the type the game files the
+    // vehicle under (train, bus, truck, tram, aircraft, ship); -1 otherwise.
+    int GetVehicleType() const { return m_vehicleType; }
 
     // The names this object references, as stored in its data.
     const wxArrayString& GetDepends() const { return m_depends; }
-    // One text per dependency: the description of the object it names, or the name itself.
+    // The same references with class, name bytes and whether the game needs them.
+    const std::vector<ObjectReference>& GetReferences() const { return m_references; }
+    // The catalogue entry each dependency resolves to, or null; parallel to GetDepends.
+    const std::vector<const ObjDataFile*>& GetResolved() const { return m_resolved; }
+    // One text per dependency: the description of the entry it resolves to, or the name itself.
     const wxArrayString& GetUses() const { return m_uses; }
-    // The entries that reference this one by its exact name, in catalogue order.
+    // The entries whose references resolve to this one (to an entry of this
+    // name), each once, in catalogue order; names, descriptions and entries
+    // are parallel.
     const wxArrayString& GetUsedByNames() const { return m_usedByNames; }
     const wxArrayString& GetUsedByDescriptions() const { return m_usedByDescriptions; }
+    const std::vector<const ObjDataFile*>& GetUsedBy() const { return m_usedBy; }
+    // The objects the game loads together with this one, each once, in the
+    // order of the references; a reference with an empty name names nothing.
+    std::vector<RequiredObject> GetRequired() const;
 
-    // Fills the "Uses" and "Used by" lists from the whole catalogue.
+    // Fills the "Uses" and "Used by" lists; the catalogue must have linked
+    // its entries already (ObjectCatalogue::ResolveDependencies does both).
     void ResolveDependencies(const ObjectCatalogue& catalogue);
     // The entry's "file" element of objcache.xml.
     std::unique_ptr<TiXmlElement> MakeCacheElement() const;
 
 private:
+    friend class ObjectCatalogue;
+
     void Read();
     void ReadWithinMemory(wxInputStream& in);
     void Read(wxInputStream& in);
     void ReadHeaderName();
+    void ResolveReferences(const ObjectCatalogue& catalogue);
+    void FillUsedBy(const ObjectCatalogue& catalogue);
 
     wxString m_problem;
     bool m_complete = true;
@@ -75,11 +106,20 @@ private:
     wxString m_name;
     wxString m_description;
     wxString m_headerName;
+    int m_vehicleType = -1;
     wxArrayString m_depends;
+    std::vector<ObjectReference> m_references;
+    std::vector<const ObjDataFile*> m_resolved;
     wxArrayString m_uses;
     wxArrayString m_usedByNames;
     wxArrayString m_usedByDescriptions;
+    std::vector<const ObjDataFile*> m_usedBy;
 };
 
 // The description rule: bytes 0x80 and above dropped, then trailing white space.
 wxString MakeDescription(const wxString& firstString);
+
+// Why an object's decoded data cannot be used (empty when it can): the chunk
+// could not be read, the data is shorter than the class's fixed part, or the
+// header's checksum does not match it. The game refuses such an object.
+wxString CheckObjectData(const ObjDataBlock& block, const ObjDataFile::Header& header, int fixedSize);

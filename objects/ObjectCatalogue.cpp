@@ -49,6 +49,15 @@ const ObjDataFile* ObjectCatalogue::FindByHeaderName(int objectClass, const uint
     return found == m_byHeaderName.end() ? nullptr : &m_entries[found->second];
 }
 
+// Community files are filed under other names than their headers hold
+// (OG_BRDGWOOD.dat holds OGBRDGWO), and references hold header names.
+const ObjDataFile* ObjectCatalogue::Resolve(const ObjectReference& reference) const
+{
+    if (const ObjDataFile* entry = FindByHeaderName(reference.objectClass, reference.nameBytes.data()))
+        return entry;
+    return FindObjectNoCase(reference.name);
+}
+
 const std::vector<size_t>& ObjectCatalogue::FindUsers(const wxString& name) const
 {
     static const std::vector<size_t> none;
@@ -70,11 +79,6 @@ void ObjectCatalogue::Add(ObjDataFile entry)
     m_byName.emplace(entry.GetName(), index);
     m_byUpperName.emplace(UpperCase(entry.GetName()), index);
     m_byHeaderName.emplace(HeaderKey(entry.GetObjectClass(), entry.GetHeader().data() + HeaderNameOffset), index);
-    for (const wxString& dependency : entry.GetDepends()) {
-        std::vector<size_t>& users = m_users[dependency];
-        if (users.empty() || users.back() != index)  // an object naming another twice uses it once
-            users.push_back(index);
-    }
     m_entries.push_back(std::move(entry));
 }
 
@@ -83,10 +87,25 @@ void ObjectCatalogue::AddLeftOut(const wxString& path, const wxString& reason)
     m_leftOut.push_back({path, reason});
 }
 
+// Every reference is resolved before any "Used by" list is filled, since a
+// user may come after the entry it uses. Users are keyed by the name of the
+// entry they resolve to, so two entries of one name are both used.
 void ObjectCatalogue::ResolveDependencies()
 {
+    m_users.clear();
+    for (size_t index = 0; index < m_entries.size(); ++index) {
+        ObjDataFile& entry = m_entries[index];
+        entry.ResolveReferences(*this);
+        for (const ObjDataFile* used : entry.GetResolved()) {
+            if (!used)
+                continue;
+            std::vector<size_t>& users = m_users[used->GetName()];
+            if (users.empty() || users.back() != index)  // an object naming another twice uses it once
+                users.push_back(index);
+        }
+    }
     for (ObjDataFile& entry : m_entries)
-        entry.ResolveDependencies(*this);
+        entry.FillUsedBy(*this);
 }
 
 bool ObjectCatalogue::WriteCache(const wxString& path) const

@@ -44,8 +44,11 @@ public:
     const ObjDataFile* FindObjectNoCase(const wxString& name) const;
     // The first entry of that class whose own file header holds the same 8 name bytes.
     const ObjDataFile* FindByHeaderName(int objectClass, const uint8_t* nameBytes8) const;
-    // The indexes of the entries whose dependencies hold name exactly, each
-    // once, in catalogue order.
+    // The entry a reference names, found as the game finds it: by class and
+    // header name bytes; only when none matches, by name ignoring case.
+    const ObjDataFile* Resolve(const ObjectReference& reference) const;
+    // The indexes of the entries with a reference that resolves to an entry
+    // of this name, each once, in catalogue order. Filled by ResolveDependencies.
     const std::vector<size_t>& FindUsers(const wxString& name) const;
 
     const std::vector<LeftOutFile>& GetLeftOut() const { return m_leftOut; }

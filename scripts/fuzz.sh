@@ -21,12 +21,14 @@ fi
 cmake --build build-fuzz -j "$jobs" --target fuzz-seeds "${targets[@]}"
 
 # Inputs may grow somewhat past the largest seed of each target: real object
-# files reach 160 KB, the compact full-size saves about 70 KB.
+# files reach 160 KB, the compact full-size saves about 70 KB, the real
+# objects' decoded data 280 KB.
 max_len() {
     case "$1" in
         chunk) echo 8192 ;;
         objectfile) echo 262144 ;;
         savegame) echo 131072 ;;
+        imagetable) echo 327680 ;;
         *) echo 0 ;;  # libFuzzer's own guess from the corpus
     esac
 }

@@ -33,8 +33,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 if [ "${1:-}" = "--demo" ]; then
-    # The editor keeps its game directory in $HOME/.Kestrin and offers no way
-    # to change it, so the demo gets a home of its own and yours stays as it is.
+    # The editor keeps its game directory in $HOME/.Kestrin, so the demo gets
+    # a home of its own and yours stays as it is.
     demo_home=$top/build/demo-home
     mkdir -p "$demo_home"
     printf 'locodir=%s\n' "$demo" >"$demo_home/.Kestrin"

@@ -12,7 +12,7 @@ packages=(
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool imagemagick desktop-file-utils
     clang libclang-rt-14-dev
 )
 case "${1:-}" in

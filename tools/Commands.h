@@ -4,16 +4,33 @@
 #include <wx/string.h>
 
 // Exit codes shared by every command.
-enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2 };
+// deps: 3 when a carried object lacks an object it requires.
+enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2, ExitMissing = 3 };
 
 // Each command takes its own arguments (without the command name).
 int RunChunkCommand(const wxArrayString& args);
 int RunCatalogueCommand(const wxArrayString& args);
 int RunInfoCommand(const wxArrayString& args);
 int RunPreviewCommand(const wxArrayString& args);
+int RunPictureCommand(const wxArrayString& args);
 int RunObjectsCommand(const wxArrayString& args);
 int RunCompaniesCommand(const wxArrayString& args);
 int RunEditCommand(const wxArrayString& args);
+int RunDepsCommand(const wxArrayString& args);
+
+// What the commands over one saved game take: SAVE.SV5, then --json and
+// --game GAMEDIR in any order (as far as the command accepts them).
+struct SaveArguments {
+    wxString save;
+    wxString gameDir;
+    bool json = false;
+};
+bool ParseSaveArguments(const wxArrayString& args, SaveArguments& out);
+// Reads GAMEDIR/ObjData into the program-wide catalogue as the editor does
+// at start-up, before any saved game is read: reading the object table
+// matches its slots to the catalogue. False, with a message, when there is
+// no ObjData directory to read.
+bool ReadGameCatalogue(const wxString& gameDir);
 
 // Prints one line on stderr.
 void PrintError(const wxString& line);

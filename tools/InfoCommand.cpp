@@ -57,39 +57,51 @@ std::vector<size_t> UsedSlots(const ObjDataListBlock& table)
     return used;
 }
 
-wxString ContentsText(const SaveGameFile& file)
+// Given the game directory: the class's selected objects that it lacks.
+wxString MissingText(const ObjDataListBlock& table, int objectClass, bool withCatalogue)
+{
+    const int missing = withCatalogue ? table.GetMissingCount(objectClass) : 0;
+    return missing > 0 ? wxString::Format("  %d not in the game directory", missing) : wxString();
+}
+
+wxString ContentsText(const SaveGameFile& file, bool withCatalogue)
 {
     wxString out = "objects (used/capacity):\n";
-    const std::vector<size_t> used = UsedSlots(*file.GetObjDataList());
+    const ObjDataListBlock& table = *file.GetObjDataList();
+    const std::vector<size_t> used = UsedSlots(table);
     for (int c = 0; c < ObjectClassCount; ++c)
-        out << wxString::Format("  %2d %-16s %3zu/%d\n", c, ObjectClassName(c), used[size_t(c)],
-                                ObjectClassCapacity(c));
+        out << wxString::Format("  %2d %-16s %3zu/%d%s\n", c, ObjectClassName(c), used[size_t(c)],
+                                ObjectClassCapacity(c), MissingText(table, c, withCatalogue));
     out << "companies (flagged vehicles):\n";
     const GameDataBlock& state = *file.GetGameData();
     for (size_t i = 0; i < state.m_companies.size(); ++i)
         out << wxString::Format("  %2zu %-32s %3zu\n", i, state.m_companies[i].m_name,
-                                state.m_companies[i].m_vehicles.size());
+                                state.m_companies[i].GetVehicles().size());
     return out;
 }
 
-wxString ContentsJson(const SaveGameFile& file)
+wxString ContentsJson(const SaveGameFile& file, bool withCatalogue)
 {
     wxString out = "  \"classes\": [\n";
-    const std::vector<size_t> used = UsedSlots(*file.GetObjDataList());
-    for (int c = 0; c < ObjectClassCount; ++c)
-        out << wxString::Format("    {\"class\": %d, \"name\": %s, \"used\": %zu, \"capacity\": %d}%s\n", c,
-                                JsonString(ObjectClassName(c)), used[size_t(c)], ObjectClassCapacity(c),
+    const ObjDataListBlock& table = *file.GetObjDataList();
+    const std::vector<size_t> used = UsedSlots(table);
+    for (int c = 0; c < ObjectClassCount; ++c) {
+        const wxString missing =
+            withCatalogue ? wxString::Format(", \"missing\": %d", table.GetMissingCount(c)) : wxString();
+        out << wxString::Format("    {\"class\": %d, \"name\": %s, \"used\": %zu, \"capacity\": %d%s}%s\n", c,
+                                JsonString(ObjectClassName(c)), used[size_t(c)], ObjectClassCapacity(c), missing,
                                 c + 1 < ObjectClassCount ? "," : "");
+    }
     out << "  ],\n  \"companies\": [\n";
     const GameDataBlock& state = *file.GetGameData();
     for (size_t i = 0; i < state.m_companies.size(); ++i)
         out << wxString::Format("    {\"index\": %zu, \"name\": %s, \"vehicles\": %zu}%s\n", i,
-                                JsonString(state.m_companies[i].m_name), state.m_companies[i].m_vehicles.size(),
+                                JsonString(state.m_companies[i].m_name), state.m_companies[i].GetVehicles().size(),
                                 i + 1 < state.m_companies.size() ? "," : "");
     return out + "  ],\n";
 }
 
-wxString InfoText(const SaveGameFile& file)
+wxString InfoText(const SaveGameFile& file, bool withCatalogue)
 {
     wxString out;
     const uint8_t type = file.GetFileType();
@@ -115,10 +127,10 @@ wxString InfoText(const SaveGameFile& file)
         out << wxString::Format("checksum        missing, computed 0x%08X\n", unsigned(file.GetComputedChecksum()));
     if (file.GetTrailingBytes() > 0)
         out << wxString::Format("trailing bytes  %zu after the checksum\n", file.GetTrailingBytes());
-    return out + ContentsText(file);
+    return out + ContentsText(file, withCatalogue);
 }
 
-wxString InfoJson(const SaveGameFile& file, const wxString& name)
+wxString InfoJson(const SaveGameFile& file, const wxString& name, bool withCatalogue)
 {
     wxString out = "{\n";
     out << "  \"file\": " << JsonString(name) << ",\n";
@@ -146,7 +158,7 @@ wxString InfoJson(const SaveGameFile& file, const wxString& name)
                             file.HasStoredChecksum() && file.GetStoredChecksum() == file.GetComputedChecksum()
                                 ? "true"
                                 : "false");
-    out << ContentsJson(file);
+    out << ContentsJson(file, withCatalogue);
     out << wxString::Format("  \"trailingBytes\": %zu\n}\n", file.GetTrailingBytes());
     return out;
 }
@@ -155,15 +167,19 @@ wxString InfoJson(const SaveGameFile& file, const wxString& name)
 
 int RunInfoCommand(const wxArrayString& args)
 {
-    const bool json = args.size() == 2 && args[1] == "--json";
-    if (args.size() != 1 && !json) {
-        PrintError("usage: kestrin-tool info SAVE.SV5 [--json]");
+    SaveArguments options;
+    if (!ParseSaveArguments(args, options)) {
+        PrintError("usage: kestrin-tool info SAVE.SV5 [--game GAMEDIR] [--json]");
         return ExitUsage;
     }
     InstallTerminalProgress();
-    const SaveGameFile file(args[0]);  // a refusal is logged as one line on stderr
+    if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir))
+        return ExitRefused;
+    const SaveGameFile file(options.save);  // a refusal is logged as one line on stderr
     if (!file.IsOk())
         return ExitRefused;
-    PrintOut(json ? InfoJson(file, wxFileName(args[0]).GetFullName()) : InfoText(file));
+    const bool withCatalogue = !options.gameDir.empty();
+    PrintOut(options.json ? InfoJson(file, wxFileName(options.save).GetFullName(), withCatalogue)
+                          : InfoText(file, withCatalogue));
     return ExitOk;
 }

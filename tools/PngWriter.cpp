@@ -6,11 +6,13 @@
 #include <wx/zstream.h>
 
 #include "format/Header2Block.h"
+#include "objects/ObjectPicture.h"
 
 namespace {
 
 constexpr uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t ColourTypeRgb = 2;
+constexpr uint8_t ColourTypeRgba = 6;
 constexpr uint8_t FilterNone = 0;
 
 std::array<uint32_t, 256> MakeCrcTable()
@@ -50,15 +52,16 @@ void AddChunk(std::vector<uint8_t>& out, const char type[5], const std::vector<u
     PutU32BE(out, Crc32(out.data() + typeStart, out.size() - typeStart));
 }
 
-std::vector<uint8_t> Compress(const RgbImage& image)
+// Rows of width pixels of channels bytes each, every row behind its filter byte.
+std::vector<uint8_t> Compress(const uint8_t* pixels, unsigned width, unsigned height, size_t channels)
 {
     wxMemoryOutputStream memory;
     {
         wxZlibOutputStream zlib(memory, wxZ_BEST_COMPRESSION, wxZLIB_ZLIB);
-        const size_t rowSize = size_t(image.width) * 3;
-        for (unsigned y = 0; y < image.height; ++y) {
+        const size_t rowSize = size_t(width) * channels;
+        for (unsigned y = 0; y < height; ++y) {
             zlib.PutC(char(FilterNone));
-            zlib.Write(image.rgb.data() + y * rowSize, rowSize);
+            zlib.Write(pixels + y * rowSize, rowSize);
         }
         zlib.Close();
     }
@@ -67,17 +70,27 @@ std::vector<uint8_t> Compress(const RgbImage& image)
     return out;
 }
 
+std::vector<uint8_t> Encode(const uint8_t* pixels, unsigned width, unsigned height, uint8_t colourType)
+{
+    std::vector<uint8_t> out(std::begin(Signature), std::end(Signature));
+    std::vector<uint8_t> header;
+    PutU32BE(header, width);
+    PutU32BE(header, height);
+    header.insert(header.end(), {8, colourType, 0, 0, 0});  // depth, colour, compression, filter, interlace
+    AddChunk(out, "IHDR", header);
+    AddChunk(out, "IDAT", Compress(pixels, width, height, colourType == ColourTypeRgba ? 4 : 3));
+    AddChunk(out, "IEND", {});
+    return out;
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodePng(const RgbImage& image)
 {
-    std::vector<uint8_t> out(std::begin(Signature), std::end(Signature));
-    std::vector<uint8_t> header;
-    PutU32BE(header, image.width);
-    PutU32BE(header, image.height);
-    header.insert(header.end(), {8, ColourTypeRgb, 0, 0, 0});  // depth, colour, compression, filter, interlace
-    AddChunk(out, "IHDR", header);
-    AddChunk(out, "IDAT", Compress(image));
-    AddChunk(out, "IEND", {});
-    return out;
+    return Encode(image.rgb.data(), image.width, image.height, ColourTypeRgb);
+}
+
+std::vector<uint8_t> EncodePng(const RgbaImage& image)
+{
+    return Encode(image.rgba.data(), image.width, image.height, ColourTypeRgba);
 }

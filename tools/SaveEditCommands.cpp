@@ -1,12 +1,11 @@
 // Commands over a saved game's object table and companies: the same core calls
 // the editor's pages make, so what the tool does the editor does.
-#include <memory>
-
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
-#include "format/Progress.h"
+#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
@@ -15,36 +14,32 @@
 
 namespace {
 
-constexpr int VehicleClass = 23;
-
-bool ParseJsonFlag(const wxArrayString& args, const char* usage, bool& json)
-{
-    json = args.size() == 2 && args[1] == "--json";
-    if (args.size() == 1 || json)
-        return true;
-    PrintError(wxString("usage: kestrin-tool ") + usage);
-    return false;
-}
-
 wxString ClassText(int objectClass)
 {
     return IsObjectClass(objectClass) ? ObjectClassName(objectClass) : wxString("(no class)");
 }
 
-wxString ObjectsText(const ObjDataListBlock& table)
+// Given the game directory, whether the slot's object is one the directory lacks.
+bool IsMissing(const ObjDataListBlock& table, size_t slot, bool withCatalogue)
+{
+    return withCatalogue && !GetObjectCatalogue().FindObject(table.GetSlotName(slot));
+}
+
+wxString ObjectsText(const ObjDataListBlock& table, bool withCatalogue)
 {
     wxString out;
     for (size_t slot = 0; slot < table.GetSlotCount(); ++slot) {
         if (table.GetSlotName(slot).empty())
             continue;
         const int objectClass = table.GetSlotClass(slot);
-        out << wxString::Format("%4zu  %2d %-16s %s\n", slot, objectClass, ClassText(objectClass),
-                                table.GetSlotName(slot));
+        out << wxString::Format("%4zu  %2d %-16s %s%s\n", slot, objectClass, ClassText(objectClass),
+                                table.GetSlotName(slot),
+                                IsMissing(table, slot, withCatalogue) ? "  (not in the game directory)" : "");
     }
     return out;
 }
 
-wxString ObjectsJson(const ObjDataListBlock& table)
+wxString ObjectsJson(const ObjDataListBlock& table, bool withCatalogue)
 {
     wxString out = "[\n";
     bool first = true;
@@ -52,9 +47,12 @@ wxString ObjectsJson(const ObjDataListBlock& table)
         if (table.GetSlotName(slot).empty())
             continue;
         out << (first ? "" : ",\n")
-            << wxString::Format("  {\"slot\": %zu, \"class\": %d, \"className\": %s, \"name\": %s}", slot,
+            << wxString::Format("  {\"slot\": %zu, \"class\": %d, \"className\": %s, \"name\": %s", slot,
                                 table.GetSlotClass(slot), JsonString(ClassText(table.GetSlotClass(slot))),
                                 JsonString(table.GetSlotName(slot)));
+        if (withCatalogue)
+            out << ", \"missing\": " << (IsMissing(table, slot, true) ? "true" : "false");
+        out << "}";
         first = false;
     }
     return out + (first ? "]\n" : "\n]\n");
@@ -66,7 +64,7 @@ wxString CompaniesText(const GameDataBlock& state)
     for (size_t i = 0; i < state.m_companies.size(); ++i) {
         const CompanyRecord& company = state.m_companies[i];
         out << wxString::Format("%2zu  %s\n", i, company.m_name.empty() ? wxString("(no name)") : company.m_name);
-        for (const wxString& vehicle : company.m_vehicles)
+        for (const wxString& vehicle : company.GetVehicles())
             out << "      " << vehicle << "\n";
     }
     return out;
@@ -78,8 +76,8 @@ wxString CompaniesJson(const GameDataBlock& state)
     for (size_t i = 0; i < state.m_companies.size(); ++i) {
         const CompanyRecord& company = state.m_companies[i];
         out << wxString::Format("  {\"index\": %zu, \"name\": %s, \"vehicles\": [", i, JsonString(company.m_name));
-        for (size_t v = 0; v < company.m_vehicles.size(); ++v)
-            out << (v ? ", " : "") << JsonString(company.m_vehicles[v]);
+        for (size_t v = 0; v < company.GetVehicles().size(); ++v)
+            out << (v ? ", " : "") << JsonString(company.GetVehicles()[v]);
         out << (i + 1 < state.m_companies.size() ? "]},\n" : "]}\n");
     }
     return out + "]\n";
@@ -92,8 +90,19 @@ struct Change {
     long company = -1;
 };
 
-bool ParseEditArguments(const wxArrayString& args, wxString& save, wxString& gameDir, std::vector<Change>& changes)
+struct EditArguments {
+    wxString save;
+    wxString gameDir;
+    wxString output;
+    std::vector<Change> changes;
+    bool addRequired = false;
+};
+
+bool ParseEditArguments(const wxArrayString& args, EditArguments& edit)
 {
+    wxString& save = edit.save;
+    wxString& gameDir = edit.gameDir;
+    std::vector<Change>& changes = edit.changes;
     for (size_t i = 0; i < args.size(); ++i) {
         const wxString& arg = args[i];
         if (!arg.StartsWith("--")) {
@@ -102,11 +111,17 @@ bool ParseEditArguments(const wxArrayString& args, wxString& save, wxString& gam
             save = arg;
             continue;
         }
+        if (arg == "--add-required") {
+            edit.addRequired = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return false;
         const wxString value = args[++i];
         if (arg == "--game") {
             gameDir = value;
+        } else if (arg == "--output") {
+            edit.output = value;
         } else if (arg == "--select" || arg == "--deselect") {
             changes.push_back({arg == "--select" ? Change::Select : Change::Deselect, value});
         } else if (arg == "--allow" || arg == "--deny") {
@@ -122,20 +137,8 @@ bool ParseEditArguments(const wxArrayString& args, wxString& save, wxString& gam
     return !save.empty() && !gameDir.empty();
 }
 
-// How many objects of the class the object list shows ticked: the catalogue's
-// objects of that class whose names stand in the selection.
-size_t CheckedInClass(const ObjectCatalogue& catalogue, const wxArrayString& selected, int objectClass)
-{
-    size_t count = 0;
-    for (size_t i = 0; i < catalogue.GetCount(); ++i) {
-        const ObjDataFile& entry = catalogue.Get(i);
-        if (entry.GetObjectClass() == objectClass && selected.Index(entry.GetName()) != wxNOT_FOUND)
-            ++count;
-    }
-    return count;
-}
-
-// Applies one change; an empty string when it went through, else why not.
+// Applies one change through the same operations the editor's pages call;
+// an empty string when it went through, else why not.
 wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameFile& file)
 {
     ObjDataListBlock& table = *file.GetObjDataList();
@@ -143,55 +146,43 @@ wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameF
         const ObjDataFile* entry = catalogue.FindObjectNoCase(change.name);
         if (!entry)
             return wxString::Format("there is no object %s in the game directory", change.name);
-        const int objectClass = entry->GetObjectClass();
-        wxArrayString& selected = table.m_selected[size_t(objectClass)];
-        const bool checked = selected.Index(entry->GetName()) != wxNOT_FOUND;
-        if (change.kind == Change::Deselect) {
-            if (checked)
-                selected.Remove(entry->GetName());
-            return wxString();
-        }
-        if (checked)
-            return wxString();
-        if (CheckedInClass(catalogue, selected, objectClass) >= size_t(ObjectClassCapacity(objectClass)))
-            return wxString::Format("Too many items selected! The %s hold at most %d objects.",
-                                    ObjectClassName(objectClass), ObjectClassCapacity(objectClass));
-        selected.Add(entry->GetName());
-        return wxString();
+        return table.SetObjectSelected(*entry, change.kind == Change::Select);
     }
 
     // A company's vehicles are chosen among the vehicles the saved game carries.
-    const wxArrayString& vehicles = table.m_selected[VehicleClass];
     wxString name;
-    for (const wxString& vehicle : vehicles)
+    for (const wxString& vehicle : table.GetSelected(VehicleClass))
         if (EqualsNoCase(vehicle, change.name)) {
             name = vehicle;
             break;
         }
     if (name.empty())
         return wxString::Format("%s is not among the vehicles selected in the saved game", change.name);
-    wxArrayString& flagged = file.GetGameData()->m_companies[size_t(change.company)].m_vehicles;
-    if (change.kind == Change::Allow) {
-        if (flagged.Index(name) == wxNOT_FOUND)
-            flagged.Add(name);
-    } else {
-        while (flagged.Index(name) != wxNOT_FOUND)
-            flagged.Remove(name);
-    }
+    CompanyRecord& company = file.GetGameData()->m_companies[size_t(change.company)];
+    if (change.kind == Change::Allow)
+        company.AllowVehicle(name);
+    else
+        company.DenyVehicle(name);
     return wxString();
 }
 
-// Reads the saved game named by the first argument and prints what listing makes of it.
-int RunListing(const wxArrayString& args, const char* usage, wxString (*listing)(const SaveGameFile&, bool json))
+// Reads the saved game named by the arguments, after the game directory's
+// catalogue when one is given, and prints what listing makes of it.
+int RunListing(const wxArrayString& args, const char* usage,
+               wxString (*listing)(const SaveGameFile&, const SaveArguments&))
 {
-    bool json = false;
-    if (!ParseJsonFlag(args, usage, json))
+    SaveArguments options;
+    if (!ParseSaveArguments(args, options)) {
+        PrintError(wxString("usage: kestrin-tool ") + usage);
         return ExitUsage;
+    }
     InstallTerminalProgress();
-    const SaveGameFile file(args[0]);  // a refusal is logged as one line on stderr
+    if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir))
+        return ExitRefused;
+    const SaveGameFile file(options.save);  // a refusal is logged as one line on stderr
     if (!file.IsOk())
         return ExitRefused;
-    PrintOut(listing(file, json));
+    PrintOut(listing(file, options));
     return ExitOk;
 }
 
@@ -199,48 +190,53 @@ int RunListing(const wxArrayString& args, const char* usage, wxString (*listing)
 
 int RunObjectsCommand(const wxArrayString& args)
 {
-    return RunListing(args, "objects SAVE.SV5 [--json]", [](const SaveGameFile& file, bool json) {
-        return json ? ObjectsJson(*file.GetObjDataList()) : ObjectsText(*file.GetObjDataList());
-    });
+    return RunListing(args, "objects SAVE.SV5 [--game GAMEDIR] [--json]",
+                      [](const SaveGameFile& file, const SaveArguments& options) {
+                          const bool withCatalogue = !options.gameDir.empty();
+                          return options.json ? ObjectsJson(*file.GetObjDataList(), withCatalogue)
+                                              : ObjectsText(*file.GetObjDataList(), withCatalogue);
+                      });
 }
 
 int RunCompaniesCommand(const wxArrayString& args)
 {
-    return RunListing(args, "companies SAVE.SV5 [--json]", [](const SaveGameFile& file, bool json) {
-        return json ? CompaniesJson(*file.GetGameData()) : CompaniesText(*file.GetGameData());
-    });
+    return RunListing(args, "companies SAVE.SV5 [--game GAMEDIR] [--json]",
+                      [](const SaveGameFile& file, const SaveArguments& options) {
+                          return options.json ? CompaniesJson(*file.GetGameData())
+                                              : CompaniesText(*file.GetGameData());
+                      });
 }
 
 int RunEditCommand(const wxArrayString& args)
 {
-    wxString save, gameDir;
-    std::vector<Change> changes;
-    if (!ParseEditArguments(args, save, gameDir, changes)) {
+    EditArguments edit;
+    if (!ParseEditArguments(args, edit)) {
         PrintError("usage: kestrin-tool edit SAVE.SV5 --game GAMEDIR [--select NAME]... [--deselect NAME]... "
-                   "[--allow C:NAME]... [--deny C:NAME]...   (C is a company, 0 to 14)");
+                   "[--allow C:NAME]... [--deny C:NAME]... [--add-required] [--output FILE]   (C is a company, 0 to 14)");
         return ExitUsage;
     }
+    const wxString& save = edit.save;
     InstallTerminalProgress();
-    bool listed = false;
-    const std::vector<wxString> paths = ListObjDataDirectory(gameDir, &listed);
-    if (!listed) {
-        PrintError(wxString::Format("%s: there is no ObjData directory to read", gameDir));
+    if (!ReadGameCatalogue(edit.gameDir))
         return ExitRefused;
-    }
-    {
-        std::unique_ptr<Progress> progress = StartProgress({"Reading object data files...", int(paths.size()), true});
-        ExchangeObjectCatalogue(ReadObjectCatalogue(paths, *progress));
-    }
     // The catalogue comes first: reading the object table matches its slots to it.
     SaveGameFile file(save);
     if (!file.IsOk())
         return ExitRefused;
-    for (const Change& change : changes) {
+    for (const Change& change : edit.changes) {
         const wxString problem = Apply(change, GetObjectCatalogue(), file);
         if (!problem.empty()) {
             PrintError(wxString::Format("%s: %s; nothing was saved.", wxFileName(save).GetFullName(), problem));
             return ExitUsage;
         }
     }
-    return file.Save(save) ? ExitOk : ExitRefused;
+    if (edit.addRequired) {
+        const RequiredAddition addition = AddRequiredObjects(*file.GetObjDataList(), GetObjectCatalogue());
+        for (const ObjDataFile* added : addition.added)
+            PrintOut(wxString::Format("added %s (%s)\n", added->GetName(), ObjectClassName(added->GetObjectClass())));
+        for (const wxString& reason : addition.notAdded)
+            wxLogWarning("%s; it was not added.", reason);
+    }
+    // --output saves as the editor's Save as does: SAVE.SV5 stays as it was.
+    return file.Save(edit.output.empty() ? save : edit.output) ? ExitOk : ExitRefused;
 }

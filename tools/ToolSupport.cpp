@@ -1,8 +1,40 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "format/Progress.h"
+#include "objects/ObjectCatalogue.h"
 #include "tools/Commands.h"
+
+bool ParseSaveArguments(const wxArrayString& args, SaveArguments& out)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--json")
+            out.json = true;
+        else if (args[i] == "--game" && i + 1 < args.size())
+            out.gameDir = args[++i];
+        else if (out.save.empty() && !args[i].StartsWith("--"))
+            out.save = args[i];
+        else
+            return false;
+    }
+    return !out.save.empty();
+}
+
+bool ReadGameCatalogue(const wxString& gameDir)
+{
+    bool listed = false;
+    const std::vector<wxString> paths = ListObjDataDirectory(gameDir, &listed);
+    if (!listed) {
+        PrintError(wxString::Format("%s: there is no ObjData directory to read", gameDir));
+        return false;
+    }
+    std::unique_ptr<Progress> progress = StartProgress({"Reading object data files...", int(paths.size()), true});
+    ExchangeObjectCatalogue(ReadObjectCatalogue(paths, *progress));
+    return true;
+}
 
 void PrintError(const wxString& line)
 {

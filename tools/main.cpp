@@ -18,12 +18,17 @@ struct Command {
 const Command Commands[] = {
     {"chunk", "chunk FILE N OUT", "write the decoded bytes of chunk N (from 1) of FILE to OUT", RunChunkCommand},
     {"catalogue", "catalogue GAMEDIR [--xml FILE]", "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
-    {"info", "info SAVE.SV5 [--json]", "show a saved game's header, chunks and checksum", RunInfoCommand},
+    {"info", "info SAVE.SV5 [--game GAMEDIR] [--json]", "show a saved game's header, chunks, checksum, class use and companies", RunInfoCommand},
     {"preview", "preview SAVE.SV5 OUT.png", "write a saved game's preview picture as PNG", RunPreviewCommand},
-    {"objects", "objects SAVE.SV5 [--json]", "list the objects a saved game carries: slot, class, name", RunObjectsCommand},
-    {"companies", "companies SAVE.SV5 [--json]", "list the companies with their flagged vehicles", RunCompaniesCommand},
-    {"edit", "edit SAVE.SV5 --game GAMEDIR CHANGE...",
-     "apply --select NAME, --deselect NAME, --allow C:NAME, --deny C:NAME in order, then save", RunEditCommand},
+    {"picture", "picture OBJ.DAT OUT.png [--image K]",
+     "write an object's picture (or entry K of its image table) as PNG", RunPictureCommand},
+    {"objects", "objects SAVE.SV5 [--game GAMEDIR] [--json]", "list the objects a saved game carries: slot, class, name", RunObjectsCommand},
+    {"companies", "companies SAVE.SV5 [--game GAMEDIR] [--json]", "list the companies with their flagged vehicles", RunCompaniesCommand},
+    {"edit", "edit SAVE.SV5 --game GAMEDIR CHANGE... [--output FILE]",
+     "apply --select NAME, --deselect NAME, --allow C:NAME, --deny C:NAME in order, then --add-required, then save (to FILE)",
+     RunEditCommand},
+    {"deps", "deps SAVE.SV5 --game GAMEDIR [--json]",
+     "list the carried objects that lack objects they require, and whether GAMEDIR has them", RunDepsCommand},
 };
 
 // Messages from the core go to stderr, one line each, in the same words the
@@ -43,8 +48,21 @@ void PrintHelp()
 {
     std::printf("Usage: kestrin-tool COMMAND [ARGUMENTS]\n\nCommands:\n");
     for (const Command& command : Commands)
-        std::printf("  %-52s %s\n", command.usage, command.summary);
-    std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written.\n");
+        std::printf("  %-54s %s\n", command.usage, command.summary);
+    std::printf("\nNames: info, objects and companies show the names stored in the saved game's slots.\n"
+                "With --game GAMEDIR they read GAMEDIR/ObjData first, as the editor does, and show names\n"
+                "as the editor does: a slot that holds an object under another name than its file's\n"
+                "stands under the file's name, and objects the directory lacks are marked.\n"
+                "edit selects an object only while its class has a free slot: its capacity less the\n"
+                "slots held by objects the game directory lacks. --deselect and --deny remove one\n"
+                "occurrence of the name; --select and --allow add none twice.\n"
+                "Objects name others they require (a track its tunnel and bridges, a vehicle its track\n"
+                "and sounds); the game loads a saved game without them but leaves those references\n"
+                "empty. --add-required adds, before saving, the missing required objects that GAMEDIR\n"
+                "has and their classes have room for, with what they require in turn; a warning\n"
+                "names each that cannot be added.\n");
+    std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written,\n"
+                "3 (deps) a carried object lacks an object it requires.\n");
 }
 
 }  // namespace

@@ -118,27 +118,33 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
         SaveGameFile file(path);
         ASSERT_TRUE(file.IsOk()) << file.GetProblem();
         GameDataBlock& state = *file.GetGameData();
-        EXPECT_EQ(state.m_companies[0].m_vehicles, NameList({"LOCOA"}));
-        EXPECT_EQ(state.m_companies[3].m_vehicles, NameList({"LOCOB"}));
+        EXPECT_EQ(state.m_companies[0].GetVehicles(), NameList({"LOCOA"}));
+        EXPECT_EQ(state.m_companies[3].GetVehicles(), NameList({"LOCOB"}));
 
         // LOCOA turned off, LOCOC takes its slot; company 5 gets LOCOC, company 3 keeps LOCOB.
         ObjDataListBlock& table = *file.GetObjDataList();
-        table.m_selected[Vehicles].Remove("LOCOA");
-        table.m_selected[Vehicles].Add("LOCOC");
-        state.m_companies[5].m_vehicles.Add("LOCOC");
+        table.DeselectObject(*GetObjectCatalogue().FindObject("LOCOA"));
+        ASSERT_EQ(table.SelectObject(*GetObjectCatalogue().FindObject("LOCOC")), "");
+        state.m_companies[5].AllowVehicle("LOCOC");
         LogCapture log;
         ASSERT_TRUE(file.Save(path));
 
         SaveGameFile saved(path);
         ASSERT_TRUE(saved.IsOk());
         EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle], "LOCOC");
-        EXPECT_EQ(saved.GetGameData()->m_companies[5].m_vehicles, NameList({"LOCOC"}));
-        // Against the game state as built, only the flag bytes changed on the disk.
+        EXPECT_EQ(saved.GetGameData()->m_companies[5].GetVehicles(), NameList({"LOCOC"}));
+        // Against the game state as built, only the flag bytes changed on the
+        // disk, and the vehicle-type mask of company 5, whose list of vehicles
+        // changed (company 0 still names LOCOA).
         Bytes expected = builder.Decoded(SaveChunkId::GameState);
         expected[FlagsOffset(*layout, 0)] = 0x00;      // LOCOA gone, empty-slot flag cleared
         expected[FlagsOffset(*layout, 0) + 1] = 0x00;
         expected[FlagsOffset(*layout, 3)] = 0x02;      // LOCOB stays in slot 1
         expected[FlagsOffset(*layout, 5)] = 0x01;      // LOCOC in slot 0
+        const uint16_t locoType = uint16_t(1u << GetObjectCatalogue().FindObject("LOCOC")->GetVehicleType());
+        const size_t types5 = RecordOffset(*layout, 5) + GameState::VehicleTypesOffset;
+        expected[types5] = uint8_t(locoType);
+        expected[types5 + 1] = uint8_t(locoType >> 8);
         const Bytes onDisk = GameStateOnDisk(path);
         ASSERT_EQ(onDisk.size(), expected.size());
         EXPECT_TRUE(onDisk == expected);

@@ -5,6 +5,10 @@
 // saved game is refused with one error, an object file is left out of the
 // catalogue with one line; the file stays as it was; and reading takes no
 // more memory than reading the sound file does, plus the damaged file's size.
+// Damaged image tables (each record field out of range, rows and runs past
+// the end, cut tables) give no picture, and drawing takes no more memory than
+// the picture of the sound object; a damaged entry is refused before any
+// of its pixels is allocated.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,11 +22,14 @@
 #include <wx/mstream.h>
 
 #include "format/Block.h"
+#include "format/ByteReader.h"
 #include "format/GameDataBlock.h"
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/ObjectPicture.h"
+#include "support/ImageTableBuilder.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "heapmeter/HeapMeter.h"
@@ -366,4 +373,135 @@ TEST(MalformedSweep, DamagedObjectFilesAreLeftOutWithOneLineAndLeftAsTheyWere)
         }
     }
     EXPECT_GT(variants, 1000u);
+}
+
+namespace {
+
+struct DamagedTable {
+    std::string what;
+    Bytes data;
+    bool tableRefused;  // otherwise entry is refused
+    size_t entry;
+};
+
+Bytes WithU32(Bytes data, size_t at, uint32_t value, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        data.at(at + i) = uint8_t(value >> (8 * i));
+    return data;
+}
+
+// Entries whose records are damaged field by field: the first, the last and
+// those the picture draws.
+std::vector<size_t> EntriesToDamage(const ImageTable& table, int objectClass)
+{
+    std::vector<size_t> entries = {0, table.GetCount() - 1};
+    if (objectClass == 13 && table.GetCount() > 1)
+        entries.push_back(1);
+    if (objectClass == 23)
+        entries.push_back(6);
+    return entries;
+}
+
+// Every field of a record out of range; every row offset and run of a
+// run-length entry past the end or beyond its width; cut tables.
+std::vector<DamagedTable> TableDamage(const ObjectImages& sound)
+{
+    using namespace ImageLayout;
+    const ImageTable& table = sound.GetTable();
+    const Bytes& data = sound.GetData();
+    const size_t records = table.GetStart() + HeaderSize;
+    const size_t pixels = records + RecordSize * table.GetCount();
+    const uint32_t pixelSize = uint32_t(table.GetPixelDataSize());
+    std::vector<DamagedTable> out;
+    for (size_t k : EntriesToDamage(table, sound.GetObjectClass())) {
+        const size_t record = records + RecordSize * k;
+        const std::string entry = "entry " + std::to_string(k) + " ";
+        for (uint32_t offset : {pixelSize + 1, 0xFFFFFFFFu, 0x80000000u})
+            out.push_back({entry + "offset " + std::to_string(offset), WithU32(data, record + RecordOffset, offset, 4),
+                           false, k});
+        for (size_t field : {RecordWidth, RecordHeight})
+            for (uint32_t side : {0xFFFFu, 0x8000u, 4097u, 0x7FFFu})
+                out.push_back({entry + "side " + std::to_string(field) + " " + std::to_string(side),
+                               WithU32(data, record + field, side, 2), false, k});
+        if (!table.GetEntry(k).IsRunLength())
+            out.push_back({entry + "plain at the end", WithU32(data, record + RecordOffset, pixelSize, 4), false, k});
+        if (k == 0)
+            out.push_back({entry + "duplicate", WithU32(data, record + RecordFlags, ImageFlags::Duplicate, 2), false, k});
+        if (!table.GetEntry(k).IsRunLength())
+            continue;
+        const size_t image = pixels + table.GetEntry(k).offset;
+        const size_t rowEnd = pixelSize - table.GetEntry(k).offset;
+        for (int y : {0, table.GetEntry(k).height - 1}) {
+            const size_t row = image + 2 * size_t(y);
+            const std::string where = entry + "row " + std::to_string(y) + " ";
+            out.push_back({where + "offset past the end", WithU32(data, row, uint32_t(rowEnd), 2), false, k});
+            out.push_back({where + "offset at the last byte", WithU32(data, row, uint32_t(rowEnd - 1), 2), false, k});
+            const size_t run = image + GetU16LE(&data[row]);
+            out.push_back({where + "run beyond the width", WithU32(data, run + 1, 0xFF, 1), false, k});
+            out.push_back({where + "run of 127", WithU32(data, run, 0x7F | (data[run] & 0x80), 1), false, k});
+        }
+    }
+    const size_t cuts[] = {table.GetStart(), table.GetStart() + 4, records - 1, records + RecordSize / 2,
+                           pixels - 1, pixels, pixels + pixelSize / 2, data.size() - 1};
+    for (size_t cut : cuts)
+        out.push_back({"cut at " + std::to_string(cut), Truncated(data, cut), true, 0});
+    Bytes longer = data;
+    longer.push_back(0);
+    out.push_back({"one byte more", longer, true, 0});
+    for (uint32_t count : {uint32_t(table.GetCount() + 1), uint32_t(table.GetCount() - 1), 0x10000000u, 0xFFFFFFFFu})
+        out.push_back({"count " + std::to_string(count), WithU32(data, table.GetStart(), count, 4), true, 0});
+    for (uint32_t size : {pixelSize + 1, pixelSize - 1, 0xFFFFFFFFu})
+        out.push_back({"pixel size " + std::to_string(size), WithU32(data, table.GetStart() + 4, size, 4), true, 0});
+    return out;
+}
+
+std::vector<ObjectImages> SoundTables()
+{
+    std::vector<ObjectImages> sound;
+    for (const char* file : {"OG_TUNNEL1.dat", "OG_BUSSTOP.dat", "OG_TRAM2.dat"})
+        sound.emplace_back(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file);
+    const ImageTableBuilder table = ImageTableBuilder()
+                                        .RunLength(4, {{{0, {5, 6}}, {3, {7}}}, {}})
+                                        .Plain(2, 2, {1, 2, 3, 4})
+                                        .Duplicate(1, 1)
+                                        .Colours(20, {{1, 2, 3}});
+    sound.emplace_back(13, ObjectBuilder(13, "TUNNEL").Tail(table.Build()).Data());
+    return sound;
+}
+
+}  // namespace
+
+TEST(MalformedSweep, DamagedImageTablesGiveNoPictureAndStayWithinTheirData)
+{
+    size_t variants = 0;
+    for (const ObjectImages& sound : SoundTables()) {
+        ASSERT_TRUE(sound.IsOk()) << sound.GetProblem();
+        const int objectClass = sound.GetObjectClass();
+        size_t soundPeak = 0;
+        soundPeak = PeakDuring([&] { ASSERT_TRUE(DrawObjectPicture(ObjectImages(objectClass, sound.GetData())).IsOk()); });
+        for (const DamagedTable& d : TableDamage(sound)) {
+            SCOPED_TRACE(std::to_string(objectClass) + ": " + d.what);
+            ++variants;
+            ObjectPicture picture;
+            const size_t peak = PeakDuring([&] { picture = DrawObjectPicture(ObjectImages(objectClass, d.data)); });
+            EXPECT_LE(peak, soundPeak + d.data.size() + HeapSlack);
+            const ObjectImages damaged(objectClass, d.data);
+            if (d.tableRefused) {
+                EXPECT_FALSE(damaged.IsOk());
+                EXPECT_FALSE(picture.IsOk());
+                EXPECT_TRUE(picture.image.rgba.empty());
+                continue;
+            }
+            ASSERT_TRUE(damaged.IsOk()) << damaged.GetProblem();
+            const wxString problem = damaged.GetTable().CheckEntry(d.entry);
+            EXPECT_FALSE(problem.empty());
+            ObjectPicture one;
+            const size_t entryPeak = PeakDuring([&] { one = DrawTableImage(damaged, d.entry); });
+            EXPECT_LE(entryPeak, HeapSlack);
+            EXPECT_EQ(one.problem, problem);
+            EXPECT_TRUE(one.image.rgba.empty());
+        }
+    }
+    EXPECT_GT(variants, 200u);
 }

@@ -300,11 +300,13 @@ TEST(ObjectCatalogueLinks, UsesAndUsedByFollowTheirCaseRules)
     EXPECT_EQ(ToNames(catalogue.FindObject("SND1")->GetUsedByNames()), Names({"BUS"}));
 }
 
-TEST(ObjectCatalogueLinks, LowerCaseDependencyFindsItsEntryButDoesNotCountAsUse)
+// One resolution serves both lists: the entry a reference finds for "Uses"
+// lists the referring object under "Used by", whatever the case of the name.
+TEST(ObjectCatalogueLinks, LowerCaseDependencyFindsItsEntryForUsesAndUsedByAlike)
 {
     const ObjectCatalogue catalogue = Catalogue({Entry("BUS", 23, "Bus", {"road1"}), Entry("ROAD1", 20, "Road")});
     EXPECT_EQ(ToNames(catalogue.FindObject("BUS")->GetUses()), Names({"Road"}));
-    EXPECT_TRUE(catalogue.FindObject("ROAD1")->GetUsedByNames().empty());
+    EXPECT_EQ(ToNames(catalogue.FindObject("ROAD1")->GetUsedByNames()), Names({"BUS"}));
 }
 
 TEST(ObjectCatalogueLinks, EveryEntryWithTheSameNameIsUsed)

@@ -6,6 +6,7 @@
 #include "objects/ObjectCatalogue.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
+#include "support/SelectionTestAccess.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -55,6 +56,14 @@ Bytes SlotBytes(const SaveGameFile& file, size_t slot)
 
 const Bytes Empty16(16, 0xFF);
 
+const ObjDataFile& Entry(const wxString& name)
+{
+    const ObjDataFile* entry = GetObjectCatalogue().FindObject(name);
+    if (!entry)
+        throw std::logic_error("no such catalogue entry");
+    return *entry;
+}
+
 }  // namespace
 
 TEST(ObjectTable, ReadsSlotNamesAndSelectionsByClass)
@@ -76,10 +85,10 @@ TEST(ObjectTable, ReadsSlotNamesAndSelectionsByClass)
     EXPECT_EQ(table.m_slotNames[FirstVehicle + 1], "");
     EXPECT_EQ(table.m_slotNames[FirstVehicle + 5], "ABC");
     EXPECT_EQ(table.m_slotNames[FirstCargo + 1], "ODDCLASS");
-    EXPECT_EQ(table.m_selected[Vehicles], NameList({"LOCO1", "LOCO2", "ABC"}));
-    EXPECT_EQ(table.m_selected[Cargo], NameList({"COAL"}));
+    EXPECT_EQ(table.GetSelected(Vehicles), NameList({"LOCO1", "LOCO2", "ABC"}));
+    EXPECT_EQ(table.GetSelected(Cargo), NameList({"COAL"}));
     for (int c = 0; c < ObjectClassCount; ++c)
-        EXPECT_EQ(table.m_selected[size_t(c)].Index("ODDCLASS"), wxNOT_FOUND);
+        EXPECT_EQ(table.GetSelected(c).Index("ODDCLASS"), wxNOT_FOUND);
 }
 
 TEST(ObjectTable, MatchesSlotsToFilesNamedOtherwiseThanTheirHeader)
@@ -96,7 +105,7 @@ TEST(ObjectTable, MatchesSlotsToFilesNamedOtherwiseThanTheirHeader)
     ASSERT_TRUE(file.IsOk());
     ObjDataListBlock& table = *file.GetObjDataList();
     EXPECT_EQ(table.m_slotNames[FirstVehicle], "OG_LOCO");
-    EXPECT_EQ(table.m_selected[Vehicles], NameList({"OG_LOCO"}));
+    EXPECT_EQ(table.GetSelected(Vehicles), NameList({"OG_LOCO"}));
 
     // Ticking it again must not place it twice; the slot keeps the file's header.
     ASSERT_TRUE(file.Save(path));
@@ -136,7 +145,7 @@ TEST(ObjectTable, TurningOffEmptiesTheSlotWithOneWarning)
                               .Slot(FirstVehicle + 1, game.Object("LOCO2").Header())
                               .Write(saves);
     SaveGameFile file(path);
-    file.GetObjDataList()->m_selected[Vehicles].Remove("LOCO1");
+    file.GetObjDataList()->DeselectObject(Entry("LOCO1"));
     LogCapture log;
     ASSERT_TRUE(file.Save(path));
     ASSERT_EQ(log.Warnings().size(), 1u);
@@ -145,7 +154,7 @@ TEST(ObjectTable, TurningOffEmptiesTheSlotWithOneWarning)
     SaveGameFile saved(path);
     EXPECT_EQ(SlotBytes(saved, FirstVehicle), Empty16);
     EXPECT_EQ(SlotBytes(saved, FirstVehicle + 1), game.Object("LOCO2").Header());
-    EXPECT_EQ(saved.GetObjDataList()->m_selected[Vehicles], NameList({"LOCO2"}));
+    EXPECT_EQ(saved.GetObjDataList()->GetSelected(Vehicles), NameList({"LOCO2"}));
 }
 
 TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked)
@@ -160,12 +169,12 @@ TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked
                               .Write(saves);
     SaveGameFile file(path);
     ObjDataListBlock& table = *file.GetObjDataList();
-    table.m_selected[Vehicles].Remove("OLD1");      // frees slot 0 of the range
-    table.m_selected[Vehicles].Add("NEW2");
-    table.m_selected[Vehicles].Add("NEW1");
-    table.m_selected[Vehicles].Add("NEW2");         // listed twice, placed once
-    table.m_selected[Vehicles].Add("NOTINGAME");   // no catalogue entry: skipped
-    table.m_selected[Cargo].Add("COAL");
+    table.DeselectObject(Entry("OLD1"));             // frees slot 0 of the range
+    ASSERT_EQ(table.SelectObject(Entry("NEW2")), "");
+    ASSERT_EQ(table.SelectObject(Entry("NEW1")), "");
+    SelectionTestAccess::Selected(table, Vehicles).Add("NEW2");       // listed twice, placed once
+    SelectionTestAccess::Selected(table, Vehicles).Add("NOTINGAME");  // no catalogue entry: skipped
+    ASSERT_EQ(table.SelectObject(Entry("COAL")), "");
     LogCapture log;
     ASSERT_TRUE(file.Save(path));
     EXPECT_EQ(log.Warnings().size(), 1u);  // OLD1 turned off
@@ -190,7 +199,8 @@ TEST(ObjectTable, AFullClassRangeTakesNothingMoreAndSaysSo)
     const size_t waterSlot = size_t(ObjectClassFirstSlot(Water));
     const wxString path = SaveBuilder().Slot(waterSlot, game.Object("WATER1").Header()).Write(saves);
     SaveGameFile file(path);
-    file.GetObjDataList()->m_selected[Water].Add("WATER2");
+    // The editing operations refuse this; a list that holds it anyway must still save.
+    SelectionTestAccess::Selected(*file.GetObjDataList(), Water).Add("WATER2");
     LogCapture log;
     ASSERT_TRUE(file.Save(path));
     ASSERT_EQ(log.Warnings().size(), 1u);
@@ -207,7 +217,7 @@ TEST(ObjectTable, TheLastClassOwnsTheLastSlot)
     TempDir saves;
     const wxString path = SaveBuilder().Write(saves);
     SaveGameFile file(path);
-    file.GetObjDataList()->m_selected[33].Add("TEXTS");
+    ASSERT_EQ(file.GetObjDataList()->SelectObject(Entry("TEXTS")), "");
     ASSERT_TRUE(file.Save(path));
     EXPECT_EQ(file.GetObjDataList()->m_slotNames[858], "TEXTS");
     EXPECT_EQ(file.GetObjDataList()->m_slotNames[857], "");

@@ -104,7 +104,7 @@ TEST(ToolEdit, ARealisticEditEndToEnd)
     ASSERT_TRUE(saved.IsOk());
     EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle], "LOCOC");
     EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle + 1], "LOCOB");
-    EXPECT_EQ(saved.GetGameData()->m_companies[2].m_vehicles, NameList({"LOCOC"}));
+    EXPECT_EQ(saved.GetGameData()->m_companies[2].GetVehicles(), NameList({"LOCOC"}));
     EXPECT_EQ(saved.GetGameData()->m_companies[2].m_name, "Blue Line");
 }
 
@@ -133,4 +133,49 @@ TEST(ToolEdit, RefusalsChangeNothing)
     // Swapping within the full class goes through: deselect first, then select.
     ToolResult swap = RunTool({"edit", f.Save(), "--game", f.Game(), "--deselect", "WATER1", "--select", "WATER2"});
     EXPECT_EQ(swap.exitCode, 0) << swap.err;
+}
+
+TEST(ToolListings, WithTheGameDirectoryShowNamesAsTheEditorDoes)
+{
+    // OG_LOCO.DAT holds OGLOCO in its header; the save's water slot holds an
+    // object the directory lacks.
+    TempDir game, saves;
+    const ObjectBuilder renamed = ObjectBuilder(Vehicles, "OGLOCO").FileName("OG_LOCO.DAT");
+    WriteObjDataDir(game.Path(), {renamed, ObjectBuilder(Water, "WATER1")});
+    const wxString save = SaveBuilder()
+                              .Slot(FirstVehicle, renamed.Header())
+                              .SlotObject(size_t(ObjectClassFirstSlot(Water)), 0x80 | Water, "GONE")
+                              .Write(saves);
+    const std::string path(save.utf8_str()), gameDir(game.Path().utf8_str());
+
+    ToolResult stored = RunTool({"objects", path});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_EQ(stored.out, " 170   5 Water            GONE\n"
+                          " 389  23 Vehicles         OGLOCO\n");
+    ToolResult shown = RunTool({"objects", path, "--game", gameDir});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(shown.out, " 170   5 Water            GONE  (not in the game directory)\n"
+                         " 389  23 Vehicles         OG_LOCO\n");
+    ToolResult json = RunTool({"objects", "--json", path, "--game", gameDir});
+    EXPECT_NE(json.out.find("\"name\": \"OG_LOCO\", \"missing\": false}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"name\": \"GONE\", \"missing\": true}"), std::string::npos) << json.out;
+
+    ToolResult info = RunTool({"info", path, "--game", gameDir});
+    EXPECT_NE(info.out.find("   5 Water              1/1  1 not in the game directory\n"), std::string::npos)
+        << info.out;
+    ToolResult noDir = RunTool({"companies", path, "--game", path});
+    EXPECT_EQ(noDir.exitCode, 2);
+    EXPECT_NE(noDir.err.find("there is no ObjData directory"), std::string::npos) << noDir.err;
+
+    // The water slot stays with the missing object, so the class has no room.
+    ToolResult edit = RunTool({"edit", path, "--game", gameDir, "--select", "WATER1"});
+    EXPECT_EQ(edit.exitCode, 1);
+    EXPECT_NE(edit.err.find("Too many items selected! The Water hold at most 1 objects, and 1 of their slots hold "
+                            "objects the game directory lacks; nothing was saved."),
+              std::string::npos)
+        << edit.err;
+
+    ToolResult help = RunTool({"--help"});
+    EXPECT_NE(help.out.find("objects SAVE.SV5 [--game GAMEDIR] [--json]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("With --game GAMEDIR"), std::string::npos) << help.out;
 }

@@ -129,13 +129,15 @@ TEST(ToolInfo, ARefusedFileGivesOneLineAndExit2)
     };
     const std::vector<std::string> before = ListNames(dir.Path());
     for (const Case& c : cases) {
-        for (const char* command : {"info", "preview", "objects", "companies", "edit"}) {
+        for (const char* command : {"info", "preview", "objects", "companies", "edit", "deps"}) {
             SCOPED_TRACE(std::string(c.why) + ", " + command);
             std::vector<wxString> args = {command, c.path};
             if (std::string(command) == "preview")
                 args.push_back(dir.File("out.png"));
             if (std::string(command) == "edit")
                 args.insert(args.end(), {"--game", game.Path(), "--select", "LOCO"});
+            if (std::string(command) == "deps")
+                args.insert(args.end(), {"--game", game.Path()});
             const ToolResult result = RunTool(args);
             EXPECT_EQ(result.exitCode, 2);
             EXPECT_EQ(result.out, "");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real editor on a virtual display and drives it with xdotool as a
 # user would: a first start that is cancelled, then a start with the demo game
-# directory, opening its saved game through File/Open, File/Save and File/Exit.
+# directory, opening its saved game through File/Open, File/Save and File/Exit;
+# then a start that opens the saved game named on the command line, and File/Save as.
 # Usage: EditorEndToEnd.sh KESTRIN KESTRIN_DEMO (ctest runs it under xvfb-run).
 set -uo pipefail
 
@@ -115,6 +116,37 @@ for _ in $(seq 300); do [ -f "$save.BAK" ] && break; sleep 0.1; done
 [ -f "$save.BAK" ] || fail "File/Save made no $save.BAK"
 
 echo "File/Exit closes the window and ends the program."
+xdotool windowfocus --sync "$main" key --delay 150 alt+f x
+ended || fail "the editor ended with status $?"
+
+echo "Command line: a relative name opens in its own window once the objects are read."
+cp "$save" "$scratch/before.SV5"
+rm -f "$save.BAK"
+(cd "$scratch/game" && exec "$kestrin" Saves/DEMO.SV5 2>"$scratch/stderr3") &
+pid=$!
+savegame=$(window "^$save\$")
+[ -n "$savegame" ] || fail "kestrin Saves/DEMO.SV5 opened no window for $save"
+main=$(main_frame)
+[ -n "$main" ] || fail "no main frame"
+
+echo "File/Save as writes a new file; the window then bears its name."
+copy=$scratch/game/Saves/COPY.SV5
+xdotool windowactivate --sync "$savegame" 2>/dev/null || xdotool windowfocus --sync "$savegame"
+sleep 0.5
+xdotool windowfocus --sync "$main" key --delay 150 alt+f a
+saveas=$(window '^Save file as$')
+[ -n "$saveas" ] || fail "File/Save as showed no file dialog"
+sleep 0.5
+xdotool windowfocus --sync "$saveas" key ctrl+a type --delay 20 "$copy"
+sleep 0.5
+xdotool key Return
+renamed=$(window "^$copy\$")
+[ -n "$renamed" ] || fail "the window was not renamed to $copy"
+[ -f "$copy" ] || fail "Save as wrote no $copy"
+[ -e "$copy.BAK" ] && fail "Save as kept a .BAK of a file that was not there"
+cmp -s "$save" "$scratch/before.SV5" || fail "Save as changed the original"
+[ -e "$save.BAK" ] && fail "Save as made a .BAK of the original"
+
 xdotool windowfocus --sync "$main" key --delay 150 alt+f x
 ended || fail "the editor ended with status $?"
 echo "passed"

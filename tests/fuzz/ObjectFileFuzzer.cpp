@@ -72,8 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catalogue.ResolveDependencies();
     const ObjDataFile& entry = catalogue.Get(0);
     if (entry.GetUses().size() != entry.GetDepends().size()
-        || entry.GetUsedByNames().size() != entry.GetUsedByDescriptions().size())
+        || entry.GetResolved().size() != entry.GetDepends().size()
+        || entry.GetReferences().size() != entry.GetDepends().size()
+        || entry.GetUsedByNames().size() != entry.GetUsedByDescriptions().size()
+        || entry.GetUsedBy().size() != entry.GetUsedByNames().size())
         __builtin_trap();
+    for (const RequiredObject& required : entry.GetRequired())
+        if (required.entry && required.entry != &catalogue.Get(0) && required.entry != &catalogue.Get(1))
+            __builtin_trap();
     TiXmlPrinter printer;
     entry.MakeCacheElement()->Accept(&printer);
     return 0;

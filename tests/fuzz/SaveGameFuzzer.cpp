@@ -121,22 +121,15 @@ void Edit(SaveGameFile& file, uint8_t choice)
     ObjDataListBlock& table = *file.GetObjDataList();
     const ObjectCatalogue& catalogue = GetObjectCatalogue();
     for (size_t i = 0; i < catalogue.GetCount(); ++i) {
-        const ObjDataFile& entry = catalogue.Get(i);
-        wxArrayString& selected = table.m_selected[size_t(entry.GetObjectClass())];
-        const int at = selected.Index(entry.GetName());
-        if ((choice >> (i % 8)) & 1) {
-            if (at == wxNOT_FOUND)
-                selected.Add(entry.GetName());
-        } else if (at != wxNOT_FOUND) {
-            selected.RemoveAt(size_t(at));
-        }
+        table.SetObjectSelected(catalogue.Get(i), (choice >> (i % 8)) & 1);
     }
     std::vector<CompanyRecord>& companies = file.GetGameData()->m_companies;
     for (size_t c = 0; c < companies.size(); ++c) {
         if ((choice + c) % 3 == 0)
-            companies[c].m_vehicles.Add(catalogue.Get(c % 4).GetName());
+            companies[c].AllowVehicle(catalogue.Get(c % 4).GetName());
         else if ((choice + c) % 3 == 1)
-            companies[c].m_vehicles.Clear();
+            while (!companies[c].GetVehicles().empty())
+                companies[c].DenyVehicle(companies[c].GetVehicles()[0]);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include "format/Progress.h"
@@ -93,5 +94,31 @@ int ExpectQuestion::OnInvoked(wxMessageDialog* dialog) const
         m_seen->parent = dialog->GetParent();
         ++m_seen->count;
     }
+    return m_id;
+}
+
+int ExpectFileDialog::OnInvoked(wxFileDialog* dialog) const
+{
+    if (m_seen) {
+        m_seen->message = dialog->GetMessage();
+        // GTK's chooser reports its folder and name only once shown; the base keeps what it was given.
+        m_seen->directory = dialog->wxFileDialogBase::GetDirectory();
+        m_seen->name = dialog->wxFileDialogBase::GetFilename();
+        m_seen->wildcard = dialog->GetWildcard();
+        m_seen->style = dialog->GetWindowStyleFlag();
+        m_seen->parent = dialog->GetParent();
+        ++m_seen->count;
+    }
+    if (m_id != wxID_OK)
+        return m_id;
+    // GTK's dialog answers GetPath from its chooser, which takes a path set
+    // on it once it has looked at the folder: let it run until then.
+    dialog->SetPath(m_path);
+    const wxStopWatch waited;
+    while (dialog->GetPath() != m_path && waited.Time() < 10000) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    EXPECT_EQ(dialog->GetPath(), m_path) << "the file dialog did not take the path";
     return m_id;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dirdlg.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -100,6 +101,23 @@ protected:
     int OnInvoked(wxMessageDialog* dialog) const override;
 
 private:
+    int m_id;
+    Seen* m_seen;
+};
+
+// A file dialog answered with a path chosen in it (or cancelled), recording
+// what it offered.
+class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog> {
+public:
+    struct Seen { wxString message, directory, name, wildcard; long style = 0; wxWindow* parent = nullptr; int count = 0; };
+    explicit ExpectFileDialog(const wxString& path, int id = wxID_OK, Seen* seen = nullptr)
+        : m_path(path), m_id(id), m_seen(seen) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override;
+
+private:
+    wxString m_path;
     int m_id;
     Seen* m_seen;
 };

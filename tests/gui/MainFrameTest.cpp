@@ -63,11 +63,13 @@ TEST_F(MainFrameTest, IsAStripWithTheFileMenu)
         {0, "&Open...", "Open a locomotion file", true},
         {1, "&Save", "Save a locomotion file", false},
         {2, "Save &as...", "Save a locomotion file under a different name", false},
+        {4, "&Game directory...", "Choose the locomotion directory", true},
         {3, "E&xit", "Close this program", true},
     };
     wxMenu* menu = bar->GetMenu(0);
-    ASSERT_EQ(menu->GetMenuItemCount(), 5u);
+    ASSERT_EQ(menu->GetMenuItemCount(), 7u);
     EXPECT_TRUE(menu->FindItemByPosition(3)->IsSeparator());
+    EXPECT_TRUE(menu->FindItemByPosition(5)->IsSeparator());
     for (const auto& item : items) {
         SCOPED_TRACE(item.label);
         wxMenuItem* found = menu->FindItem(item.id);
@@ -178,7 +180,7 @@ TEST_F(MainFrameTest, SaveGoesToTheWindowActivatedLast)
     CountingWindow* b = OpenWindow("B");
     EXPECT_EQ(frame->GetCurrent(), b);
     EXPECT_TRUE(Enabled(SaveCommand));
-    EXPECT_FALSE(Enabled(SaveAsCommand));
+    EXPECT_TRUE(Enabled(SaveAsCommand));
 
     Activate(a);
     EXPECT_EQ(Listed(), (std::vector<FileWindow*>{b, a}));

@@ -64,8 +64,9 @@ TEST_F(SaveGameWindowTest, ShowsTheSavedGameWithItsPreviewInTheGamesColours)
     EXPECT_FALSE(window->IsChanged());
     wxNotebook* notebook = window->GetNotebook();
     EXPECT_EQ(notebook->GetId(), 6666);
-    ASSERT_EQ(notebook->GetPageCount(), 1u);
+    ASSERT_EQ(notebook->GetPageCount(), 2u);
     EXPECT_EQ(notebook->GetPageText(0), "General");
+    EXPECT_EQ(notebook->GetPageText(1), "ObjData");
     EXPECT_EQ(notebook->GetSelection(), 0);
 
     const wxImage preview = Preview(window);

@@ -1,5 +1,6 @@
 #include "support/ObjectBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -304,4 +305,25 @@ ScopedCatalogue::ScopedCatalogue(const wxString& gameDir) : ScopedCatalogue(Read
 ScopedCatalogue::~ScopedCatalogue()
 {
     ExchangeObjectCatalogue(std::move(*m_previous));
+}
+
+ObjDataFile CatalogueEntry(int objectClass, const std::string& name, const std::string& description,
+                           const std::vector<std::string>& depends)
+{
+    const Bytes bytes = ObjectBuilder(objectClass, name).Header();
+    ObjDataFile::Header header{};
+    std::copy(bytes.begin(), bytes.begin() + long(header.size()), header.begin());
+    wxArrayString names;
+    for (const std::string& dependency : depends)
+        names.Add(wxString::FromUTF8(dependency.c_str()));
+    return ObjDataFile(wxString::FromUTF8(name.c_str()), header, wxString::FromUTF8(description.c_str()), names);
+}
+
+ObjectCatalogue MakeCatalogue(std::vector<ObjDataFile> entries)
+{
+    ObjectCatalogue catalogue;
+    for (ObjDataFile& entry : entries)
+        catalogue.Add(std::move(entry));
+    catalogue.ResolveDependencies();
+    return catalogue;
 }

@@ -84,6 +84,14 @@ wxString WriteObjectFile(const wxString& dir, const ObjectBuilder& object);
 wxString WriteObjDataDir(const wxString& gameDir, const std::vector<ObjectBuilder>& objects);
 
 class ObjectCatalogue;
+class ObjDataFile;
+
+// A catalogue entry made in memory: its header is the one ObjectBuilder would
+// give an object of that class and name; depends names the objects it uses.
+ObjDataFile CatalogueEntry(int objectClass, const std::string& name, const std::string& description,
+                           const std::vector<std::string>& depends = {});
+// A linked catalogue of these entries, in this order.
+ObjectCatalogue MakeCatalogue(std::vector<ObjDataFile> entries);
 
 // Puts a catalogue in place of the program-wide one while it lives, and the
 // previous one back afterwards.

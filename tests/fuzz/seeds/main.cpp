@@ -1,5 +1,5 @@
 // Writes the seed corpora of the fuzz targets: fuzz-seeds DIR makes DIR/chunk,
-// DIR/objectfile and DIR/savegame, one for each target.
+// DIR/objectfile, DIR/savegame and DIR/imagetable, one for each target.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,9 +7,12 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/init.h>
+#include <wx/mstream.h>
 
 #include "format/GameDataBlock.h"
+#include "format/Block.h"
 #include "support/ChunkEncoders.h"
+#include "support/ImageTableBuilder.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
@@ -153,6 +156,59 @@ void SaveSeeds(const wxString& dir)
                                          .Build());
 }
 
+// The image table fuzz target takes a class byte and decoded object data: the
+// real files' data, and built tables of every kind of entry in the classes
+// whose pictures draw them.
+void ImageTableSeeds(const wxString& dir)
+{
+    auto seed = [&dir](const wxString& name, const ObjectBuilder& object) {
+        Bytes bytes = {uint8_t(object.GetObjectClass())};
+        Append(bytes, object.Data());
+        WriteSeed(dir, name, bytes);
+    };
+    const Bytes everyKind = ImageTableBuilder()
+                                .Plain(3, 2, {1, 2, 3, 0, 5, 6}, -1, -2)
+                                .RunLength(6, {{{1, {9, 9}}, {4, {8}}}, {}, {{0, {0, 4}}}}, -3, -3)
+                                .Duplicate(5, 6)
+                                .Plain(2, 1, {0, 246}, 0, 0, 0x00)
+                                .Colours(10, {{1, 2, 3}, {4, 5, 6}})
+                                .Build();
+    seed("tunnel-every-kind", ObjectBuilder(13, "TUNNEL").Tail(everyKind));
+    ImageTableBuilder many;
+    for (int k = 0; k < 110; ++k)
+        many.Plain(2, 2, {uint8_t(k), 7, 246, 0}, k % 5 - 2, k % 3 - 1);
+    seed("track-mod", ObjectBuilder(16, "CATENARY").Byte(4, 1).Tail(many.Build()));
+    seed("street-lights", ObjectBuilder(12, "LIGHTS").Tail(many.Build()));
+    seed("building", ObjectBuilder(28, "HOUSE").Byte(6, 2).Byte(7, 1)
+                         .Variable({5, 7, 0, 0, 0, 0, 1, 0, 0xFF}).Variable(EmptyRef()).Variable(EmptyRef())
+                         .Variable(EmptyRef()).Variable(EmptyRef()).Tail(many.Build()));
+    ObjectBuilder vehicle(23, "TRAIN");
+    vehicle.Byte(2, 3).Byte(4, 2).Variable({0, 0});
+    const uint8_t cars[2][6] = {{10, 10, 0, 0, 0, 0}, {8, 8, 0, 0, 0x81, 0}};
+    const uint8_t bodies[2][8] = {{8, 0, 1, 1, 1, 1, 40, 0x01}, {16, 0, 1, 1, 1, 1, 24, 0x03}};
+    for (size_t i = 0; i < 12; ++i) {
+        vehicle.Byte(0x24 + i, cars[i / 6][i % 6]);
+        if (i < 8)
+            vehicle.Byte(0x3C + i, bodies[0][i]).Byte(0x3C + 30 + i, bodies[1][i]);
+    }
+    vehicle.Byte(0xB4, 1).Byte(0xB5, 0x01);
+    ImageTableBuilder vehicleImages;
+    for (int k = 0; k < 48; ++k)
+        vehicleImages.RunLength(4, {{{0, {uint8_t(k), 246}}, {3, {203}}}, {}}, -2, -1);
+    seed("vehicle", vehicle.Tail(vehicleImages.Build()));
+
+    wxDir real(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata");
+    wxString name;
+    for (bool more = real.GetFirst(&name, "*.dat", wxDIR_FILES); more; more = real.GetNext(&name)) {
+        const Bytes file = ReadAll(real.GetNameWithSep() + name);
+        wxMemoryInputStream in(file.data() + ObjectHeaderSize, file.size() - ObjectHeaderSize);
+        const Block chunk(in);
+        Bytes bytes = {uint8_t(HeaderClass(file.data()))};
+        Append(bytes, chunk.GetData());
+        WriteSeed(dir, name, bytes);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -166,5 +222,6 @@ int main(int argc, char** argv)
     ChunkSeeds(root + "/chunk");
     ObjectSeeds(root + "/objectfile");
     SaveSeeds(root + "/savegame");
+    ImageTableSeeds(root + "/imagetable");
     return 0;
 }

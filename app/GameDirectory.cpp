@@ -1,0 +1,32 @@
+#include "app/GameDirectory.h"
+
+#include <wx/config.h>
+#include <wx/dir.h>
+#include <wx/dirdlg.h>
+#include <wx/log.h>
+
+bool ChooseGameDirectory(wxWindow* parent, const wxString& defaultPath)
+{
+    wxDirDialog dialog(parent, "Please select your locomotion directory", defaultPath, 0);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+
+    const wxString path = dialog.GetPath();
+    bool hasObjData = false;
+    {
+        wxLogNull quiet;  // an unreadable directory gets our one message, not wxDir's as well
+        wxDir dir;
+        hasObjData = !path.empty() && dir.Open(path) && dir.HasSubDirs("ObjData");
+    }
+    if (!hasObjData) {
+        wxLogError("The directory you selected doesn't containt an ObjData subdirectory!");
+        return false;
+    }
+    wxConfigBase* config = wxConfigBase::Get();
+    if (!config)
+        return false;  // the program installs its store before anything asks
+    config->Write("locodir", path);
+    // Kept at once, so a crash later in the run does not make the next start ask again.
+    config->Flush();
+    return true;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <wx/string.h>
+
+class wxWindow;
+
+// Asks for the game's installation directory and stores it under "locodir",
+// but only a directory with an "ObjData" subdirectory. False when the user
+// cancelled or chose one that cannot be the game's (then with one message);
+// nothing is stored then.
+bool ChooseGameDirectory(wxWindow* parent, const wxString& defaultPath);

@@ -1,0 +1,179 @@
+#include "format/RequiredObjects.h"
+
+#include <map>
+#include <unordered_set>
+
+#include "format/ObjDataListBlock.h"
+#include "objects/ObjectCatalogue.h"
+
+namespace {
+
+using NameSet = std::unordered_set<wxString, NameHash>;
+
+NameSet CarriedNames(const ObjDataListBlock& table)
+{
+    NameSet names;
+    for (int c = 0; c < ObjectClassCount; ++c)
+        names.insert(table.GetSelected(c).begin(), table.GetSelected(c).end());
+    return names;
+}
+
+// A slot of an object the game directory lacks stands under its header name,
+// upper-cased, so that is what a reference to it is looked for as.
+bool IsCarriedIn(const NameSet& carried, const RequiredObject& required)
+{
+    return carried.count(required.entry ? required.entry->GetName() : UpperCase(required.reference.name)) != 0;
+}
+
+wxString NotInGameDirectory(const wxString& needer, const wxString& required)
+{
+    return wxString::Format("%s needs %s, which is not in the game directory", needer, required);
+}
+
+// The objects that selecting one takes, required ones first, each with the
+// object that needs it (null for the one asked for).
+struct SelectionPlan {
+    std::vector<std::pair<const ObjDataFile*, const ObjDataFile*>> steps;
+    std::unordered_set<const ObjDataFile*> visited;
+    wxString problem;
+};
+
+void PlanSelection(const ObjDataListBlock& table, const ObjDataFile& entry, const ObjDataFile* needer,
+                   SelectionPlan& plan)
+{
+    if (!plan.problem.empty() || !plan.visited.insert(&entry).second)
+        return;  // a cycle of requirements selects each object once
+    for (const RequiredObject& required : entry.GetRequired()) {
+        if (IsCarried(table, required))
+            continue;
+        if (!required.entry) {
+            plan.problem = NotInGameDirectory(entry.GetName(), required.reference.name);
+            return;
+        }
+        PlanSelection(table, *required.entry, &entry, plan);
+        if (!plan.problem.empty())
+            return;
+    }
+    plan.steps.emplace_back(&entry, needer);
+}
+
+// The first planned object that finds no free slot in its class, and why.
+wxString CheckRoom(ObjDataListBlock& table, const SelectionPlan& plan)
+{
+    std::map<int, int> taken;
+    for (const auto& [object, needer] : plan.steps) {
+        const int objectClass = object->GetObjectClass();
+        if (!IsObjectClass(objectClass))
+            return wxString::Format("%s belongs to no object class", object->GetName());
+        const int wanted = ++taken[objectClass];
+        if (table.GetSelectedCount(objectClass) + wanted <= table.GetSelectionCap(objectClass))
+            continue;
+        if (needer)
+            return wxString::Format("%s needs %s, but the %s have no free slot left", needer->GetName(),
+                                    object->GetName(), ObjectClassName(objectClass));
+        if (wanted == 1)  // its own class is full: the words of a refused tick, and it refuses
+            return table.SelectObject(*object);
+        return wxString::Format("%s and the objects it needs do not fit among the %s", object->GetName(),
+                                ObjectClassName(objectClass));
+    }
+    return wxString();
+}
+
+wxString SelectPlanned(ObjDataListBlock& table, const ObjDataFile& entry, const ObjDataFile* needer,
+                       std::vector<const ObjDataFile*>* added)
+{
+    if (table.IsSelected(entry))
+        return wxString();
+    SelectionPlan plan;
+    PlanSelection(table, entry, needer, plan);
+    if (plan.problem.empty())
+        plan.problem = CheckRoom(table, plan);
+    if (!plan.problem.empty())
+        return plan.problem;
+    std::vector<const ObjDataFile*> done;
+    for (const auto& step : plan.steps) {
+        const wxString problem = table.SelectObject(*step.first);
+        if (!problem.empty()) {  // the room was checked; should the rules differ, undo
+            for (const ObjDataFile* object : done)
+                table.DeselectObject(*object);
+            return problem;
+        }
+        done.push_back(step.first);
+    }
+    if (added)
+        added->insert(added->end(), done.begin(), done.end());
+    return wxString();
+}
+
+}  // namespace
+
+bool IsCarried(const ObjDataListBlock& table, const wxString& name)
+{
+    for (int c = 0; c < ObjectClassCount; ++c) {
+        if (table.GetSelected(c).Index(name) != wxNOT_FOUND)
+            return true;
+    }
+    return false;
+}
+
+bool IsCarried(const ObjDataListBlock& table, const RequiredObject& required)
+{
+    return IsCarried(table, required.entry ? required.entry->GetName() : UpperCase(required.reference.name));
+}
+
+std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table, const ObjectCatalogue& catalogue)
+{
+    const NameSet carried = CarriedNames(table);
+    NameSet seen;
+    std::vector<LackingObject> lacking;
+    for (int c = 0; c < ObjectClassCount; ++c) {
+        for (const wxString& name : table.GetSelected(c)) {
+            if (!seen.insert(name).second)
+                continue;
+            const ObjDataFile* object = catalogue.FindObject(name);
+            if (!object)
+                continue;
+            LackingObject entry{object, {}};
+            for (const RequiredObject& required : object->GetRequired()) {
+                if (!IsCarriedIn(carried, required))
+                    entry.missing.push_back(required);
+            }
+            if (!entry.missing.empty())
+                lacking.push_back(std::move(entry));
+        }
+    }
+    return lacking;
+}
+
+wxString DescribeLacking(const LackingObject& lacking)
+{
+    wxString line = lacking.object->GetName() + " needs ";
+    for (size_t i = 0; i < lacking.missing.size(); ++i) {
+        const RequiredObject& missing = lacking.missing[i];
+        line << (i ? ", " : "")
+             << (missing.entry ? missing.entry->GetName() : missing.reference.name + " (not in the game directory)");
+    }
+    return line;
+}
+
+wxString SelectWithRequired(ObjDataListBlock& table, const ObjDataFile& entry, std::vector<const ObjDataFile*>* added)
+{
+    return SelectPlanned(table, entry, nullptr, added);
+}
+
+RequiredAddition AddRequiredObjects(ObjDataListBlock& table, const ObjectCatalogue& catalogue)
+{
+    RequiredAddition addition;
+    for (const LackingObject& lacking : FindLackingObjects(table, catalogue)) {
+        for (const RequiredObject& missing : lacking.missing) {
+            if (!missing.entry) {
+                addition.notAdded.push_back(NotInGameDirectory(lacking.object->GetName(), missing.reference.name));
+                continue;
+            }
+            const wxString problem = SelectPlanned(table, *missing.entry, lacking.object, &addition.added);
+            if (!problem.empty())
+                addition.notAdded.push_back(problem);
+        }
+    }
+    return addition;
+}

@@ -1,0 +1,216 @@
+#include "pages/ObjDataClassPage.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include "app/SaveGameWindow.h"
+#include "format/ObjDataListBlock.h"
+#include "objects/ObjectCatalogue.h"
+#include "objects/ObjectClass.h"
+#include "pages/LocoCheckListBox.h"
+#include "pages/ObjDataPage.h"
+
+namespace {
+
+// The detail lists are never capped in practice.
+constexpr int DetailListCap = 100000;
+
+// Ticks the items whose object the saved game carries, in any class.
+void TickCarried(LocoCheckListBox* list, const wxArrayString& names, const ObjDataListBlock& table)
+{
+    const int count = std::min(list->GetCount(), int(names.size()));
+    for (int k = 0; k < count; ++k)
+        if (table.IsSelectedInAnyClass(names[size_t(k)]))
+            list->Check(k, true);
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(ObjDataClassPage, wxPanel)
+    EVT_LOCO_CHECKLISTBOX(ObjDataClassPage::OnCheckListBox)
+    EVT_TEXT(wxID_ANY, ObjDataClassPage::OnFilterText)
+wxEND_EVENT_TABLE()
+
+ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjDataListBlock* objDataList,
+                                   int objectClass)
+    : wxPanel(parent, wxID_ANY), m_objDataList(objDataList), m_class(objectClass), m_window(owner->GetWindow())
+{
+    m_filter = new wxTextCtrl(this, wxID_ANY, wxEmptyString);
+    m_filter->SetHint("Filter by description or name");
+    m_objectList = new LocoCheckListBox(this, ObjectListId, ObjectClassCapacity(objectClass));
+    CollectClassEntries();
+    FillObjectList();
+
+    m_caption = new wxStaticText(this, wxID_ANY, "This is the caption", wxDefaultPosition, wxDefaultSize, 0);
+    auto* usesLabel = new wxStaticText(this, wxID_ANY, "Uses");
+    auto* usedByLabel = new wxStaticText(this, wxID_ANY, "Used by");
+    m_usesList = new LocoCheckListBox(this, wxID_ANY, DetailListCap);
+    m_usedByList = new LocoCheckListBox(this, wxID_ANY, DetailListCap);
+    m_usesList->SetCheckable(false);
+    m_usedByList->SetCheckable(false);
+    auto* filler = new wxPanel(this, wxID_ANY);
+    m_statusBar = new wxStatusBar(this, wxID_ANY, 0);
+    m_statusBar->SetFieldsCount(2);
+    UpdateStatus();
+
+    auto* objectColumn = new wxBoxSizer(wxVERTICAL);
+    objectColumn->Add(m_filter, 0, wxEXPAND | wxBOTTOM, 5);
+    objectColumn->Add(m_objectList, 1, wxEXPAND);
+
+    auto* details = new wxFlexGridSizer(2, 2, 0, 0);
+    details->AddGrowableRow(1);
+    details->AddGrowableCol(0);
+    details->AddGrowableCol(1);
+    details->Add(usesLabel, 0, wxEXPAND, 0);
+    details->Add(usedByLabel, 0, wxEXPAND | wxLEFT, 10);
+    details->Add(m_usesList, 0, wxEXPAND, 0);
+    details->Add(m_usedByList, 0, wxEXPAND | wxLEFT, 10);
+
+    auto* rightColumn = new wxFlexGridSizer(3, 1, 0, 0);
+    rightColumn->AddGrowableCol(0);
+    rightColumn->AddGrowableRow(1, 1);
+    rightColumn->AddGrowableRow(2, 1);
+    rightColumn->Add(m_caption, 0, wxEXPAND, 0);
+    rightColumn->Add(details, 0, wxEXPAND);
+    rightColumn->Add(filler, 0, wxEXPAND);
+
+    auto* halves = new wxGridSizer(1, 2, 0, 0);
+    halves->Add(objectColumn, 0, wxEXPAND | wxRIGHT | wxBOTTOM, 10);
+    halves->Add(rightColumn, 0, wxEXPAND);
+
+    auto* outer = new wxFlexGridSizer(2, 1, 0, 0);
+    outer->AddGrowableCol(0);
+    outer->AddGrowableRow(0);
+    outer->Add(halves, 0, wxEXPAND);
+    outer->Add(m_statusBar, 0, wxEXPAND);
+    SetSizer(outer);
+    SetAutoLayout(true);
+    Layout();
+
+    ShowFirstItem();
+}
+
+ObjDataClassPage::~ObjDataClassPage() = default;
+
+void ObjDataClassPage::SetClass(int objectClass)
+{
+    m_class = objectClass;
+    CollectClassEntries();
+    Refill();
+}
+
+void ObjDataClassPage::Refill()
+{
+    FillObjectList();
+    UpdateStatus();
+    ShowFirstItem();
+}
+
+void ObjDataClassPage::CollectClassEntries()
+{
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    m_classEntries.clear();
+    for (size_t i = 0; i < catalogue.GetCount(); ++i)
+        if (catalogue.Get(i).GetObjectClass() == m_class)
+            m_classEntries.push_back(&catalogue.Get(i));
+}
+
+// The cap and the count cover the whole class: an object the filter hides
+// still holds its slot.
+void ObjDataClassPage::FillObjectList()
+{
+    const wxArrayString& selected = m_objDataList->GetSelected(m_class);
+    const std::unordered_set<wxString, NameHash> selectedNames(selected.begin(), selected.end());
+    const wxString filter = UpperCase(m_filter->GetValue());
+    CheckListBatch batch(m_objectList);
+    m_objectList->Clear();
+    m_hiddenChecked = 0;
+    for (const ObjDataFile* entry : m_classEntries) {
+        const bool checked = selectedNames.count(entry->GetName()) > 0;
+        if (PassesFilter(*entry, filter))
+            m_objectList->Append(entry->GetDescription(), const_cast<ObjDataFile*>(entry), checked);
+        else if (checked)
+            ++m_hiddenChecked;
+    }
+    m_objectList->SetMaxChecked(m_objDataList->GetSelectionCap(m_class) - m_hiddenChecked);
+}
+
+// Letter case is ignored as it is for object names: only a to z count.
+bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& upperFilter)
+{
+    return upperFilter.empty() || UpperCase(entry.GetDescription()).Contains(upperFilter)
+           || UpperCase(entry.GetName()).Contains(upperFilter);
+}
+
+void ObjDataClassPage::UpdateStatus()
+{
+    m_statusBar->SetStatusText(wxString::Format("%d %s", int(m_classEntries.size()), ObjectClassName(m_class)), 0);
+    m_statusBar->SetStatusText(wxString::Format("%d/%d items selected", m_objectList->GetCheckedCount() + m_hiddenChecked,
+                                                ObjectClassCapacity(m_class)),
+                               1);
+}
+
+// A class without objects (or a filter that leaves none) has no item to
+// describe: the detail area is then empty.
+void ObjDataClassPage::ShowFirstItem()
+{
+    if (m_objectList->GetCount() > 0) {
+        ShowDetails(0);
+        return;
+    }
+    m_caption->SetLabelText(wxEmptyString);
+    m_usesList->Clear();
+    m_usedByList->Clear();
+    Layout();
+}
+
+void ObjDataClassPage::ShowDetails(int index)
+{
+    const ObjDataFile* entry = ItemEntry(index);
+    m_caption->SetLabelText(entry->GetDescription());
+    m_usesList->SetItems(entry->GetUses());
+    TickCarried(m_usesList, entry->GetDepends(), *m_objDataList);
+    m_usedByList->SetItems(entry->GetUsedByDescriptions());
+    TickCarried(m_usedByList, entry->GetUsedByNames(), *m_objDataList);
+    m_objectList->HighlightItem(index);
+    Layout();  // the caption's length may have changed
+}
+
+const ObjDataFile* ObjDataClassPage::ItemEntry(int index) const
+{
+    return static_cast<const ObjDataFile*>(m_objectList->GetClientData(index));
+}
+
+void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
+{
+    if (event.GetEventObject() != m_objectList)
+        return;  // the detail lists only report the pointer
+    const int index = event.GetItemIndex();
+    if (!event.IsCheckChange()) {
+        ShowDetails(index);
+        return;
+    }
+    m_window->SetChanged();
+    if (index < 0)
+        return;
+    const bool checked = m_objectList->IsChecked(index);
+    const wxString refusal = m_objDataList->SetObjectSelected(*ItemEntry(index), checked);
+    if (!refusal.empty()) {
+        // The list and the selection disagree about the class's room; the
+        // selection decides, and the tick goes.
+        m_objectList->Check(index, false);
+        wxLogError("%s", refusal);
+    }
+    UpdateStatus();
+}
+
+void ObjDataClassPage::OnFilterText(wxCommandEvent&)
+{
+    Refill();
+}

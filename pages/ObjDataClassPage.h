@@ -1,0 +1,75 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/panel.h>
+
+class wxCommandEvent;
+class wxStaticText;
+class wxStatusBar;
+class wxTextCtrl;
+class CheckListBoxEvent;
+class LocoCheckListBox;
+class ObjDataFile;
+class ObjDataListBlock;
+class ObjDataPage;
+class SaveGameWindow;
+
+// Identifier of the object list, the same as its items' check boxes.
+constexpr int ObjectListId = 6000;
+
+// The right side of the "ObjData" page: the catalogue objects of one class,
+// checked when the saved game carries them, with the objects that the one
+// under the pointer uses and is used by, and a status bar. A text above the
+// list narrows it to objects whose description or name holds the text.
+class ObjDataClassPage : public wxPanel {
+public:
+    ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjDataListBlock* objDataList, int objectClass);
+    ~ObjDataClassPage() override;
+
+    // Shows class c, narrowed by the filter text.
+    void SetClass(int objectClass);
+    // Rewrites both status fields.
+    void UpdateStatus();
+    // Fills the detail area for item i of the object list.
+    void ShowDetails(int index);
+
+    int GetClass() const { return m_class; }
+    LocoCheckListBox* GetObjectList() const { return m_objectList; }
+    LocoCheckListBox* GetUsesList() const { return m_usesList; }
+    LocoCheckListBox* GetUsedByList() const { return m_usedByList; }
+    wxStaticText* GetCaption() const { return m_caption; }
+    wxStatusBar* GetStatusBar() const { return m_statusBar; }
+    wxTextCtrl* GetFilter() const { return m_filter; }
+
+private:
+    void OnCheckListBox(CheckListBoxEvent& event);
+    void OnFilterText(wxCommandEvent& event);
+    // The shown class's objects from the catalogue.
+    void CollectClassEntries();
+    // The list, the status and the detail area afresh for the class and filter.
+    void Refill();
+    // Refills the object list with the shown class's objects that pass the filter.
+    void FillObjectList();
+    void ShowFirstItem();
+    const ObjDataFile* ItemEntry(int index) const;
+    static bool PassesFilter(const ObjDataFile& entry, const wxString& upperFilter);
+
+    LocoCheckListBox* m_objectList;
+    LocoCheckListBox* m_usesList;
+    LocoCheckListBox* m_usedByList;
+    wxStaticText* m_caption;
+    ObjDataListBlock* m_objDataList;
+    int m_class;
+    wxStatusBar* m_statusBar;
+    SaveGameWindow* m_window;
+
+    wxTextCtrl* m_filter;
+    // The catalogue's objects of the shown class, in catalogue order, listed or not.
+    std::vector<const ObjDataFile*> m_classEntries;
+    // Selected objects of the class that the filter hides: they count
+    // towards the cap and the status as if they were listed.
+    int m_hiddenChecked = 0;
+
+    wxDECLARE_EVENT_TABLE();
+};

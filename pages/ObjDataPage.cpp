@@ -1,0 +1,39 @@
+#include "pages/ObjDataPage.h"
+
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+
+#include "objects/ObjectClass.h"
+#include "pages/ObjDataClassPage.h"
+
+wxBEGIN_EVENT_TABLE(ObjDataPage, wxPanel)
+    EVT_LISTBOX(ClassListId, ObjDataPage::OnClassSelected)
+wxEND_EVENT_TABLE()
+
+ObjDataPage::ObjDataPage(SaveGameWindow* window, wxWindow* parent, ObjDataListBlock* objDataList)
+    : wxPanel(parent, wxID_ANY), m_window(window)
+{
+    m_classList = new wxListBox(this, ClassListId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+    for (int c = 0; c < ObjectClassCount; ++c)
+        m_classList->Append(ObjectClassName(c));
+    m_classList->SetSelection(0);  // by program: no event
+    m_classPage = new ObjDataClassPage(this, this, objDataList, 0);
+
+    m_sizer = new wxFlexGridSizer(1, 2, 0, 0);
+    m_sizer->AddGrowableRow(0);
+    m_sizer->AddGrowableCol(1);
+    m_sizer->Add(m_classList, 0, wxEXPAND | wxALL, 10);
+    m_sizer->Add(m_classPage, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 10);
+    SetSizer(m_sizer);
+    SetAutoLayout(true);
+    Layout();
+}
+
+ObjDataPage::~ObjDataPage() = default;
+
+void ObjDataPage::OnClassSelected(wxCommandEvent&)
+{
+    const int selected = m_classList->GetSelection();
+    if (IsObjectClass(selected))
+        m_classPage->SetClass(selected);
+}

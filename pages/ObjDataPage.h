@@ -1,0 +1,35 @@
+#pragma once
+
+#include <wx/panel.h>
+
+class wxCommandEvent;
+class wxFlexGridSizer;
+class wxListBox;
+class ObjDataClassPage;
+class ObjDataListBlock;
+class SaveGameWindow;
+
+// Identifier of the list box whose selection drives a page.
+constexpr int ClassListId = 6002;
+
+// The "ObjData" page of a savegame window: the 34 object classes on the
+// left, and beside them one class page that shows the class selected there.
+class ObjDataPage : public wxPanel {
+public:
+    ObjDataPage(SaveGameWindow* window, wxWindow* parent, ObjDataListBlock* objDataList);
+    ~ObjDataPage() override;
+
+    SaveGameWindow* GetWindow() const { return m_window; }
+    ObjDataClassPage* GetClassPage() const { return m_classPage; }
+    wxListBox* GetClassList() const { return m_classList; }
+
+private:
+    void OnClassSelected(wxCommandEvent& event);
+
+    ObjDataClassPage* m_classPage;
+    wxListBox* m_classList;
+    SaveGameWindow* m_window;
+    wxFlexGridSizer* m_sizer;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,411 @@
+// The "ObjData" page in a real savegame window, driven with the pointer and
+// the keyboard; what it did is read back through the core.
+#include <functional>
+
+#include <dlfcn.h>
+
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "GuiTestSupport.h"
+#include "app/FileType.h"
+#include "app/MainFrame.h"
+#include "app/SaveGameWindow.h"
+#include "format/ObjDataListBlock.h"
+#include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
+#include "pages/LocoCheckListBox.h"
+#include "pages/ObjDataClassPage.h"
+#include "pages/ObjDataPage.h"
+#include "support/ObjectBuilder.h"
+#include "support/SaveBuilder.h"
+
+namespace {
+
+constexpr int Water = 5;
+constexpr int Cargo = 8;
+constexpr int Crossings = 11;  // four slots
+constexpr int Tracks = 17;
+constexpr int Snow = 25;       // no objects in the game directory
+const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
+const char TooMany[] = "Too many items selected!";
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() > 20000)
+            return false;
+        wxYield();
+        wxMilliSleep(1);
+    }
+    return true;
+}
+
+// Two presses on one window within the double-click time would make a
+// double click; the display's setting has no wx face.
+void NoDoubleClicks()
+{
+    using GetDisplay = void* (*)();
+    using SetTime = void (*)(void*, unsigned);
+    auto get = reinterpret_cast<GetDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    auto set = reinterpret_cast<SetTime>(dlsym(RTLD_DEFAULT, "gdk_display_set_double_click_time"));
+    if (get && set && get())
+        set(get(), 0);
+}
+
+Bytes Header(int objectClass, const std::string& name)
+{
+    return ObjectBuilder(objectClass, name).Header();
+}
+
+// The game directory, in catalogue order (not sorted): three vehicles, a
+// track, two cargos, five crossings and one object of class 0.
+ObjectCatalogue GameCatalogue()
+{
+    return MakeCatalogue({
+        CatalogueEntry(0, "FACE", "The interface"),
+        CatalogueEntry(VehicleClass, "LOCOZ", "Zeta loco", {"TRACK1", "CARGO1"}),
+        CatalogueEntry(VehicleClass, "LOCOA", "Alpha loco", {"TRACK1"}),
+        CatalogueEntry(VehicleClass, "COACHM", "Mail coach", {"CARGO2"}),
+        CatalogueEntry(Tracks, "TRACK1", "Standard track"),
+        CatalogueEntry(Cargo, "CARGO1", "Passengers"),
+        CatalogueEntry(Cargo, "CARGO2", "Mail"),
+        CatalogueEntry(Crossings, "X1", "Crossing one"),
+        CatalogueEntry(Crossings, "X2", "Crossing two"),
+        CatalogueEntry(Crossings, "X3", "Crossing three"),
+        CatalogueEntry(Crossings, "X4", "Crossing four"),
+        CatalogueEntry(Crossings, "X5", "Crossing five"),
+    });
+}
+
+// The saved game carries LOCOZ and GHOST (which the directory lacks) among
+// the vehicles, CARGO1, and among the crossings X1 and two missing objects,
+// which leave room for one more crossing.
+wxString WriteSave(const TempDir& dir)
+{
+    const size_t firstCrossing = size_t(ObjectClassFirstSlot(Crossings));
+    return SaveBuilder()
+        .Slot(FirstVehicle, Header(VehicleClass, "LOCOZ"))
+        .Slot(FirstVehicle + 1, Header(VehicleClass, "GHOST"))
+        .Slot(size_t(ObjectClassFirstSlot(Cargo)), Header(Cargo, "CARGO1"))
+        .Slot(firstCrossing, Header(Crossings, "X1"))
+        .Slot(firstCrossing + 1, Header(Crossings, "GONE1"))
+        .Slot(firstCrossing + 2, Header(Crossings, "GONE2"))
+        .Write(dir, "GAME.SV5");
+}
+
+class ObjDataPageTest : public AppTest {
+protected:
+    ObjDataPageTest() : catalogue(GameCatalogue()), frame(new MainFrame)
+    {
+        NoDoubleClicks();
+        frame->Show();
+        path = WriteSave(Work());
+        window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
+        if (!window)
+            return;
+        Activate(window);
+        window->SetSize(0, 40, 1000, 700);
+        window->GetNotebook()->SetSelection(1);
+        page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(1));
+        classPage = page ? page->GetClassPage() : nullptr;
+        objects = classPage ? classPage->GetObjectList() : nullptr;
+        window->Raise();
+        WaitFor([this] { return objects && objects->IsShownOnScreen(); });
+    }
+    ~ObjDataPageTest() override
+    {
+        // The pages point into the catalogue, which goes before the base's clean-up.
+        for (wxWindow* left : LiveWindows<wxWindow>())
+            left->Destroy();
+        DeletePendingWindows();
+    }
+
+    ObjDataListBlock& Table() { return *window->GetFile().GetObjDataList(); }
+
+    // Chooses a class in the class list as a user's click would report it.
+    void SelectClass(int objectClass)
+    {
+        wxListBox* list = page->GetClassList();
+        list->SetSelection(objectClass);
+        wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+        event.SetEventObject(list);
+        event.SetInt(objectClass);
+        list->GetEventHandler()->ProcessEvent(event);
+    }
+
+    static wxArrayString Labels(LocoCheckListBox* list)
+    {
+        wxArrayString labels;
+        for (int i = 0; i < list->GetCount(); ++i)
+            labels.Add(list->GetString(i));
+        return labels;
+    }
+    static std::vector<bool> Ticks(LocoCheckListBox* list)
+    {
+        std::vector<bool> ticks;
+        for (int i = 0; i < list->GetCount(); ++i)
+            ticks.push_back(list->IsChecked(i));
+        return ticks;
+    }
+    wxString Status(int field) const { return classPage->GetStatusBar()->GetStatusText(field); }
+    wxString Caption() const { return classPage->GetCaption()->GetLabel(); }
+
+    wxPoint ItemPoint(LocoCheckListBox* list, int index) const
+    {
+        const wxRect rect = list->GetCheckBox(index)->GetScreenRect();
+        return wxPoint(rect.x + 8, rect.y + rect.height / 2);  // on the box's indicator
+    }
+    // Moves the pointer onto an object item; the page shows its details.
+    void Enter(int index)
+    {
+        const wxString description = objects->GetString(index);
+        sim.MouseMove(wxPoint(5, 5));  // off the list first, so that entering is news
+        sim.MouseMove(ItemPoint(objects, index));
+        ASSERT_TRUE(WaitFor([&] { return Caption() == description; })) << "no details for item " << index;
+    }
+    // Clicks an object item and waits until the tick has turned.
+    void Tick(int index)
+    {
+        const bool before = objects->IsChecked(index);
+        Enter(index);
+        sim.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return objects->IsChecked(index) != before; })) << "item " << index;
+    }
+    // Clicks an item that the cap keeps unchecked; waits for its two messages.
+    void RefusedTick(int index, const LogCapture& log)
+    {
+        Enter(index);
+        sim.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return log.Errors().size() >= 2; })) << "no refusal for item " << index;
+    }
+    void TypeFilter(const wxString& text)
+    {
+        wxTextCtrl* filter = classPage->GetFilter();
+        filter->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == filter; }));
+        sim.Char('a', wxMOD_CONTROL);
+        sim.Char(WXK_BACK);
+        if (!text.empty())
+            sim.Text(text.utf8_str());
+        ASSERT_TRUE(WaitFor([&] { return filter->GetValue() == text; })) << "typed: " << filter->GetValue();
+    }
+
+    ScopedCatalogue catalogue;
+    MainFrame* frame;
+    wxString path;
+    SaveGameWindow* window = nullptr;
+    ObjDataPage* page = nullptr;
+    ObjDataClassPage* classPage = nullptr;
+    LocoCheckListBox* objects = nullptr;
+    wxUIActionSimulator sim;
+};
+
+TEST_F(ObjDataPageTest, ListsTheClassesAndShowsTheFirst)
+{
+    ASSERT_NE(page, nullptr);
+    wxListBox* classes = page->GetClassList();
+    EXPECT_EQ(classes->GetId(), 6002);
+    ASSERT_EQ(classes->GetCount(), unsigned(ObjectClassCount));
+    for (int c = 0; c < ObjectClassCount; ++c)
+        EXPECT_EQ(classes->GetString(unsigned(c)), ObjectClassName(c));
+    EXPECT_EQ(classes->GetSelection(), 0);
+    EXPECT_EQ(classPage->GetClass(), 0);
+    EXPECT_EQ(objects->GetId(), 6000);
+    EXPECT_EQ(Labels(objects), NameList({"The interface"}));
+    EXPECT_EQ(Caption(), "The interface");
+    EXPECT_EQ(Status(0), "1 Interfaces");
+    EXPECT_EQ(Status(1), "0/1 items selected");
+    EXPECT_FALSE(window->IsChanged());
+}
+
+TEST_F(ObjDataPageTest, ShowsTheClassInCatalogueOrderAndLeavesUnknownNamesAlone)
+{
+    ASSERT_NE(page, nullptr);
+    SelectClass(VehicleClass);
+    EXPECT_EQ(classPage->GetClass(), VehicleClass);
+    EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach"}));
+    EXPECT_EQ(Ticks(objects), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(objects->GetClientData(1), GetObjectCatalogue().FindObject("LOCOA"));
+    // GHOST, which the game directory lacks, is neither listed nor counted.
+    EXPECT_EQ(Status(0), "3 Vehicles");
+    EXPECT_EQ(Status(1), "1/224 items selected");
+    EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST"}));
+    EXPECT_FALSE(window->IsChanged());
+
+    // Showing a class describes its first object, ticking what the saved game
+    // carries in any class: CARGO1 is a cargo.
+    EXPECT_EQ(Caption(), "Zeta loco");
+    EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Standard track", "Passengers"}));
+    EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false, true}));
+    EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 0);
+    EXPECT_EQ(objects->GetCheckBox(0)->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+}
+
+TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
+{
+    ASSERT_NE(page, nullptr);
+    SelectClass(VehicleClass);
+    Enter(2);
+    EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Mail"}));
+    EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false}));
+    EXPECT_EQ(objects->GetCheckBox(2)->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    EXPECT_EQ(objects->GetCheckBox(0)->GetBackgroundColour(), objects->GetBackgroundColour());
+
+    SelectClass(Cargo);
+    EXPECT_EQ(Caption(), "Passengers");
+    EXPECT_EQ(Labels(classPage->GetUsedByList()), NameList({"Zeta loco"}));
+    EXPECT_EQ(Ticks(classPage->GetUsedByList()), (std::vector<bool>{true}));  // a vehicle: another class
+    Enter(1);
+    EXPECT_EQ(Labels(classPage->GetUsedByList()), NameList({"Mail coach"}));
+    EXPECT_EQ(Ticks(classPage->GetUsedByList()), (std::vector<bool>{false}));
+
+    // The detail lists take no ticks from the user, and say nothing about it.
+    LogCapture log;
+    LocoCheckListBox* usedBy = classPage->GetUsedByList();
+    sim.MouseMove(ItemPoint(usedBy, 0));
+    sim.MouseClick();
+    Enter(0);  // the display delivers in order: the click has been handled
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_FALSE(window->IsChanged());
+    EXPECT_EQ(Table().GetSelected(Cargo), NameList({"CARGO1"}));
+}
+
+TEST_F(ObjDataPageTest, TicksGoIntoTheSelectionAndSurviveAClassSwitch)
+{
+    ASSERT_NE(page, nullptr);
+    SelectClass(VehicleClass);
+    Tick(1);  // Alpha loco on: appended
+    EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST", "LOCOA"}));
+    EXPECT_EQ(Status(1), "2/224 items selected");
+    EXPECT_TRUE(window->IsChanged());
+    Tick(0);  // Zeta loco off: its first occurrence removed
+    EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"GHOST", "LOCOA"}));
+    EXPECT_EQ(Status(1), "1/224 items selected");
+
+    // The details show the selection as it was when the pointer came.
+    SelectClass(Cargo);
+    EXPECT_EQ(Ticks(classPage->GetUsedByList()), (std::vector<bool>{false}));  // Zeta loco is off now
+    SelectClass(VehicleClass);
+    EXPECT_EQ(Ticks(objects), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(Status(1), "1/224 items selected");
+    Tick(0);  // on again: at the end of the list
+    EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"GHOST", "LOCOA", "LOCOZ"}));
+}
+
+TEST_F(ObjDataPageTest, MissingObjectsKeepTheirSlotsSoTheCapIsWhatIsLeft)
+{
+    ASSERT_NE(page, nullptr);
+    SelectClass(Crossings);
+    EXPECT_EQ(Status(0), "5 Crossings");
+    EXPECT_EQ(Status(1), "1/4 items selected");  // GONE1 and GONE2 are not counted, but hold two slots
+    EXPECT_EQ(objects->GetMaxChecked(), 2);
+    Tick(1);
+    EXPECT_EQ(Status(1), "2/4 items selected");
+    {
+        LogCapture log;
+        RefusedTick(2, log);  // the press and the release
+        EXPECT_EQ(log.Errors(), std::vector<wxString>(2, TooMany));
+        EXPECT_FALSE(objects->IsChecked(2));
+        EXPECT_EQ(Table().GetSelected(Crossings), NameList({"X1", "GONE1", "GONE2", "X2"}));
+    }
+    {
+        LogCapture log;
+        Enter(3);  // passing over an item at the cap says nothing
+        Enter(2);
+        EXPECT_TRUE(log.Errors().empty());
+    }
+    Tick(0);  // unticking is always possible; then there is room again
+    Tick(2);
+    EXPECT_EQ(Table().GetSelected(Crossings), NameList({"GONE1", "GONE2", "X2", "X3"}));
+    EXPECT_EQ(Status(1), "2/4 items selected");
+}
+
+TEST_F(ObjDataPageTest, AClassWithoutObjectsShowsAnEmptyPage)
+{
+    ASSERT_NE(page, nullptr);
+    SelectClass(VehicleClass);
+    SelectClass(Snow);
+    EXPECT_EQ(objects->GetCount(), 0);
+    EXPECT_EQ(Caption(), "");
+    EXPECT_EQ(classPage->GetUsesList()->GetCount(), 0);
+    EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 0);
+    EXPECT_EQ(Status(0), "0 Snow");
+    EXPECT_EQ(Status(1), "0/1 items selected");
+    SelectClass(Water);
+    EXPECT_EQ(Status(0), "0 Water");
+}
+
+TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
+{
+    ASSERT_NE(page, nullptr);
+    SelectClass(VehicleClass);
+    TypeFilter("LOCO");  // descriptions, ignoring case
+    EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco"}));
+    EXPECT_EQ(Caption(), "Zeta loco");
+    TypeFilter("coachm");  // names too
+    EXPECT_EQ(Labels(objects), NameList({"Mail coach"}));
+    EXPECT_EQ(Status(0), "3 Vehicles");            // the whole class
+    EXPECT_EQ(Status(1), "1/224 items selected");  // Zeta loco, hidden, still counts
+    TypeFilter("nothing like it");
+    EXPECT_EQ(objects->GetCount(), 0);
+    EXPECT_EQ(Caption(), "");
+    TypeFilter("");
+    EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach"}));
+
+    // The cap counts hidden ticks: one free crossing, taken while hidden.
+    SelectClass(Crossings);
+    TypeFilter("o");
+    Tick(1);  // Crossing two
+    TypeFilter("three");
+    EXPECT_EQ(Labels(objects), NameList({"Crossing three"}));
+    EXPECT_EQ(Status(1), "2/4 items selected");
+    {
+        LogCapture log;
+        RefusedTick(0, log);
+        EXPECT_EQ(log.Errors(), std::vector<wxString>(2, TooMany));
+    }
+
+    // The filter stays when the class changes.
+    SelectClass(VehicleClass);
+    EXPECT_EQ(classPage->GetFilter()->GetValue(), "three");
+    EXPECT_EQ(objects->GetCount(), 0);
+    EXPECT_EQ(Status(0), "3 Vehicles");
+    EXPECT_EQ(Table().GetSelected(Crossings), NameList({"X1", "GONE1", "GONE2", "X2"}));
+}
+
+TEST_F(ObjDataPageTest, ATickIsSavedIntoTheClassRange)
+{
+    ASSERT_NE(page, nullptr);
+    SelectClass(VehicleClass);
+    Tick(1);   // Alpha loco on
+    SelectClass(Crossings);
+    Tick(0);   // X1 off
+    LogCapture log;
+    ChooseCommand(frame, 1);  // File/Save
+    EXPECT_FALSE(window->IsChanged());
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_TRUE(Contains(log.Warnings()[0], "The file X1 was selected in the original file"));
+
+    SaveGameFile saved(path);
+    ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
+    const ObjDataListBlock& table = *saved.GetObjDataList();
+    EXPECT_EQ(table.GetSlotName(FirstVehicle), "LOCOZ");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 1), "GHOST");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 2), "LOCOA");
+    EXPECT_EQ(table.GetSlotClass(FirstVehicle + 2), VehicleClass);
+    EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(Crossings))), "");
+    EXPECT_EQ(table.GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST", "LOCOA"}));
+    EXPECT_EQ(table.GetSelected(Crossings), NameList({"GONE1", "GONE2"}));
+}
+
+}  // namespace
