@@ -1,17 +1,29 @@
 #include "format/FileOps.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <wx/filename.h>
 
 namespace {
+
+// As many links in a row as Linux follows before it reports a loop.
+constexpr int MaxFollowedLinks = 40;
+
+#if defined(__linux__) && defined(SYS_renameat2)
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
+#define KESTRIN_HAVE_EXCHANGE 1
+#endif
 
 FileOps* g_installed = nullptr;
 
@@ -101,6 +113,28 @@ bool PosixFileOps::Rename(const wxString& from, const wxString& to, wxString& pr
     return false;
 }
 
+FileOps::Exchange PosixFileOps::ExchangeFiles(const wxString& a, const wxString& b, wxString& problem)
+{
+#ifdef KESTRIN_HAVE_EXCHANGE
+    // Through syscall, so a C library older than the kernel does not matter.
+    if (::syscall(SYS_renameat2, AT_FDCWD, static_cast<const char*>(a.fn_str()), AT_FDCWD,
+                  static_cast<const char*>(b.fn_str()), RENAME_EXCHANGE) == 0)
+        return Exchange::Done;
+    const int code = errno;
+    // An old kernel, or a file system that cannot swap (some network and
+    // FUSE ones), says so with one of these; nothing has changed then.
+    if (code == ENOSYS || code == EINVAL || code == EOPNOTSUPP || code == EXDEV)
+        return Exchange::NotSupported;
+    problem = ErrnoText(code);
+    return Exchange::Failed;
+#else
+    (void)a;
+    (void)b;
+    (void)problem;
+    return Exchange::NotSupported;
+#endif
+}
+
 bool PosixFileOps::Remove(const wxString& path, wxString& problem)
 {
     if (::unlink(path.fn_str()) == 0)
@@ -121,6 +155,30 @@ bool PosixFileOps::SyncDirectory(const wxString& dir, wxString& problem)
         problem = ErrnoText(errno);
     ::close(fd);
     return synced;
+}
+
+bool ResolveFileLinks(const wxString& path, wxString& resolved, wxString& problem)
+{
+    wxString current = path;
+    for (int followed = 0; followed <= MaxFollowedLinks; ++followed) {
+        struct stat info;
+        if (::lstat(current.fn_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            resolved = current;
+            return true;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(current.fn_str(), target, sizeof target);
+        if (length < 0 || size_t(length) >= sizeof target) {
+            problem = ErrnoText(length < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        const wxString next(target, *wxConvFileName, size_t(length));
+        const wxString dir = wxFileName(current).GetPath();
+        // A relative link counts from the folder that holds it.
+        current = next.StartsWith("/") || dir.empty() ? next : dir + "/" + next;
+    }
+    problem = ErrnoText(ELOOP);
+    return false;
 }
 
 FileOps& GetFileOps()

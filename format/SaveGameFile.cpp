@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -14,17 +15,22 @@
 #include "format/ByteSum.h"
 #include "format/FileOps.h"
 #include "format/GameDataBlock.h"
+#include "format/GameFileType.h"
 #include "format/Header2Block.h"
+#include "format/InputFile.h"
 #include "format/ObjDataListBlock.h"
 #include "format/Progress.h"
 #include "format/StreamRead.h"
+#include "objects/ObjectClass.h"
 
 namespace {
 
 constexpr size_t ChecksumSize = 4;
 constexpr size_t TrailerReadStep = 64 * 1024;
 
-const char* const FileTypeNames[] = {"a saved game", "a scenario", "an object file", "a landscape"};
+// What the editor says of a scenario, wherever it meets one.
+const char* const ScenarioRefusal = "This filetype is not yet supported!";
+const char* const OutOfMemory = "there is not enough memory to read it";
 
 class NoProgress : public Progress {
 public:
@@ -64,6 +70,24 @@ wxString AsSentence(const wxString& reason)
     return reason.EndsWith("!") || reason.EndsWith(".") ? reason : reason + ".";
 }
 
+// An object data file opens with a 16-byte object header, whose first byte
+// is a class byte, and ends with the one chunk after it (the game's object
+// files end there exactly). Where that first byte could also be a chunk
+// encoding (classes 0 to 3 of custom objects), the length after it, made of
+// the header's flags and the first letter of its name, is beyond any saved
+// game. A stream of unknown size is left to the reader.
+bool IsObjectDataFileStart(const uint8_t* start, size_t got, wxFileOffset size)
+{
+    constexpr size_t ObjectStart = ObjectHeaderSize + ChunkHeaderSize;
+    if (got < ObjectStart || size == wxInvalidOffset || !IsObjectClass(HeaderClass(start))
+        || start[ObjectHeaderSize] > MaxCompressionType)
+        return false;
+    const bool endsAsObject = ObjectStart + uint64_t(GetU32LE(start + ObjectHeaderSize + 1)) == uint64_t(size);
+    const bool couldBeSave = start[0] <= MaxCompressionType
+                             && ChunkHeaderSize + uint64_t(GetU32LE(start + 1)) <= SaveGameFile::MaxFileSize;
+    return endsAsObject && !couldBeSave;
+}
+
 }  // namespace
 
 wxString ChunkRoleName(ChunkRole role)
@@ -83,18 +107,9 @@ SaveGameFile::SaveGameFile(const wxString& path) : LocoFile(path)
 {
     wxString problem;
     wxFile file;
-    if (wxFileName::DirExists(path)) {
-        problem = "it is a folder, not a file";
-    } else {
-        wxLogNull quiet;  // the one message below says it all
-        if (!file.Open(path))
-            problem = wxString::Format("it cannot be read (%s)", wxSysErrorMsgStr(wxSysErrorCode()));
-        else if (file.Length() == wxInvalidOffset)
-            problem = "it is not a regular file";
-        else if (file.Length() > wxFileOffset(MaxFileSize))
-            problem = wxString::Format("at %lld bytes it is too large to be a saved game",
-                                       static_cast<long long>(file.Length()));
-    }
+    if (OpenRegularFile(path, file, problem) && file.Length() > wxFileOffset(MaxFileSize))
+        problem = wxString::Format("at %lld bytes it is too large to be a saved game",
+                                   static_cast<long long>(file.Length()));
     if (!problem.empty()) {
         m_problem = problem;
         wxLogError("Cannot open %s: %s", NameOf(path), AsSentence(m_problem));
@@ -113,7 +128,7 @@ SaveGameFile::SaveGameFile(wxInputStream& in, const wxString& path, QuietRead) :
 {
     wxLogNull quiet;
     NoProgress progress;
-    m_problem = Read(in, progress);
+    m_problem = ReadWithinMemory(in, progress);
     if (!m_problem.empty())
         Clear();
 }
@@ -126,14 +141,29 @@ void SaveGameFile::Load(wxInputStream& in)
         // Streams log their own read errors; the reader reports each problem once.
         wxLogNull quiet;
         std::unique_ptr<Progress> progress = StartProgress({"Reading savegame...", 100, false});
-        m_problem = Read(in, *progress);
+        m_problem = ReadWithinMemory(in, *progress);
     }
     if (!m_problem.empty()) {
         Clear();
-        wxLogError("Cannot open %s: %s", NameOf(m_path), AsSentence(m_problem));
+        if (m_refusal.empty())
+            m_refusal = wxString::Format("Cannot open %s: %s", NameOf(m_path), AsSentence(m_problem));
+        wxLogError("%s", m_refusal);
         return;
     }
     NoteChecksum();
+}
+
+// Sizes pass their caps before anything is allocated for them, yet the
+// memory may still not be there; the file is then refused like any other.
+wxString SaveGameFile::ReadWithinMemory(wxInputStream& in, Progress& progress)
+{
+    try {
+        return Read(in, progress);
+    } catch (const std::bad_alloc&) {
+        Clear();
+        m_refusal.clear();
+        return OutOfMemory;
+    }
 }
 
 void SaveGameFile::Clear()
@@ -168,7 +198,9 @@ T* SaveGameFile::ReadChunk(ChunkRole role, wxInputStream& in, wxString& problem,
 wxString SaveGameFile::Read(wxInputStream& in, Progress& progress)
 {
     progress.Update(0);
-    wxString problem;
+    wxString problem = CheckNotObjectDataFile(in);
+    if (!problem.empty())
+        return problem;
     if (!ReadChunk<Block>(ChunkRole::Header, in, problem))
         return problem;
     problem = ReadHeaderFields();
@@ -193,6 +225,23 @@ wxString SaveGameFile::Read(wxInputStream& in, Progress& progress)
     return ReadTrailer(in);
 }
 
+// Told apart before any chunk is read: decoding an object file's header as
+// a chunk only ends in a message about an invalid encoding.
+wxString SaveGameFile::CheckNotObjectDataFile(wxInputStream& in)
+{
+    uint8_t start[ObjectHeaderSize + ChunkHeaderSize];
+    const size_t got = ReadUpTo(in, start, sizeof start);
+    if (got > 0 && in.Ungetch(start, got) != got)
+        return OutOfMemory;
+    const wxFileOffset length = in.GetLength();
+    const wxFileOffset here = in.TellI();
+    const wxFileOffset size = length == wxInvalidOffset || here == wxInvalidOffset ? wxInvalidOffset : length - here;
+    if (!IsObjectDataFileStart(start, got, size))
+        return wxString();
+    m_refusal = wxString::Format("%s is an object data file, not a saved game", NameOf(m_path));
+    return "it is an object data file, not a saved game";
+}
+
 // Scenarios and landscapes have another chunk list, so reading them as a
 // saved game would misplace every chunk after the header.
 wxString SaveGameFile::ReadHeaderFields()
@@ -206,12 +255,14 @@ wxString SaveGameFile::ReadHeaderFields()
     if (!reader.Ok())
         return wxString::Format("%s: it holds %zu bytes, fewer than the %zu of its fields", ChunkLabel(0),
                                 header.GetSize(), HeaderFieldsSize);
+    if (m_fileType == uint8_t(GameFileType::Scenario)) {
+        m_refusal = wxString::Format("%s: %s", NameOf(m_path), ScenarioRefusal);
+        return ScenarioRefusal;
+    }
     if (m_fileType != SavedGameType) {
-        const wxString kind = m_fileType < WXSIZEOF(FileTypeNames)
-                                  ? wxString(FileTypeNames[m_fileType])
-                                  : wxString("of no known kind");
+        const wxString kind = GameFileTypeName(m_fileType);
         return wxString::Format("it is not a saved game (its header says file type %u, %s)", unsigned(m_fileType),
-                                kind);
+                                kind.empty() ? wxString("which the game does not use") : kind);
     }
     if (!(m_flags & SaveDetailsFlag))
         return wxString::Format("it is not a saved game (its header flags 0x%02X lack the save details 0x08)",
@@ -252,16 +303,20 @@ wxString SaveGameFile::ReadTrailer(wxInputStream& in)
     return wxString();
 }
 
+// The game refuses such a file, so the user hears of it once, as a warning;
+// the editor can still read it, and the next save mends it.
 void SaveGameFile::NoteChecksum() const
 {
     const wxString name = NameOf(m_path);
     if (!m_hasStoredChecksum)
-        wxLogInfo("%s ends without a checksum; saving writes one.", name);
+        wxLogWarning("%s: it ends without a checksum (the game would refuse it); saving writes one.", name);
     else if (m_storedChecksum != m_computedChecksum)
-        wxLogInfo("%s: the stored checksum 0x%08X does not match its bytes (0x%08X); saving writes a correct one.",
-                  name, unsigned(m_storedChecksum), unsigned(m_computedChecksum));
+        wxLogWarning("%s: its checksum does not match its contents (the game would refuse it); saving writes a "
+                     "correct one.",
+                     name);
     if (m_hasStoredChecksum && m_trailingBytes > 0)
-        wxLogInfo("%s has %zu bytes after its checksum; saving drops them.", name, m_trailingBytes);
+        wxLogWarning("%s: it has %zu bytes after its checksum, which the game does not write; saving drops them.",
+                     name, m_trailingBytes);
 }
 
 wxString SaveGameFile::ChunkLabel(size_t index) const
@@ -289,7 +344,12 @@ bool SaveGameFile::Save(const wxString& path)
         return false;
     }
     PrepareForSave();
-    const wxString problem = WriteAtomically(path);
+    // Through a link, the file it points to is replaced and the link stays.
+    wxString target, problem;
+    if (ResolveFileLinks(path, target, problem))
+        problem = WriteAtomically(target);
+    else
+        problem = wxString::Format("its link cannot be followed (%s); the file is unchanged", problem);
     if (problem.empty())
         return true;
     wxLogError("Cannot save %s: %s", NameOf(path), AsSentence(problem));
@@ -337,11 +397,11 @@ wxString SaveGameFile::WriteAtomically(const wxString& path)
     wxString problem = WriteTemp(ops, handle);
     if (problem.empty())
         problem = VerifyTemp(temp);
-    if (problem.empty())
-        problem = Replace(ops, temp, path);
-    if (!problem.empty())
+    if (!problem.empty()) {
         ops.Remove(temp, reason);
-    return problem;
+        return problem;
+    }
+    return Replace(ops, temp, path);
 }
 
 wxString SaveGameFile::WriteTemp(FileOps& ops, FileOps::Handle handle)
@@ -412,24 +472,83 @@ wxString SaveGameFile::CompareWith(const SaveGameFile& written) const
     return wxString();
 }
 
-wxString SaveGameFile::Replace(FileOps& ops, const wxString& temp, const wxString& path)
+namespace {
+
+// The exchange has put the new file under the game's name and the previous
+// one under the temporary name; only now does an older backup give way.
+wxString KeepExchangedAsBackup(FileOps& ops, const wxString& temp, const wxString& path)
 {
     const wxString backup = path + ".BAK";
-    const bool hadOriginal = wxFileName::FileExists(path);
     wxString reason;
-    if (hadOriginal && !ops.Rename(path, backup, reason))
-        return wxString::Format("cannot rename it to %s (%s); the file is unchanged", NameOf(backup), reason);
-    if (!ops.Rename(temp, path, reason)) {
-        const wxString problem = wxString::Format("cannot move the new file into its place (%s)", reason);
-        if (!hadOriginal)
-            return problem;
-        wxString restoreReason;
-        if (ops.Rename(backup, path, restoreReason))
-            return problem + "; the file is unchanged";
-        return wxString::Format("%s, nor the previous file back from %s (%s); the previous file is kept as %s",
-                                problem, NameOf(backup), restoreReason, NameOf(backup));
+    if (ops.Rename(temp, backup, reason))
+        return wxString();
+    const wxString problem = wxString::Format("cannot rename it to %s (%s)", NameOf(backup), reason);
+    wxString undoReason;
+    if (ops.ExchangeFiles(temp, path, undoReason) == FileOps::Exchange::Done) {
+        ops.Remove(temp, reason);  // the new file again
+        return problem + "; the file is unchanged";
     }
+    if (undoReason.empty())
+        undoReason = "the system cannot swap the files back";
+    return wxString::Format("%s, nor put the previous file back (%s); %s is the new file and the previous one is "
+                            "kept as %s",
+                            problem, undoReason, NameOf(path), NameOf(temp));
+}
+
+// Where files cannot be exchanged: the previous file moves to the backup name,
+// then the new one into its place, and back again if that fails.
+wxString ReplaceByRenames(FileOps& ops, const wxString& temp, const wxString& path)
+{
+    const wxString backup = path + ".BAK";
+    wxString reason;
+    if (!ops.Rename(path, backup, reason)) {
+        ops.Remove(temp, reason);
+        return wxString::Format("cannot rename it to %s (%s); the file is unchanged", NameOf(backup), reason);
+    }
+    if (ops.Rename(temp, path, reason))
+        return wxString();
+    const wxString problem = wxString::Format("cannot move the new file into its place (%s)", reason);
+    wxString restoreReason;
+    const bool restored = ops.Rename(backup, path, restoreReason);
+    ops.Remove(temp, reason);
+    if (restored)
+        return problem + "; the file is unchanged";
+    return wxString::Format("%s, nor the previous file back from %s (%s); the previous file is kept as %s", problem,
+                            NameOf(backup), restoreReason, NameOf(backup));
+}
+
+}  // namespace
+
+// Puts the verified new file at temp in the place of path, the previous file
+// becoming path + ".BAK". Removes temp itself when it fails, unless temp then
+// holds the only copy of the previous file.
+wxString SaveGameFile::Replace(FileOps& ops, const wxString& temp, const wxString& path)
+{
+    wxString problem;
+    if (!wxFileName::FileExists(path)) {
+        wxString reason;
+        if (!ops.Rename(temp, path, reason)) {
+            ops.Remove(temp, reason);
+            return wxString::Format("cannot move the new file into its place (%s)", reason);
+        }
+    } else {
+        wxString reason;
+        switch (ops.ExchangeFiles(temp, path, reason)) {
+        case FileOps::Exchange::Done:
+            problem = KeepExchangedAsBackup(ops, temp, path);
+            break;
+        case FileOps::Exchange::Failed:
+            ops.Remove(temp, reason);
+            return wxString::Format("cannot move the new file into its place (%s); the file is unchanged", reason);
+        case FileOps::Exchange::NotSupported:
+            problem = ReplaceByRenames(ops, temp, path);
+            break;
+        }
+    }
+    if (!problem.empty())
+        return problem;
     const wxString dir = wxFileName(path).GetPath();
+    wxString reason;
     ops.SyncDirectory(dir.empty() ? wxString(".") : dir, reason);  // the new file is in place already
     return wxString();
 }

@@ -108,7 +108,9 @@ private:
 
     void Load(wxInputStream& in);
     void Clear();
+    wxString ReadWithinMemory(wxInputStream& in, Progress& progress);
     wxString Read(wxInputStream& in, Progress& progress);
+    wxString CheckNotObjectDataFile(wxInputStream& in);
     wxString ReadHeaderFields();
     wxString ReadPackedObjects(wxInputStream& in);
     wxString ReadTrailer(wxInputStream& in);
@@ -129,6 +131,7 @@ private:
     ObjDataListBlock* m_objDataList = nullptr;
     GameDataBlock* m_gameData = nullptr;
     wxString m_problem;
+    wxString m_refusal;  // the whole line that reports m_problem
 
     uint8_t m_fileType = 0;
     uint8_t m_flags = 0;

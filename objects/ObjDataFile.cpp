@@ -1,6 +1,7 @@
 #include "objects/ObjDataFile.h"
 
 #include <algorithm>
+#include <new>
 
 #include <tinyxml.h>
 
@@ -10,6 +11,7 @@
 #include <wx/wfstream.h>
 
 #include "format/ByteReader.h"
+#include "format/InputFile.h"
 #include "format/StreamRead.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjectCatalogue.h"
@@ -73,7 +75,7 @@ ObjDataFile::ObjDataFile(const wxString& path) : LocoFile(path)
 ObjDataFile::ObjDataFile(wxInputStream& in, const wxString& path) : LocoFile(path)
 {
     m_name = UpperCase(wxFileName(path).GetName());
-    Read(in);
+    ReadWithinMemory(in);
 }
 
 ObjDataFile::ObjDataFile(const wxString& name, const Header& header, const wxString& description,
@@ -105,16 +107,29 @@ ObjDataFile::ObjDataFile(const wxString& name, const Header& header, const wxStr
 void ObjDataFile::Read()
 {
     wxFile file;
-    {
-        wxLogNull quiet;  // the reason goes into one message of our own
-        file.Open(m_path);
-    }
-    if (!file.IsOpened()) {
-        m_problem = "the file cannot be opened";
+    if (!OpenRegularFile(m_path, file, m_problem))
+        return;
+    if (file.Length() > wxFileOffset(MaxFileSize)) {
+        m_problem = wxString::Format("at %lld bytes it is too large to be an object data file",
+                                     static_cast<long long>(file.Length()));
         return;
     }
     wxFileInputStream in(file);
-    Read(in);
+    ReadWithinMemory(in);
+}
+
+// Sizes within the caps may still not find the memory; the file is then left
+// out like any other that cannot be used.
+void ObjDataFile::ReadWithinMemory(wxInputStream& in)
+{
+    try {
+        Read(in);
+    } catch (const std::bad_alloc&) {
+        m_description.clear();
+        m_depends.clear();
+        m_references.clear();
+        m_problem = "there is not enough memory to read it";
+    }
 }
 
 void ObjDataFile::Read(wxInputStream& in)

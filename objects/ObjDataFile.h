@@ -31,6 +31,10 @@ class ObjDataFile : public LocoFile {
 public:
     using Header = std::array<uint8_t, ObjectHeaderSize>;
 
+    // The largest real object file is about 1.1 MB; a file above this is
+    // refused before anything is allocated for it.
+    static constexpr size_t MaxFileSize = size_t(64) << 20;
+
     // Reads the file at path. A file that cannot be used is not OK and says
     // why; the catalogue leaves it out. So is one whose data is too short for
     // its class's fixed part, or fails the checksum in its header (the game
@@ -89,6 +93,7 @@ private:
     friend class ObjectCatalogue;
 
     void Read();
+    void ReadWithinMemory(wxInputStream& in);
     void Read(wxInputStream& in);
     void ReadHeaderName();
     void ResolveReferences(const ObjectCatalogue& catalogue);

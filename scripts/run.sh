@@ -10,8 +10,14 @@ top=$(pwd)
 bash scripts/setup.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
+# A new build directory leaves the tests out, so nothing only they need is
+# wanted; one that scripts/test.sh set up keeps them.
+tests=()
+if [ ! -f build/CMakeCache.txt ]; then
+    tests=(-DKESTRIN_TESTS=OFF)
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}"
+cmake --build build -j "$jobs" --target kestrin kestrin-demo
 
 # A stand-in for an installed game: ObjData with objects and Saves/DEMO.SV5.
 # Made once; delete demo-game/ to get a fresh one.

@@ -1,26 +1,26 @@
 #!/usr/bin/env bash
 # Builds Kestrin and runs every test: once as shipped, once with AddressSanitizer
 # and UndefinedBehaviorSanitizer, then a short run of each fuzz target. Tests
-# that open windows run under a virtual display, so no screen is needed.
+# that open windows start a virtual display each (tests/OnOwnDisplay.sh), so
+# no screen is needed. A test that fails fails the run: nothing is retried.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# A test that fails is run once more before it counts: GUI tests share one
-# virtual display, and a rare hiccup there should not hide behind a red build.
 run_tests() {
-    (cd "$1" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --repeat until-pass:2)
+    (cd "$1" && ctest --output-on-failure -j "$jobs")
 }
 
 echo "== Build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 run_tests build
 
 echo "== Build and test with sanitizers"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=ON -DKESTRIN_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=ON -DKESTRIN_BENCH=OFF \
+    -DKESTRIN_TESTS=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -1,3 +1,4 @@
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include "objects/ObjectCatalogue.h"
@@ -19,6 +20,13 @@ int RunCatalogueCommand(const wxArrayString& args)
     if (!usable || gameDir.empty()) {
         PrintError("usage: kestrin-tool catalogue GAMEDIR [--xml FILE]");
         return ExitUsage;
+    }
+
+    // Without ObjData there is nothing to list, and an empty cache file would
+    // only hide the mistake.
+    if (!wxDir::Exists(wxFileName(gameDir, "ObjData").GetFullPath())) {
+        PrintError(wxString::Format("%s has no ObjData folder", gameDir));
+        return ExitRefused;
     }
 
     InstallTerminalProgress();

@@ -2,6 +2,7 @@
 
 #include "format/Block.h"
 #include "format/GameDataBlock.h"
+#include "format/GameFileType.h"
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectClass.h"
@@ -11,7 +12,6 @@
 namespace {
 
 const char* const EncodingNames[] = {"uncompressed", "run-length", "run-length+repeat", "rotate"};
-const char* const FileTypeNames[] = {"saved game", "scenario", "objects", "landscape"};
 // The header's flag bits, lowest first.
 const char* const FlagNames[] = {"raw", "dump", "title sequence", "save details"};
 
@@ -106,8 +106,8 @@ wxString InfoText(const SaveGameFile& file, bool withCatalogue)
 {
     wxString out;
     const uint8_t type = file.GetFileType();
-    out << wxString::Format("file type       %u (%s)\n", unsigned(type),
-                            type < WXSIZEOF(FileTypeNames) ? FileTypeNames[type] : "unknown");
+    const wxString typeName = GameFileTypeName(type);
+    out << wxString::Format("file type       %u (%s)\n", unsigned(type), typeName.empty() ? wxString("unknown") : typeName);
     out << wxString::Format("flags           0x%02X (%s)\n", unsigned(file.GetFlags()), FlagsText(file.GetFlags()));
     out << wxString::Format("packed objects  %u\n", unsigned(file.GetPackedCount()));
     out << wxString::Format("version         0x%X\n", unsigned(file.GetVersion()));

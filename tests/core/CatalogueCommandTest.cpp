@@ -14,11 +14,12 @@ struct ToolRun {
     std::string out;
 };
 
-// Runs kestrin-tool with stderr kept apart from the report on stdout.
-ToolRun RunTool(const std::string& arguments, const wxString& workDir)
+// Runs kestrin-tool with stderr kept apart from the report on stdout, or
+// with both in out.
+ToolRun RunTool(const std::string& arguments, const wxString& workDir, bool withErrors = false)
 {
     const std::string command = "cd '" + std::string(workDir.utf8_str()) + "' && '" KESTRIN_TOOL_PATH "' " +
-                                arguments + " 2>/dev/null";
+                                arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
     ToolRun run{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -78,4 +79,16 @@ TEST(CatalogueCommand, XmlOptionAndFailures)
         SCOPED_TRACE(c.why);
         EXPECT_EQ(RunTool(c.arguments, work.Path()).status, c.status);
     }
+}
+
+// A folder without ObjData is most likely not the game's: one line says so,
+// and no cache file pretends that the game has no objects.
+TEST(CatalogueCommand, AFolderWithoutObjDataGetsOneLineAndNoCache)
+{
+    TempDir notGame, work;
+    const std::string dir(notGame.Path().utf8_str());
+    const ToolRun run = RunTool("catalogue '" + dir + "'", work.Path(), true);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, dir + " has no ObjData folder\n");
+    EXPECT_TRUE(ListNames(work.Path()).empty());
 }

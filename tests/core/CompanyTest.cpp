@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "format/ByteReader.h"
+#include "format/ChunkCodec.h"
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
@@ -38,6 +40,27 @@ size_t FlagsOffset(const GameStateLayout& layout, size_t company)
 size_t StringOffset(const GameStateLayout& layout, size_t entry)
 {
     return layout.userStringsOffset + entry * GameState::UserStringSize;
+}
+
+// The game state of a saved file as it stands on the disk, found by walking
+// the chunk headers by hand: saving writes every chunk uncompressed, and a
+// save without packed objects has the game state as its fourth chunk.
+Bytes GameStateOnDisk(const wxString& path)
+{
+    const Bytes file = ReadAll(path);
+    size_t at = 0;
+    for (int chunk = 1; chunk <= 4; ++chunk) {
+        if (at + ChunkHeaderSize > file.size() || file[at] != 0) {
+            ADD_FAILURE() << "chunk " << chunk << " is not an uncompressed chunk";
+            return Bytes();
+        }
+        const size_t length = GetU32LE(&file[at + 1]);
+        if (chunk == 4 && at + ChunkHeaderSize + length <= file.size())
+            return Bytes(file.begin() + long(at + ChunkHeaderSize), file.begin() + long(at + ChunkHeaderSize + length));
+        at += ChunkHeaderSize + length;
+    }
+    ADD_FAILURE() << "the file ends inside its game state";
+    return Bytes();
 }
 
 }  // namespace
@@ -84,14 +107,14 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
 
         // Company 0 flags LOCOA (k 0) and an empty slot (k 10); company 3 flags LOCOB (k 1).
         TempDir dir;
-        const wxString path = SaveBuilder()
-                                  .Layout(*layout)
-                                  .NoVehicleFlags()
-                                  .Slot(FirstVehicle, objects[0].Header())
-                                  .Slot(FirstVehicle + 1, objects[1].Header())
-                                  .GameStateBytes(FlagsOffset(*layout, 0), {0x01, 0x04})
-                                  .GameStateBytes(FlagsOffset(*layout, 3), {0x02})
-                                  .Write(dir);
+        SaveBuilder builder;
+        builder.Layout(*layout)
+            .NoVehicleFlags()
+            .Slot(FirstVehicle, objects[0].Header())
+            .Slot(FirstVehicle + 1, objects[1].Header())
+            .GameStateBytes(FlagsOffset(*layout, 0), {0x01, 0x04})
+            .GameStateBytes(FlagsOffset(*layout, 3), {0x02});
+        const wxString path = builder.Write(dir);
         SaveGameFile file(path);
         ASSERT_TRUE(file.IsOk()) << file.GetProblem();
         GameDataBlock& state = *file.GetGameData();
@@ -108,16 +131,28 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
 
         SaveGameFile saved(path);
         ASSERT_TRUE(saved.IsOk());
-        const Bytes& bytes = saved.GetGameData()->GetData();
         EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle], "LOCOC");
-        EXPECT_EQ(bytes[FlagsOffset(*layout, 0)], 0x00);      // LOCOA gone, empty-slot flag cleared
-        EXPECT_EQ(bytes[FlagsOffset(*layout, 0) + 1], 0x00);
-        EXPECT_EQ(bytes[FlagsOffset(*layout, 3)], 0x02);      // LOCOB stays in slot 1
-        EXPECT_EQ(bytes[FlagsOffset(*layout, 5)], 0x01);      // LOCOC in slot 0
         EXPECT_EQ(saved.GetGameData()->m_companies[5].GetVehicles(), NameList({"LOCOC"}));
-        // Only the flag bytes changed.
-        Bytes expected = file.GetGameData()->GetData();
-        EXPECT_TRUE(bytes == expected);
+        // Against the game state as built, only the flag bytes changed on the
+        // disk, and the vehicle-type mask of company 5, whose list of vehicles
+        // changed (company 0 still names LOCOA).
+        Bytes expected = builder.Decoded(SaveChunkId::GameState);
+        expected[FlagsOffset(*layout, 0)] = 0x00;      // LOCOA gone, empty-slot flag cleared
+        expected[FlagsOffset(*layout, 0) + 1] = 0x00;
+        expected[FlagsOffset(*layout, 3)] = 0x02;      // LOCOB stays in slot 1
+        expected[FlagsOffset(*layout, 5)] = 0x01;      // LOCOC in slot 0
+        const uint16_t locoType = uint16_t(1u << GetObjectCatalogue().FindObject("LOCOC")->GetVehicleType());
+        const size_t types5 = RecordOffset(*layout, 5) + GameState::VehicleTypesOffset;
+        expected[types5] = uint8_t(locoType);
+        expected[types5 + 1] = uint8_t(locoType >> 8);
+        const Bytes onDisk = GameStateOnDisk(path);
+        ASSERT_EQ(onDisk.size(), expected.size());
+        EXPECT_TRUE(onDisk == expected);
+        for (size_t i = 0; i < onDisk.size(); ++i)
+            if (onDisk[i] != expected[i]) {
+                ADD_FAILURE() << "the game state differs first at byte " << i;
+                break;
+            }
     }
 }
 

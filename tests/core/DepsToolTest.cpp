@@ -84,7 +84,7 @@ TEST(ToolDeps, ExitStatuses)
         {"no game directory", {"deps", f.Save()}, 1, "usage: kestrin-tool deps"},
         {"no ObjData in it", {"deps", f.Save(), "--game", f.Save()}, 2, "no ObjData directory"},
         {"a file that is no saved game", {"deps", f.Game() + "/ObjData/OG_ROADRGH.dat", "--game", f.Game()}, 2,
-         "Cannot open OG_ROADRGH.dat"},
+         "OG_ROADRGH.dat is an object data file, not a saved game"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -209,7 +209,8 @@ std::vector<Damage> SaveDamage(const Bytes& sound, const SaveLayout& layout)
                            Short{SaveChunkId::GameState, 4, GameState::Newer.size}})
         for (size_t size : {size_t(0), s.needed - 1})
             shorter(s.id, chunks[s.chunk], size);
-    for (uint8_t type : {1, 2, 3, 4, 0xFF})
+    out.push_back({"file type 1", SoundSave().FileType(1).Build(), "GAME.SV5: This filetype is not yet supported!"});
+    for (uint8_t type : {2, 3, 4, 0xFF})
         out.push_back({"file type " + std::to_string(type), SoundSave().FileType(type).Build(),
                        "it is not a saved game (its header says file type " + std::to_string(type)});
     for (uint8_t flags : {0x00, 0x01, 0x02, 0x04, 0x07, 0xF7})
@@ -246,7 +247,9 @@ TEST(MalformedSweep, DamagedSavesAreRefusedWithOneErrorAndLeftAsTheyWere)
         ASSERT_FALSE(ok);
         ASSERT_EQ(log.Errors().size(), 1u);
         const wxString& error = log.Errors()[0];
-        EXPECT_TRUE(error.StartsWith("Cannot open GAME.SV5: ")) << error;
+        // A scenario gets the words the editor has for it.
+        EXPECT_TRUE(error.StartsWith("Cannot open GAME.SV5: ") || error == "GAME.SV5: This filetype is not yet supported!")
+            << error;
         EXPECT_TRUE(Contains(error, wxString::FromUTF8(d.inMessage))) << error;
     }
     EXPECT_GT(damage.size(), 400u);

@@ -387,7 +387,7 @@ TEST(ObjectFile, UnusableFilesSayWhy)
     LogCapture log;
     const ObjDataFile missing("/nonexistent/dir/NONE.DAT");
     EXPECT_FALSE(missing.IsOk());
-    EXPECT_TRUE(Contains(missing.GetProblem(), "cannot be opened"));
+    EXPECT_TRUE(Contains(missing.GetProblem(), "it cannot be read (No such file or directory)"));
     EXPECT_TRUE(log.Errors().empty());
 }
 

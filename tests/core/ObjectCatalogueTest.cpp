@@ -125,6 +125,9 @@ TEST(ObjectCatalogueLoad, KeepsListingOrderAndOnlyObjectFiles)
 
 TEST(ObjectCatalogueLoad, ProgressCountsEveryListedFile)
 {
+    // Loading replaces the program-wide catalogue; this puts the empty one back
+    // however the test ends.
+    ScopedCatalogue restore{ObjectCatalogue()};
     TempDir game;
     WriteObjDataDir(game.Path(), {ObjectBuilder(8, "QX42").FileName("QX42.dat")});
     game.Write("ObjData/QX42.txt", {1});
@@ -140,7 +143,6 @@ TEST(ObjectCatalogueLoad, ProgressCountsEveryListedFile)
     EXPECT_EQ(progress.log.values, std::vector<int>({0, 1, 2}));
     EXPECT_EQ(progress.log.finished, 1);
     EXPECT_EQ(CatalogueNames(GetObjectCatalogue()), Names({"QX42"}));
-    ExchangeObjectCatalogue(ObjectCatalogue());
 }
 
 TEST(ObjectCatalogueLoad, UnusableFilesAreLeftOutWithOneLineEach)
@@ -198,6 +200,7 @@ TEST(ObjectCatalogueLoad, NamesDifferingInCaseReadTheFirstListedFile)
 
 TEST(ObjectCatalogueLoad, MissingDirectoryGivesAnEmptyCatalogueAndCache)
 {
+    ScopedCatalogue restore{ObjectCatalogue()};
     TempDir game, work;
     LogCapture log;
     ProgressRecorder progress;
@@ -207,11 +210,11 @@ TEST(ObjectCatalogueLoad, MissingDirectoryGivesAnEmptyCatalogueAndCache)
     EXPECT_EQ(progress.log.requests.at(0).maximum, 0);
     EXPECT_EQ(ReadText(work.File("objcache.xml")), "<objdatacache />\n");
     EXPECT_TRUE(log.Errors().empty() && log.Warnings().empty());
-    ExchangeObjectCatalogue(ObjectCatalogue());
 }
 
 TEST(ObjectCatalogueLoad, StartUpReadsLocodirAndWritesTheCacheIntoTheWorkingDirectory)
 {
+    ScopedCatalogue restore{ObjectCatalogue()};
     TempDir game, work;
     WriteObjDataDir(game.Path(), {ObjectBuilder(23, "BUS1").Description("Bus").Uses({{20, "ROAD1"}}),
                                   ObjectBuilder(20, "ROAD1").Description("Road").Uses({{13, "TUNNEL"}})});
@@ -236,7 +239,6 @@ TEST(ObjectCatalogueLoad, StartUpReadsLocodirAndWritesTheCacheIntoTheWorkingDire
     EXPECT_NE(first.find("<file name=\"BUS1\" class=\"23\" description=\"Bus\">"), std::string::npos);
     EXPECT_EQ(first, second);  // an unchanged directory gives the same file
     EXPECT_FALSE(FileExists(game.File("objcache.xml")));
-    ExchangeObjectCatalogue(ObjectCatalogue());
 }
 
 TEST(ObjectCatalogueLookup, FirstMatchInCatalogueOrder)

@@ -3,6 +3,7 @@
 #include <wx/wfstream.h>
 
 #include "format/ByteReader.h"
+#include "format/SaveGameFile.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjDataFile.h"
 #include "support/ObjectBuilder.h"
@@ -80,6 +81,16 @@ TEST_P(RealObjectFile, ReadsAsTheGameDoes)
     EXPECT_EQ(HeaderOrigin(header.data()), ObjectOrigin::Community);
     EXPECT_EQ(GetU32LE(header.data() + HeaderChecksumOffset), expected.checksum);
     EXPECT_TRUE(log.Errors().empty() && log.Warnings().empty());
+}
+
+// Opened as a saved game, an object file is named for what it is.
+TEST_P(RealObjectFile, IsNoSavedGame)
+{
+    LogCapture log;
+    const SaveGameFile file(RealPath(GetParam().file));
+    EXPECT_FALSE(file.IsOk());
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0], wxString(GetParam().file) + " is an object data file, not a saved game");
 }
 
 // The stored checksum covers the decoded data, and where the class has an

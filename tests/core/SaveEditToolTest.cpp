@@ -119,7 +119,8 @@ TEST(ToolEdit, RefusalsChangeNothing)
         {"company out of range", {"edit", f.Save(), "--game", f.Game(), "--allow", "15:LOCOA"}, 1, "usage"},
         {"no game directory", {"edit", f.Save(), "--select", "LOCOC"}, 1, "usage"},
         {"game directory without ObjData", {"edit", f.Save(), "--game", f.Save(), "--select", "LOCOC"}, 2, "ObjData"},
-        {"refused save", {"edit", f.Game() + "/ObjData/LOCOA.DAT", "--game", f.Game()}, 2, "Cannot open LOCOA.DAT"},
+        {"refused save", {"edit", f.Game() + "/ObjData/LOCOA.DAT", "--game", f.Game()}, 2,
+         "LOCOA.DAT is an object data file, not a saved game"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

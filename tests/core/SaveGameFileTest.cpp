@@ -112,7 +112,7 @@ TEST(SaveGameRead, PackedObjectsAreReadInPlaceAndCountInTheChecksum)
     ExpectChunksOf(save, file);
     EXPECT_EQ(file.GetPackedCount(), 3);
     EXPECT_EQ(file.GetStoredChecksum(), file.GetComputedChecksum());
-    EXPECT_TRUE(log.Infos().empty());  // the checksum matched, packed headers included
+    EXPECT_TRUE(log.Warnings().empty() && log.Infos().empty());  // the checksum matched, packed headers included
 }
 
 TEST(SaveGameRead, TheOlderGameStateLayoutIsRecognised)
@@ -140,14 +140,20 @@ TEST(SaveGameRead, ProgressGoesThroughItsSixValuesAndNeverReaches100)
     EXPECT_EQ(progress.values, (std::vector<int>{0, 10, 20, 30, 65, 99}));
 }
 
+// The game would refuse such a file, so the user is told once, as a warning.
 TEST(SaveGameRead, WhatFollowsTheLastChunkIsNotedNotRefused)
 {
-    struct Case { const char* why; SaveBuilder save; const char* note; uint32_t trailing; };
+    struct Case { const char* why; SaveBuilder save; const char* warning; uint32_t trailing; };
     const Case cases[] = {
-        {"wrong checksum", SaveBuilder().WrongChecksum(), "does not match", 0},
-        {"extra bytes", SaveBuilder().Trailing({9, 8, 7}), "3 bytes after its checksum", 3},
-        {"no checksum", SaveBuilder().NoChecksum(), "without a checksum", 0},
-        {"a cut checksum", SaveBuilder().NoChecksum().Trailing({1, 2}), "without a checksum", 2},
+        {"wrong checksum", SaveBuilder().WrongChecksum(),
+         "GAME.SV5: its checksum does not match its contents (the game would refuse it); saving writes a correct one.",
+         0},
+        {"extra bytes", SaveBuilder().Trailing({9, 8, 7}),
+         "GAME.SV5: it has 3 bytes after its checksum, which the game does not write; saving drops them.", 3},
+        {"no checksum", SaveBuilder().NoChecksum(),
+         "GAME.SV5: it ends without a checksum (the game would refuse it); saving writes one.", 0},
+        {"a cut checksum", SaveBuilder().NoChecksum().Trailing({1, 2}),
+         "GAME.SV5: it ends without a checksum (the game would refuse it); saving writes one.", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -157,9 +163,8 @@ TEST(SaveGameRead, WhatFollowsTheLastChunkIsNotedNotRefused)
         SaveGameFile file(path);
         ExpectChunksOf(c.save, file);
         EXPECT_TRUE(log.Errors().empty());
-        ASSERT_EQ(log.Infos().size(), 1u);
-        EXPECT_TRUE(Contains(log.Infos()[0], "GAME.SV5")) << log.Infos()[0];
-        EXPECT_TRUE(Contains(log.Infos()[0], c.note)) << log.Infos()[0];
+        ASSERT_EQ(log.Warnings().size(), 1u);
+        EXPECT_EQ(log.Warnings()[0], c.warning);
         EXPECT_EQ(file.GetTrailingBytes(), c.trailing);
 
         // Saving writes a correct checksum and nothing after it.
@@ -211,7 +216,7 @@ TEST_P(SaveRoundTrip, SavingKeepsEveryDecodedChunk)
     for (const SaveChunk& chunk : reread.GetChunks())
         EXPECT_EQ(chunk.block->GetCompression(), 0) << ChunkRoleName(chunk.role);
     EXPECT_EQ(reread.GetStoredChecksum(), reread.GetComputedChecksum());
-    EXPECT_TRUE(log.Infos().empty());
+    EXPECT_TRUE(log.Warnings().empty() && log.Infos().empty());
 }
 
 std::string RoundTripName(const ::testing::TestParamInfo<SaveRoundTrip::ParamType>& param)

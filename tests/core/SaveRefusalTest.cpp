@@ -4,6 +4,7 @@
 
 #include "format/GameDataBlock.h"
 #include "format/SaveGameFile.h"
+#include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
 
@@ -122,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Malformed, RefusedSave, ::testing::Values(
             },
             "chunk 3 (object table): a literal run at payload byte 0 runs past the end of the payload"},
     BadSave{"Scenario", [] { return SaveBuilder().FileType(1).Build(); },
-            "not a saved game (its header says file type 1, a scenario)"},
+            "GAME.SV5: This filetype is not yet supported!"},
+    BadSave{"ObjectDataFile", [] { return ObjectBuilder(23, "LOCO").Build(); },
+            "GAME.SV5 is an object data file, not a saved game"},
     BadSave{"Landscape", [] { return SaveBuilder().FileType(3).Build(); },
             "not a saved game"},
     BadSave{"NoSaveDetails", [] { return SaveBuilder().Flags(0x00).Build(); },

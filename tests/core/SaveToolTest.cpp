@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <wx/filefn.h>
 #include <wx/mstream.h>
 #include <wx/zstream.h>
 
 #include "format/ByteReader.h"
 #include "format/Header2Block.h"
+#include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
 #include "support/ToolRunner.h"
@@ -98,22 +102,50 @@ TEST(ToolInfo, JsonListsTheSameFacts)
         EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
 }
 
+// Whatever a file is instead of a saved game, every command over saved games
+// says so in one line, as the editor would, and writes nothing.
 TEST(ToolInfo, ARefusedFileGivesOneLineAndExit2)
 {
-    TempDir dir;
-    const wxString path = dir.Write("SCEN.SV5", SaveBuilder().FileType(1).Build());
-    for (const char* command : {"info", "preview"}) {
-        SCOPED_TRACE(command);
-        std::vector<wxString> args = {command, path};
-        if (std::string(command) == "preview")
-            args.push_back(dir.File("out.png"));
-        const ToolResult result = RunTool(args);
-        EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err,
-                  "Cannot open SCEN.SV5: it is not a saved game (its header says file type 1, a scenario).\n");
+    TempDir dir, game;
+    WriteObjDataDir(game.Path(), {ObjectBuilder(23, "LOCO")});
+    const wxString realObject = wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/OG_HGE44.dat";
+    struct Case { const char* why; wxString path; std::string error; };
+    const Case cases[] = {
+        {"an object data file", dir.Write("OG_HGE44.dat", ReadAll(realObject)),
+         "OG_HGE44.dat is an object data file, not a saved game\n"},
+        {"an object data file named as a saved game", dir.Write("OBJ.SV5", ObjectBuilder(8, "COAL").Build()),
+         "OBJ.SV5 is an object data file, not a saved game\n"},
+        {"a custom object of class 0", dir.Write("IFACE.DAT", ObjectBuilder(0, "IFACE").Origin(ObjectOrigin::Custom).Build()),
+         "IFACE.DAT is an object data file, not a saved game\n"},
+        {"a scenario", dir.Write("SCEN.SC5", SaveBuilder().FileType(1).Build()),
+         "SCEN.SC5: This filetype is not yet supported!\n"},
+        {"a landscape", dir.Write("LAND.SV5", SaveBuilder().FileType(3).Build()),
+         "Cannot open LAND.SV5: it is not a saved game (its header says file type 3, landscape).\n"},
+        {"a named pipe", [&] {
+             EXPECT_EQ(mkfifo(dir.File("PIPE.SV5").fn_str(), 0600), 0);
+             return dir.File("PIPE.SV5");
+         }(),
+         "Cannot open PIPE.SV5: it is a named pipe, not a file.\n"},
+    };
+    const std::vector<std::string> before = ListNames(dir.Path());
+    for (const Case& c : cases) {
+        for (const char* command : {"info", "preview", "objects", "companies", "edit", "deps"}) {
+            SCOPED_TRACE(std::string(c.why) + ", " + command);
+            std::vector<wxString> args = {command, c.path};
+            if (std::string(command) == "preview")
+                args.push_back(dir.File("out.png"));
+            if (std::string(command) == "edit")
+                args.insert(args.end(), {"--game", game.Path(), "--select", "LOCO"});
+            if (std::string(command) == "deps")
+                args.insert(args.end(), {"--game", game.Path()});
+            const ToolResult result = RunTool(args);
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, c.error);
+        }
     }
-    EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"SCEN.SV5"});
+    EXPECT_EQ(ListNames(dir.Path()), before);
+    wxRemoveFile(dir.File("PIPE.SV5"));
 }
 
 TEST(ToolPreview, WritesThePreviewInThePaletteColours)

@@ -5,6 +5,9 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/filefn.h>
 
 #include "format/SaveGameFile.h"
 #include "support/FaultyFileOps.h"
@@ -81,6 +84,29 @@ private:
     bool m_set = false;
 };
 
+// Whether the file system under dir swaps two files in one step; where it
+// cannot, saving moves them one by one, which other tests cover.
+bool CanExchange(const TempDir& dir)
+{
+    const wxString a = dir.Write(".exchange-a", {1});
+    const wxString b = dir.Write(".exchange-b", {2});
+    PosixFileOps ops;
+    wxString problem;
+    const bool done = ops.ExchangeFiles(a, b, problem) == FileOps::Exchange::Done;
+    wxRemoveFile(a);
+    wxRemoveFile(b);
+    return done;
+}
+
+// The name of the one temporary file left in dir, or an empty string.
+std::string TempFileIn(const wxString& dir)
+{
+    for (const std::string& name : ListNames(dir))
+        if (name.rfind(".GAME.SV5.", 0) == 0)
+            return name;
+    return std::string();
+}
+
 // The calls with the random part of the temporary name taken out.
 std::vector<std::string> Steps(const FaultyFileOps& ops)
 {
@@ -101,6 +127,8 @@ TEST(SaveWrite, ReplacesTheFileAndKeepsThePreviousOneAsBackup)
 {
     OpenSave save;
     ASSERT_TRUE(save.file.IsOk());
+    if (!CanExchange(save.dir))
+        GTEST_SKIP() << "this file system cannot exchange two files";
     FaultyFileOps ops;
     ScopedFileOps installed(ops);
     LogCapture log;
@@ -109,8 +137,8 @@ TEST(SaveWrite, ReplacesTheFileAndKeepsThePreviousOneAsBackup)
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
     EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
-    EXPECT_EQ(Steps(ops), (std::vector<std::string>{"create", "write", "sync", "close", "rename GAME.SV5 GAME.SV5.BAK",
-                                                    "rename TEMP GAME.SV5", "syncdir"}));
+    EXPECT_EQ(Steps(ops), (std::vector<std::string>{"create", "write", "sync", "close", "exchange TEMP GAME.SV5",
+                                                    "rename TEMP GAME.SV5.BAK", "syncdir"}));
 
     // The next save replaces that backup with the file the first one wrote.
     const Bytes first = ReadAll(save.path);
@@ -119,6 +147,58 @@ TEST(SaveWrite, ReplacesTheFileAndKeepsThePreviousOneAsBackup)
     EXPECT_TRUE(ReadAll(save.path + ".BAK") == first);
     EXPECT_TRUE(ReadAll(save.path) == first);
     EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
+}
+
+TEST(SaveWrite, WhereFilesCannotBeExchangedTheyMoveOneByOne)
+{
+    OpenSave save;
+    FaultyFileOps ops;
+    ops.NoExchange();
+    ScopedFileOps installed(ops);
+    LogCapture log;
+
+    ASSERT_TRUE(save.file.Save(save.path));
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
+    EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
+    EXPECT_EQ(Steps(ops), (std::vector<std::string>{"create", "write", "sync", "close", "exchange TEMP GAME.SV5",
+                                                    "rename GAME.SV5 GAME.SV5.BAK", "rename TEMP GAME.SV5",
+                                                    "syncdir"}));
+}
+
+// Looked at after every step of a save: the game's file is there all the
+// time, either as it was or as saved, and an older backup goes only once the
+// new file has taken the old one's place.
+TEST(SaveWrite, TheGameFileIsAlwaysTheOldOrTheNewOne)
+{
+    OpenSave save;
+    if (!CanExchange(save.dir))
+        GTEST_SKIP() << "this file system cannot exchange two files";
+    const Bytes older = {1, 2, 3};
+    const wxString backup = save.dir.Write("GAME.SV5.BAK", older);
+    struct Moment {
+        std::string call;
+        Bytes game;
+        Bytes backup;
+    };
+    std::vector<Moment> moments;
+    FaultyFileOps ops;
+    ops.AfterEachCall([&](const std::string& call) { moments.push_back({call, ReadAll(save.path), ReadAll(backup)}); });
+    {
+        ScopedFileOps installed(ops);
+        ASSERT_TRUE(save.file.Save(save.path));
+    }
+    const Bytes saved = ReadAll(save.path);
+    ASSERT_FALSE(saved == save.original);
+    ASSERT_GE(moments.size(), 7u);
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.call);
+        EXPECT_TRUE(moment.game == save.original || moment.game == saved);
+        if (moment.game == save.original) {
+            EXPECT_TRUE(moment.backup == older);
+        }
+    }
+    EXPECT_TRUE(ReadAll(backup) == save.original);
 }
 
 TEST(SaveWrite, TheNewFileKeepsThePermissionsOfTheOldOne)
@@ -141,33 +221,32 @@ TEST(SaveWrite, SavingWhereNoFileIsMakesNoBackup)
     EXPECT_TRUE(SaveGameFile(other).IsOk());
 }
 
+namespace {
+
+struct FailedStep {
+    const char* why;
+    std::vector<std::pair<FileStep, int>> failing;  // step and call (from 1)
+    const char* inMessage;
+    bool olderBackupKept;
+};
+
 // Whatever step fails, the player's file is still there under its own name,
 // byte for byte, no temporary file is left, the failure is reported once
 // with its reason, and a later save goes through.
-TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntact)
+void ExpectEachFailureLeavesTheOriginal(const std::vector<FailedStep>& cases, bool exchange)
 {
-    struct Case {
-        const char* why;
-        FileStep step;
-        std::vector<int> calls;
-        const char* inMessage;
-    };
-    const Case cases[] = {
-        {"no temporary file", FileStep::CreateTemp, {1},
-         "cannot create a temporary file in its folder (Input/output error)"},
-        {"the sync", FileStep::Sync, {1}, "cannot flush the new file to the disk"},
-        {"the close", FileStep::Close, {1}, "cannot close the new file"},
-        {"the move to the backup", FileStep::Rename, {1}, "cannot rename it to GAME.SV5.BAK (Input/output error)"},
-        {"the move into place", FileStep::Rename, {2}, "cannot move the new file into its place (Input/output error)"},
-    };
-    for (const Case& c : cases) {
+    for (const FailedStep& c : cases) {
         SCOPED_TRACE(c.why);
         OpenSave save;
         ASSERT_TRUE(save.file.IsOk());
+        const Bytes older = {1, 2, 3};
+        save.dir.Write("GAME.SV5.BAK", older);
         {
             FaultyFileOps ops;
-            for (int call : c.calls)
-                ops.Fail(c.step, call);
+            if (!exchange)
+                ops.NoExchange();
+            for (const auto& [step, call] : c.failing)
+                ops.Fail(step, call, step == FileStep::Exchange && call > 1 ? "Stale file handle" : "Input/output error");
             ScopedFileOps installed(ops);
             LogCapture log;
             EXPECT_FALSE(save.file.Save(save.path));
@@ -177,13 +256,84 @@ TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntact)
             EXPECT_TRUE(Contains(log.Errors()[0], "the file is unchanged")) << log.Errors()[0];
         }
         EXPECT_TRUE(ReadAll(save.path) == save.original);
-        EXPECT_EQ(ListNames(save.dir.Path()), std::vector<std::string>{"GAME.SV5"});
+        if (c.olderBackupKept) {
+            EXPECT_TRUE(ReadAll(save.path + ".BAK") == older);
+            EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
+        } else {
+            EXPECT_EQ(ListNames(save.dir.Path()), std::vector<std::string>{"GAME.SV5"});
+        }
 
         LogCapture log;
         EXPECT_TRUE(save.file.Save(save.path));
         EXPECT_TRUE(log.Errors().empty());
         EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
     }
+}
+
+}  // namespace
+
+TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntact)
+{
+    {
+        TempDir probe;
+        if (!CanExchange(probe))
+            GTEST_SKIP() << "this file system cannot exchange two files";
+    }
+    ExpectEachFailureLeavesTheOriginal(
+        {
+            {"no temporary file", {{FileStep::CreateTemp, 1}},
+             "cannot create a temporary file in its folder (Input/output error)", true},
+            {"the sync", {{FileStep::Sync, 1}}, "cannot flush the new file to the disk", true},
+            {"the close", {{FileStep::Close, 1}}, "cannot close the new file", true},
+            {"the exchange", {{FileStep::Exchange, 1}},
+             "cannot move the new file into its place (Input/output error)", true},
+            {"the move of the previous file to the backup", {{FileStep::Rename, 1}},
+             "cannot rename it to GAME.SV5.BAK (Input/output error)", true},
+        },
+        true);
+}
+
+// Without the exchange an older backup is gone once the previous file has
+// taken its name, whatever happens next.
+TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntactWithoutExchange)
+{
+    ExpectEachFailureLeavesTheOriginal(
+        {
+            {"no temporary file", {{FileStep::CreateTemp, 1}},
+             "cannot create a temporary file in its folder (Input/output error)", true},
+            {"the sync", {{FileStep::Sync, 1}}, "cannot flush the new file to the disk", true},
+            {"the close", {{FileStep::Close, 1}}, "cannot close the new file", true},
+            {"the move to the backup", {{FileStep::Rename, 1}},
+             "cannot rename it to GAME.SV5.BAK (Input/output error)", true},
+            {"the move into place", {{FileStep::Rename, 2}},
+             "cannot move the new file into its place (Input/output error)", false},
+        },
+        false);
+}
+
+TEST(SaveWrite, WhenTheExchangeCannotBeUndoneThePreviousFileKeepsTheTemporaryName)
+{
+    OpenSave save;
+    if (!CanExchange(save.dir))
+        GTEST_SKIP() << "this file system cannot exchange two files";
+    const Bytes older = {1, 2, 3};
+    save.dir.Write("GAME.SV5.BAK", older);
+    FaultyFileOps ops;
+    ops.Fail(FileStep::Rename, 1).Fail(FileStep::Exchange, 2, "Stale file handle");
+    ScopedFileOps installed(ops);
+    LogCapture log;
+    EXPECT_FALSE(save.file.Save(save.path));
+
+    const std::string temp = TempFileIn(save.dir.Path());
+    ASSERT_FALSE(temp.empty());
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(Contains(log.Errors()[0], "cannot rename it to GAME.SV5.BAK (Input/output error), nor put the "
+                                          "previous file back (Stale file handle); GAME.SV5 is the new file and "
+                                          "the previous one is kept as " + temp + "."))
+        << log.Errors()[0];
+    EXPECT_TRUE(ReadAll(save.dir.File(temp)) == save.original);
+    EXPECT_TRUE(ReadAll(save.path + ".BAK") == older);
+    EXPECT_TRUE(SaveGameFile(save.path).IsOk());
 }
 
 TEST(SaveWrite, AnOlderBackupSurvivesAFailureBeforeTheMoves)
@@ -204,7 +354,7 @@ TEST(SaveWrite, WhenNeitherMoveCanBeUndoneTheBackupHoldsTheOriginal)
 {
     OpenSave save;
     FaultyFileOps ops;
-    ops.Fail(FileStep::Rename, 2, "Input/output error").Fail(FileStep::Rename, 3, "Stale file handle");
+    ops.NoExchange().Fail(FileStep::Rename, 2, "Input/output error").Fail(FileStep::Rename, 3, "Stale file handle");
     ScopedFileOps installed(ops);
     LogCapture log;
     EXPECT_FALSE(save.file.Save(save.path));
@@ -315,4 +465,64 @@ TEST(SaveWrite, AFailedDirectorySyncAfterTheMovesIsNoFailure)
     EXPECT_TRUE(save.file.Save(save.path));
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
+}
+
+// Saving through a link replaces the file it points to, keeps the backup
+// beside that file, and leaves the link as it was.
+TEST(SaveWrite, ThroughALinkTheFileItPointsToIsSaved)
+{
+    struct Case {
+        const char* why;
+        std::vector<std::pair<const char*, const char*>> links;  // name in links/, what it points to
+    };
+    const Case cases[] = {
+        {"a relative link", {{"GAME.SV5", "../real/REAL.SV5"}}},
+        {"an absolute link", {{"GAME.SV5", ""}}},
+        {"a link to a link", {{"MIDDLE.SV5", "../real/REAL.SV5"}, {"GAME.SV5", "MIDDLE.SV5"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir dir;
+        ASSERT_TRUE(wxMkdir(dir.File("real")) && wxMkdir(dir.File("links")));
+        const wxString real = SaveBuilder()
+                                  .Encoding(SaveChunkId::Tiles, CompressionType::RunLength)
+                                  .Write(dir, "real/REAL.SV5");
+        const Bytes original = ReadAll(real);
+        for (const auto& [name, target] : c.links) {
+            const std::string to = *target ? std::string(target) : std::string(real.utf8_str());
+            ASSERT_EQ(symlink(to.c_str(), dir.File("links/" + wxString(name)).fn_str()), 0);
+        }
+        const wxString link = dir.File("links/GAME.SV5");
+        SaveGameFile file(link);
+        ASSERT_TRUE(file.IsOk()) << file.GetProblem();
+        LogCapture log;
+        ASSERT_TRUE(file.Save(link));
+        EXPECT_TRUE(log.Errors().empty());
+
+        struct stat info;
+        ASSERT_EQ(lstat(link.fn_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_FALSE(ReadAll(real) == original);  // the tiles are now uncompressed
+        EXPECT_TRUE(SaveGameFile(real).IsOk());
+        EXPECT_TRUE(ReadAll(real + ".BAK") == original);
+        EXPECT_EQ(ListNames(dir.File("real")), (std::vector<std::string>{"REAL.SV5", "REAL.SV5.BAK"}));
+        std::vector<std::string> links;
+        for (const auto& named : c.links)
+            links.push_back(named.first);
+        std::sort(links.begin(), links.end());
+        EXPECT_EQ(ListNames(dir.File("links")), links);
+    }
+}
+
+TEST(SaveWrite, ALoopOfLinksIsNotSavedThrough)
+{
+    OpenSave save;
+    const wxString loop = save.dir.File("LOOP.SV5");
+    ASSERT_EQ(symlink("LOOP.SV5", loop.fn_str()), 0);
+    LogCapture log;
+    EXPECT_FALSE(save.file.Save(loop));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0], "Cannot save LOOP.SV5: its link cannot be followed (Too many levels of symbolic links); "
+                               "the file is unchanged.");
+    EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "LOOP.SV5"}));
 }

@@ -43,8 +43,7 @@ TEST_F(CommandLineTest, OpensEachNamedFileInAWindowOfItsOwnAndSaysWhyOneIsRefuse
         EXPECT_TRUE(window->IsShown());
     ASSERT_EQ(log.Errors().size(), 2u);
     EXPECT_TRUE(Contains(log.Errors()[0], "MISSING.SV5")) << log.Errors()[0];
-    EXPECT_TRUE(Contains(log.Errors()[1], "MAP.SC5")) << log.Errors()[1];
-    EXPECT_TRUE(Contains(log.Errors()[1], "not a saved game")) << log.Errors()[1];
+    EXPECT_EQ(log.Errors()[1], "MAP.SC5: This filetype is not yet supported!");
     EXPECT_EQ(wxGetCwd(), Work().Path());
 }
 

@@ -113,6 +113,20 @@ TEST_F(SaveGameWindowTest, SaveKeepsTheOldFileAsBakAndClearsTheChange)
     EXPECT_TRUE(window->Close());  // nothing left to ask about
 }
 
+// The game would refuse the file, so the user hears of it once, and can
+// still open and mend it.
+TEST_F(SaveGameWindowTest, AWrongChecksumOpensTheWindowWithOneWarning)
+{
+    const wxString path = SaveBuilder().WrongChecksum().Write(Work(), "GAME.SV5");
+    LogCapture log;
+    SaveGameWindow* window = Open(path);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(log.Errors().empty());
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_EQ(log.Warnings()[0], "GAME.SV5: its checksum does not match its contents (the game would refuse it); "
+                                 "saving writes a correct one.");
+}
+
 TEST_F(SaveGameWindowTest, AFailedSaveSaysWhyKeepsTheChangeAndVetoesTheClose)
 {
     const wxString path = SaveBuilder().Write(Work(), "GAME.SV5");

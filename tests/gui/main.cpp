@@ -1,9 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -47,25 +42,14 @@ wxIMPLEMENT_APP_NO_MAIN(GuiTestApp);
 
 int main(int argc, char** argv)
 {
-    // GoogleTest takes its flags out of argv; a restart needs them all.
-    std::vector<char*> original(argv, argv + argc + 1);
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests (ctest does it while discovering them) needs no display.
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
     if (!wxEntryStart(argc, argv)) {
-        // Now and then the virtual display turns a connection away while other
-        // test programs start on it; a fresh process a moment later gets in.
-        const char* tries = std::getenv("KESTRIN_GUI_START_TRIES");
-        const int done = tries ? std::atoi(tries) : 0;
-        if (done < 3) {
-            std::fprintf(stderr, "gui_tests: the display refused us; trying again\n");
-            setenv("KESTRIN_GUI_START_TRIES", std::to_string(done + 1).c_str(), 1);
-            usleep(500 * 1000);
-            execv("/proc/self/exe", original.data());
-        }
-        std::fprintf(stderr, "gui_tests: cannot start wxWidgets; run under xvfb-run -a\n");
+        std::fprintf(stderr, "gui_tests: cannot start wxWidgets without a display; ctest gives each GUI test "
+                             "one of its own (tests/OnOwnDisplay.sh)\n");
         return 1;
     }
     wxTheApp->CallOnInit();

@@ -1,6 +1,7 @@
 #include "heapmeter/HeapMeter.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -10,9 +11,12 @@ namespace {
 
 std::atomic<size_t> g_inUse{0};
 std::atomic<size_t> g_peak{0};
+std::atomic<size_t> g_largest{SIZE_MAX};  // the largest allocation allowed
 
 void* Allocate(size_t size)
 {
+    if (size > g_largest)
+        throw std::bad_alloc();
     void* p = std::malloc(size ? size : 1);
     if (!p)
         throw std::bad_alloc();
@@ -46,6 +50,13 @@ size_t HeapPeak()
 void ResetHeapPeak()
 {
     g_peak = size_t(g_inUse);
+}
+
+ScopedAllocationLimit::ScopedAllocationLimit(size_t bytes) : m_previous(g_largest.exchange(bytes)) {}
+
+ScopedAllocationLimit::~ScopedAllocationLimit()
+{
+    g_largest = m_previous;
 }
 
 void* operator new(size_t size) { return Allocate(size); }

@@ -10,3 +10,16 @@ size_t HeapInUse();
 size_t HeapPeak();
 // Starts a new peak from what is in use now.
 void ResetHeapPeak();
+
+// While it lives, every single allocation larger than bytes fails with
+// std::bad_alloc, as on a machine whose memory has run out.
+class ScopedAllocationLimit {
+public:
+    explicit ScopedAllocationLimit(size_t bytes);
+    ~ScopedAllocationLimit();
+    ScopedAllocationLimit(const ScopedAllocationLimit&) = delete;
+    ScopedAllocationLimit& operator=(const ScopedAllocationLimit&) = delete;
+
+private:
+    size_t m_previous;
+};

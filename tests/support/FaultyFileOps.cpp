@@ -52,66 +52,91 @@ bool FaultyFileOps::Fails(FileStep step, wxString& problem)
     return true;
 }
 
+template <class T>
+T FaultyFileOps::Done(const std::string& call, T done)
+{
+    m_calls.push_back(call);
+    if (m_check)
+        m_check(call);
+    return done;
+}
+
+FaultyFileOps& FaultyFileOps::AfterEachCall(std::function<void(const std::string& call)> check)
+{
+    m_check = std::move(check);
+    return *this;
+}
+
+FaultyFileOps& FaultyFileOps::NoExchange()
+{
+    m_noExchange = true;
+    return *this;
+}
+
 bool FaultyFileOps::CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem)
 {
-    m_calls.push_back("create");
     wxFileName target(near);
     target.Normalize(wxPATH_NORM_ABSOLUTE | wxPATH_NORM_DOTS);
     for (const wxString& dir : m_refusedDirs) {
         if (target.GetPath() == dir) {
             ++m_counts[FileStep::CreateTemp];
             problem = m_refusedReason;
-            return false;
+            return Done("create", false);
         }
     }
     if (Fails(FileStep::CreateTemp, problem))
-        return false;
+        return Done("create", false);
     m_written = 0;
-    return PosixFileOps::CreateTemp(near, tempPath, handle, problem);
+    return Done("create", PosixFileOps::CreateTemp(near, tempPath, handle, problem));
 }
 
 bool FaultyFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxString& problem)
 {
-    m_calls.push_back("write");
     if (Fails(FileStep::Write, problem))
-        return false;
+        return Done("write", false);
     const size_t start = m_written;
     m_written += size;
     if (!m_corruptOffset || *m_corruptOffset < start || *m_corruptOffset - start >= size)
-        return PosixFileOps::Write(handle, data, size, problem);
+        return Done("write", PosixFileOps::Write(handle, data, size, problem));
     std::vector<uint8_t> stored(data, data + size);
     stored[*m_corruptOffset - start] ^= 0xFF;
-    return PosixFileOps::Write(handle, stored.data(), size, problem);
+    return Done("write", PosixFileOps::Write(handle, stored.data(), size, problem));
 }
 
 bool FaultyFileOps::Sync(Handle handle, wxString& problem)
 {
-    m_calls.push_back("sync");
-    return !Fails(FileStep::Sync, problem) && PosixFileOps::Sync(handle, problem);
+    return Done("sync", !Fails(FileStep::Sync, problem) && PosixFileOps::Sync(handle, problem));
 }
 
 bool FaultyFileOps::Close(Handle handle, wxString& problem)
 {
-    m_calls.push_back("close");
     wxString ignored;
     const bool closed = PosixFileOps::Close(handle, ignored);
-    return !Fails(FileStep::Close, problem) && closed;
+    return Done("close", !Fails(FileStep::Close, problem) && closed);
 }
 
 bool FaultyFileOps::Rename(const wxString& from, const wxString& to, wxString& problem)
 {
-    m_calls.push_back("rename " + NameOf(from) + " " + NameOf(to));
-    return !Fails(FileStep::Rename, problem) && PosixFileOps::Rename(from, to, problem);
+    return Done("rename " + NameOf(from) + " " + NameOf(to),
+                !Fails(FileStep::Rename, problem) && PosixFileOps::Rename(from, to, problem));
+}
+
+FileOps::Exchange FaultyFileOps::ExchangeFiles(const wxString& a, const wxString& b, wxString& problem)
+{
+    const std::string call = "exchange " + NameOf(a) + " " + NameOf(b);
+    if (m_noExchange)
+        return Done(call, Exchange::NotSupported);
+    if (Fails(FileStep::Exchange, problem))
+        return Done(call, Exchange::Failed);
+    return Done(call, PosixFileOps::ExchangeFiles(a, b, problem));
 }
 
 bool FaultyFileOps::Remove(const wxString& path, wxString& problem)
 {
-    m_calls.push_back("remove " + NameOf(path));
-    return !Fails(FileStep::Remove, problem) && PosixFileOps::Remove(path, problem);
+    return Done("remove " + NameOf(path), !Fails(FileStep::Remove, problem) && PosixFileOps::Remove(path, problem));
 }
 
 bool FaultyFileOps::SyncDirectory(const wxString& dir, wxString& problem)
 {
-    m_calls.push_back("syncdir");
-    return !Fails(FileStep::SyncDirectory, problem) && PosixFileOps::SyncDirectory(dir, problem);
+    return Done("syncdir", !Fails(FileStep::SyncDirectory, problem) && PosixFileOps::SyncDirectory(dir, problem));
 }

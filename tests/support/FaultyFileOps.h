@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,7 +12,7 @@
 #include "format/FileOps.h"
 
 // The steps of a save that can be made to fail.
-enum class FileStep { CreateTemp, Write, Sync, Close, Rename, Remove, SyncDirectory };
+enum class FileStep { CreateTemp, Write, Sync, Close, Rename, Exchange, Remove, SyncDirectory };
 
 // The real file system, except for the calls told to fail: those do nothing
 // (a failed close still closes, as a real one does) and report reason. It
@@ -22,6 +23,10 @@ public:
     FaultyFileOps& Fail(FileStep step, int nth = 1, const wxString& reason = "Input/output error");
     // Makes every call of step from the nth on fail.
     FaultyFileOps& FailFrom(FileStep step, int nth = 1, const wxString& reason = "Input/output error");
+    // Every exchange reports that the system cannot do it, as an old kernel
+    // or a file system without the call would; saving then moves the files
+    // one by one.
+    FaultyFileOps& NoExchange();
     // A directory that takes no new files, as a read-only one would for a
     // user who is not root.
     FaultyFileOps& RefuseDirectory(const wxString& dir, const wxString& reason = "Read-only file system");
@@ -32,20 +37,27 @@ public:
     FaultyFileOps& CorruptWrittenByte(size_t offset);
 
     // One line per call: "create", "write", "sync", "close", "rename A B",
-    // "remove A", "syncdir" (names only, no folders).
+    // "exchange A B", "remove A", "syncdir" (names only, no folders).
     const std::vector<std::string>& Calls() const { return m_calls; }
+    // Runs check after every call has done its work (or failed), so a test
+    // can look at the files between the steps.
+    FaultyFileOps& AfterEachCall(std::function<void(const std::string& call)> check);
 
     bool CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem) override;
     bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) override;
     bool Sync(Handle handle, wxString& problem) override;
     bool Close(Handle handle, wxString& problem) override;
     bool Rename(const wxString& from, const wxString& to, wxString& problem) override;
+    Exchange ExchangeFiles(const wxString& a, const wxString& b, wxString& problem) override;
     bool Remove(const wxString& path, wxString& problem) override;
     bool SyncDirectory(const wxString& dir, wxString& problem) override;
 
 private:
     // Counts the call; true (with the reason in problem) when it must fail.
     bool Fails(FileStep step, wxString& problem);
+    // Records the call and hands back done, once the check has seen the files.
+    template <class T>
+    T Done(const std::string& call, T done);
 
     struct Rule {
         std::set<int> calls;
@@ -57,6 +69,8 @@ private:
     std::vector<wxString> m_refusedDirs;
     wxString m_refusedReason;
     std::vector<std::string> m_calls;
+    std::function<void(const std::string&)> m_check;
+    bool m_noExchange = false;
     std::optional<size_t> m_corruptOffset;
     size_t m_written = 0;  // bytes written to the newest file
 };
