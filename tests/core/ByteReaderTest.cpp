@@ -16,15 +16,15 @@ TEST(ByteReader, ReadsLittleEndianAndMovesOn)
     ByteReader reader(Data, sizeof Data);
     EXPECT_EQ(reader.U8(), 0x01);
     EXPECT_EQ(reader.U16LE(), 0x0302);
-    EXPECT_EQ(reader.Position(), 3u);
+    EXPECT_EQ(reader.Remaining(), 2u);
     EXPECT_EQ(reader.Peek(), 0x04);
-    EXPECT_EQ(reader.Position(), 3u);
+    EXPECT_EQ(reader.Remaining(), 2u);
     EXPECT_EQ(reader.Bytes(2), Data + 3);
     EXPECT_EQ(reader.Remaining(), 0u);
     EXPECT_TRUE(reader.Ok());
 }
 
-// A read that does not fit returns zero (or null), leaves the position where
+// A read that does not fit returns zero (or null), leaves the cursor where
 // it was, and fails every read after it, even one that would have fitted.
 TEST(ByteReader, AFailedReadStaysFailedAndDoesNotMove)
 {
@@ -45,7 +45,6 @@ TEST(ByteReader, AFailedReadStaysFailedAndDoesNotMove)
         ASSERT_EQ(reader.U16LE(), 0x0201);
         EXPECT_EQ(c.failing(reader), 0u);
         EXPECT_FALSE(reader.Ok());
-        EXPECT_EQ(reader.Position(), 2u);
         EXPECT_EQ(reader.Remaining(), 3u);
 
         // Three bytes remain, yet nothing reads any more.
@@ -55,7 +54,7 @@ TEST(ByteReader, AFailedReadStaysFailedAndDoesNotMove)
         EXPECT_FALSE(reader.Skip(0));
         EXPECT_EQ(reader.Peek(), 0);
         EXPECT_FALSE(reader.Ok());
-        EXPECT_EQ(reader.Position(), 2u);
+        EXPECT_EQ(reader.Remaining(), 3u);
     }
 }
 
@@ -66,7 +65,7 @@ TEST(ByteReader, PeekAtTheEndFailsTheReader)
     EXPECT_TRUE(reader.Ok());
     EXPECT_EQ(reader.Peek(), 0);
     EXPECT_FALSE(reader.Ok());
-    EXPECT_EQ(reader.Position(), sizeof Data);
+    EXPECT_EQ(reader.Remaining(), 0u);
 }
 
 TEST(ByteReader, AnEmptyBufferReadsNothing)
@@ -75,5 +74,5 @@ TEST(ByteReader, AnEmptyBufferReadsNothing)
     EXPECT_TRUE(reader.Skip(0));
     EXPECT_EQ(reader.U8(), 0);
     EXPECT_FALSE(reader.Ok());
-    EXPECT_EQ(reader.Position(), 0u);
+    EXPECT_EQ(reader.Remaining(), 0u);
 }

@@ -170,8 +170,8 @@ TEST(RefusedSave, TheWholeMessageEndsInOneMark)
     TempDir dir;
     struct Case { const char* why; Bytes bytes; const char* message; };
     const Case cases[] = {
-        {"a reason of its own words", SaveBuilder().FileType(1).Build(),
-         "Cannot open GAME.SV5: it is not a saved game (its header says file type 1, a scenario)."},
+        {"a reason of its own words", SaveBuilder().FileType(3).Build(),
+         "Cannot open GAME.SV5: it is not a saved game (its header says file type 3, landscape)."},
         {"the codec's message, which brings its own mark", SaveBuilder().RawEncodingByte(SaveChunkId::Details, 4).Build(),
          "Cannot open GAME.SV5: chunk 2 (save details): Invalid compression-type 4 found!"},
     };

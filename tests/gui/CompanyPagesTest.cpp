@@ -23,6 +23,7 @@
 #include "app/FileType.h"
 #include "app/MainFrame.h"
 #include "app/SaveGameWindow.h"
+#include "format/ByteReader.h"
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
@@ -83,6 +84,21 @@ wxImage GrabScreen(const wxRect& rect)
         }
     unref(pixbuf);
     return image;
+}
+
+// Whether GTK has given a window the size wx gave it. wx moves its windows
+// at once and GTK follows when it next lays out; on a busy machine the pointer
+// could otherwise aim at where a button is about to be.
+bool AllocatedAsSized(wxWindow* window)
+{
+    struct Allocation { int x, y, width, height; };
+    using GetAllocation = void (*)(void*, Allocation*);
+    const auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    if (!get)
+        return true;
+    Allocation allocation{};
+    get(window->GetHandle(), &allocation);
+    return allocation.width == window->GetSize().x && allocation.height == window->GetSize().y;
 }
 
 // Sees every check list notification, button press and pointer entering a
@@ -219,7 +235,8 @@ protected:
         window->Raise();
         ASSERT_TRUE(WaitFor([&] {
             return vehicles->GetUncheckAllButton()->IsShownOnScreen()
-                   && (list->GetCount() == 0 || list->GetCheckBox(0)->IsShownOnScreen());
+                   && (list->GetCount() == 0 || list->GetCheckBox(0)->IsShownOnScreen())
+                   && AllocatedAsSized(window) && AllocatedAsSized(vehicles);
         }));
         wxYield();
     }
@@ -282,6 +299,7 @@ protected:
     {
         const int entered = log.Enters(button);
         const size_t before = log.presses.size();
+        ASSERT_TRUE(WaitFor([&] { return AllocatedAsSized(button); })) << "the button was never laid out";
         const wxRect rect = button->GetScreenRect();
         sim.MouseMove(1270, 1010);
         sim.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
@@ -667,8 +685,12 @@ TEST_F(CompanyPagesTest, ACheckForCompanyThreeReachesTheFileAndNothingElse)
     for (size_t i = 0; i < now.size(); ++i)
         if (now[i] != was[i])
             differ.push_back(i);
+    // Besides the flags, only the company's mask of vehicle types, which
+    // follows its vehicles (all trains here).
     const size_t flags3 = SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3);
-    EXPECT_EQ(differ, std::vector<size_t>{flags3});
+    const size_t mask3 = flags3 - GameState::VehicleFlagsOffset + GameState::VehicleTypesOffset;
+    EXPECT_EQ(differ, (std::vector<size_t>{flags3, mask3, mask3 + 1}));
+    EXPECT_EQ(GetU16LE(now.data() + mask3), 0x0001);
     EXPECT_EQ(now[flags3], 0x11);
     EXPECT_EQ(saved.GetGameData()->m_companies[3].GetVehicles(), NameList({"LOCOA", "LOCOB"}));
     EXPECT_EQ(saved.GetObjDataList()->m_slotNames, window->GetFile().GetObjDataList()->m_slotNames);
@@ -701,8 +723,12 @@ TEST_F(CompanyPagesTest, ANewVehicleForCompanyThreeTakesAFreeSlotWithItsFlag)
     for (size_t i = 0; i < now.size(); ++i)
         if (now[i] != was[i])
             differ.push_back(i);
+    // Besides the flags, only the company's mask of vehicle types, which
+    // follows its vehicles (all trains here).
     const size_t flags3 = SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3);
-    EXPECT_EQ(differ, std::vector<size_t>{flags3});
+    const size_t mask3 = flags3 - GameState::VehicleFlagsOffset + GameState::VehicleTypesOffset;
+    EXPECT_EQ(differ, (std::vector<size_t>{flags3, mask3, mask3 + 1}));
+    EXPECT_EQ(GetU16LE(now.data() + mask3), 0x0001);
     EXPECT_EQ(now[flags3], 0x18);  // LOCOB in slot 4 as before, LOCOC in slot 3
 }
 
