@@ -8,19 +8,27 @@
 #include "format/ObjDataListBlock.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
+#include "objects/ObjectPicture.h"
 #include "pages/CompanyPage.h"
 #include "pages/LocoCheckListBox.h"
+#include "pages/ObjectPictureCache.h"
+#include "pages/ObjectPictureView.h"
 
 namespace {
 
 // A company may have any number of vehicles.
 constexpr int VehicleListCap = 1000000;
 
+// The picture is shown twice its size when the list keeps this much room.
+constexpr int ListRoom = 250;
+constexpr int ButtonsRoom = 60;
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(CompanyVehiclePage, wxPanel)
     EVT_LOCO_CHECKLISTBOX(CompanyVehiclePage::OnVehicleEvent)
     EVT_BUTTON(wxID_ANY, CompanyVehiclePage::OnButton)
+    EVT_SIZE(CompanyVehiclePage::OnSize)
 wxEND_EVENT_TABLE()
 
 CompanyVehiclePage::CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, CompanyRecord* company,
@@ -28,6 +36,7 @@ CompanyVehiclePage::CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, Com
     : wxPanel(parent, wxID_ANY), m_company(company), m_window(owner->GetWindow())
 {
     m_vehicleList = new LocoCheckListBox(this, wxID_ANY, VehicleListCap);
+    m_picture = new ObjectPictureView(this, int(ObjectPictureSize));
     RefreshVehicles(table);
     m_checkAllButton = new wxButton(this, wxID_ANY, "Check all");
     m_uncheckAllButton = new wxButton(this, wxID_ANY, "Uncheck all");
@@ -35,8 +44,11 @@ CompanyVehiclePage::CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, Com
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_checkAllButton, 0, wxRIGHT, 5);
     buttons->Add(m_uncheckAllButton, 0, 0, 0);
+    auto* listRow = new wxBoxSizer(wxHORIZONTAL);
+    listRow->Add(m_vehicleList, 1, wxEXPAND, 0);
+    listRow->Add(m_picture, 0, wxLEFT, 10);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_vehicleList, 1, wxEXPAND, 0);
+    sizer->Add(listRow, 1, wxEXPAND, 0);
     sizer->Add(buttons, 0, wxTOP, 5);
     SetSizer(sizer);
     SetAutoLayout(true);
@@ -50,6 +62,7 @@ void CompanyVehiclePage::RefreshVehicles(ObjDataListBlock* table)
     const ObjectCatalogue& catalogue = GetObjectCatalogue();
     CheckListBatch batch(m_vehicleList);
     m_vehicleList->Clear();
+    m_picture->SetPicture(wxImage());  // its vehicle may be gone from the list
     for (const wxString& name : table->GetSelected(VehicleClass)) {
         // Items come in the state SetCompany gives them, which then changes
         // nothing: GTK makes a box in a state more cheaply than it turns one.
@@ -83,12 +96,29 @@ void CompanyVehiclePage::OnVehicleEvent(CheckListBoxEvent& event)
     const int index = event.GetItemIndex();
     if (!event.IsCheckChange()) {
         m_vehicleList->HighlightItem(index);
+        ShowPicture(index);
         return;
     }
     if (index < 0 || index >= m_vehicleList->GetCount())
         return;  // a box that is no item names no vehicle
     ApplyCheck(index);
     MarkChanged();
+}
+
+void CompanyVehiclePage::ShowPicture(int index)
+{
+    const ObjDataFile* entry = nullptr;
+    if (index >= 0 && index < m_vehicleList->GetCount())
+        entry = static_cast<const ObjDataFile*>(m_vehicleList->GetClientData(index));
+    m_picture->SetPicture(entry ? GetObjectPictureCache().Get(*entry) : wxImage());
+}
+
+void CompanyVehiclePage::OnSize(wxSizeEvent& event)
+{
+    const int side = int(ObjectPictureSize);
+    const wxSize size = GetClientSize();
+    m_picture->SetScale(size.x >= 2 * side + ListRoom && size.y >= 2 * side + ButtonsRoom ? 2 : 1);
+    event.Skip();
 }
 
 void CompanyVehiclePage::ApplyCheck(int index)

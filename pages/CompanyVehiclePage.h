@@ -8,13 +8,16 @@ class CheckListBoxEvent;
 class CompanyPage;
 class CompanyRecord;
 class LocoCheckListBox;
+class ObjectPictureView;
+class wxSizeEvent;
 class ObjDataListBlock;
 class SaveGameWindow;
 
 // The "Vehicles" page of a company: one item for each vehicle the saved game
 // carries, checked when the company has it. Checking and unchecking allow and
 // deny the vehicle for the company; "Check all" and "Uncheck all" do it for
-// every item at once.
+// every item at once. The vehicle under the pointer shows its picture
+// beside the list.
 class CompanyVehiclePage : public wxPanel {
 public:
     CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, CompanyRecord* company, ObjDataListBlock* table);
@@ -30,12 +33,17 @@ public:
     LocoCheckListBox* GetVehicleList() const { return m_vehicleList; }
     wxButton* GetCheckAllButton() const { return m_checkAllButton; }
     wxButton* GetUncheckAllButton() const { return m_uncheckAllButton; }
+    ObjectPictureView* GetPicture() const { return m_picture; }
     // The vehicle name that item index stands for.
     wxString ItemName(int index) const;
 
 private:
     void OnVehicleEvent(CheckListBoxEvent& event);
     void OnButton(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
+    // The picture of item index's vehicle; none for a vehicle the game
+    // directory lacks.
+    void ShowPicture(int index);
     // Allows or denies item index's vehicle as the item is now checked.
     void ApplyCheck(int index);
     // Gives the company every listed vehicle, or none, through the items as
@@ -48,6 +56,7 @@ private:
     SaveGameWindow* m_window;
     wxButton* m_checkAllButton;
     wxButton* m_uncheckAllButton;
+    ObjectPictureView* m_picture;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -13,13 +13,21 @@
 #include "format/ObjDataListBlock.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
+#include "objects/ObjectPicture.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataPage.h"
+#include "pages/ObjectPictureCache.h"
+#include "pages/ObjectPictureView.h"
 
 namespace {
 
 // The detail lists are never capped in practice.
 constexpr int DetailListCap = 100000;
+
+// The picture is shown twice its size when its half of the page still
+// leaves this much room for the caption beside it and the lists below.
+constexpr int CaptionRoom = 150;
+constexpr int ListsRoom = 200;
 
 // Ticks the items whose object the saved game carries, in any class.
 void TickCarried(LocoCheckListBox* list, const wxArrayString& names, const ObjDataListBlock& table)
@@ -35,6 +43,7 @@ void TickCarried(LocoCheckListBox* list, const wxArrayString& names, const ObjDa
 wxBEGIN_EVENT_TABLE(ObjDataClassPage, wxPanel)
     EVT_LOCO_CHECKLISTBOX(ObjDataClassPage::OnCheckListBox)
     EVT_TEXT(wxID_ANY, ObjDataClassPage::OnFilterText)
+    EVT_SIZE(ObjDataClassPage::OnSize)
 wxEND_EVENT_TABLE()
 
 ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjDataListBlock* objDataList,
@@ -48,6 +57,7 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     FillObjectList();
 
     m_caption = new wxStaticText(this, wxID_ANY, "This is the caption", wxDefaultPosition, wxDefaultSize, 0);
+    m_picture = new ObjectPictureView(this, int(ObjectPictureSize));
     auto* usesLabel = new wxStaticText(this, wxID_ANY, "Uses");
     auto* usedByLabel = new wxStaticText(this, wxID_ANY, "Used by");
     m_usesList = new LocoCheckListBox(this, wxID_ANY, DetailListCap);
@@ -76,7 +86,10 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     rightColumn->AddGrowableCol(0);
     rightColumn->AddGrowableRow(1, 1);
     rightColumn->AddGrowableRow(2, 1);
-    rightColumn->Add(m_caption, 0, wxEXPAND, 0);
+    auto* captionRow = new wxBoxSizer(wxHORIZONTAL);
+    captionRow->Add(m_picture, 0, wxBOTTOM, 10);
+    captionRow->Add(m_caption, 1, wxLEFT, 10);
+    rightColumn->Add(captionRow, 0, wxEXPAND, 0);
     rightColumn->Add(details, 0, wxEXPAND);
     rightColumn->Add(filler, 0, wxEXPAND);
 
@@ -165,6 +178,7 @@ void ObjDataClassPage::ShowFirstItem()
         return;
     }
     m_caption->SetLabelText(wxEmptyString);
+    m_picture->SetPicture(wxImage());
     m_usesList->Clear();
     m_usedByList->Clear();
     m_detailSizer->Layout();
@@ -174,6 +188,7 @@ void ObjDataClassPage::ShowDetails(int index)
 {
     const ObjDataFile* entry = ItemEntry(index);
     m_caption->SetLabelText(entry->GetDescription());
+    m_picture->SetPicture(GetObjectPictureCache().Get(*entry));
     m_usesList->SetItems(entry->GetUses());
     TickCarried(m_usesList, entry->GetDepends(), *m_objDataList);
     m_usedByList->SetItems(entry->GetUsedByDescriptions());
@@ -215,4 +230,13 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
 void ObjDataClassPage::OnFilterText(wxCommandEvent&)
 {
     Refill();
+}
+
+void ObjDataClassPage::OnSize(wxSizeEvent& event)
+{
+    const int side = int(ObjectPictureSize);
+    const wxSize size = GetClientSize();
+    const bool room = size.x / 2 >= 2 * side + CaptionRoom && size.y >= 2 * side + ListsRoom;
+    m_picture->SetScale(room ? 2 : 1);  // before the layout that follows
+    event.Skip();
 }

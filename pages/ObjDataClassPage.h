@@ -14,7 +14,9 @@ class LocoCheckListBox;
 class ObjDataFile;
 class ObjDataListBlock;
 class ObjDataPage;
+class ObjectPictureView;
 class SaveGameWindow;
+class wxSizeEvent;
 
 // Identifier of the object list, the same as its items' check boxes.
 constexpr int ObjectListId = 6000;
@@ -23,6 +25,7 @@ constexpr int ObjectListId = 6000;
 // checked when the saved game carries them, with the objects that the one
 // under the pointer uses and is used by, and a status bar. A text above the
 // list narrows it to objects whose description or name holds the text.
+// Beside the caption stands the object's picture.
 class ObjDataClassPage : public wxPanel {
 public:
     ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjDataListBlock* objDataList, int objectClass);
@@ -40,12 +43,14 @@ public:
     LocoCheckListBox* GetUsesList() const { return m_usesList; }
     LocoCheckListBox* GetUsedByList() const { return m_usedByList; }
     wxStaticText* GetCaption() const { return m_caption; }
+    ObjectPictureView* GetPicture() const { return m_picture; }
     wxStatusBar* GetStatusBar() const { return m_statusBar; }
     wxTextCtrl* GetFilter() const { return m_filter; }
 
 private:
     void OnCheckListBox(CheckListBoxEvent& event);
     void OnFilterText(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
     // The shown class's objects from the catalogue.
     void CollectClassEntries();
     // The list, the status and the detail area afresh for the class and filter.
@@ -60,6 +65,8 @@ private:
     LocoCheckListBox* m_usesList;
     LocoCheckListBox* m_usedByList;
     wxStaticText* m_caption;
+    // The picture of the object under the pointer, beside the caption.
+    ObjectPictureView* m_picture;
     ObjDataListBlock* m_objDataList;
     int m_class;
     wxStatusBar* m_statusBar;
