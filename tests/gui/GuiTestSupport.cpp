@@ -9,6 +9,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
@@ -136,4 +137,35 @@ int ExpectFileDialog::OnInvoked(wxFileDialog* dialog) const
     }
     EXPECT_EQ(dialog->GetPath(), m_path) << "the file dialog did not take the path";
     return m_id;
+}
+
+// The pixels of a rectangle of the screen as the display has them now. wx's
+// screen DC cannot serve: on GTK 3 it answers from what it read first.
+wxImage GrabScreen(const wxRect& rect)
+{
+    using RootWindow = void* (*)();
+    using FromWindow = void* (*)(void*, int, int, int, int);
+    using Pixels = unsigned char* (*)(const void*);
+    using Number = int (*)(const void*);
+    using Unref = void (*)(void*);
+    const auto root = reinterpret_cast<RootWindow>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    const auto grab = reinterpret_cast<FromWindow>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    const auto pixels = reinterpret_cast<Pixels>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    const auto stride = reinterpret_cast<Number>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
+    const auto channels = reinterpret_cast<Number>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
+    const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!root || !grab || !pixels || !stride || !channels || !unref)
+        return wxImage();
+    void* pixbuf = grab(root(), rect.x, rect.y, rect.width, rect.height);
+    if (!pixbuf)
+        return wxImage();
+    wxImage image(rect.width, rect.height, false);
+    const unsigned char* data = pixels(pixbuf);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x) {
+            const unsigned char* p = data + y * stride(pixbuf) + x * channels(pixbuf);
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    unref(pixbuf);
+    return image;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -76,6 +77,8 @@ void NoDoubleClicks();
 void Activate(wxWindow* window);
 // Chooses a File menu command of the main frame.
 void ChooseCommand(wxFrame* frame, int command);
+// The pixels of a rectangle of the screen as the display has them now.
+wxImage GrabScreen(const wxRect& rect);
 
 // The directory dialog answered with a path (or cancelled).
 class ExpectDirDialog : public wxExpectModalBase<wxDirDialog, ExpectDirDialog> {
