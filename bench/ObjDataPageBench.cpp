@@ -2,17 +2,22 @@
 // class of 250 to 2,000 objects, from choosing the class to the page laid out
 // and painted, against the floor of the same number of bare check boxes
 // created in one scrolled window; and the pointer entering an item until the
-// detail lists are refilled.
+// detail lists are refilled. Then the same entering in a class of vehicles
+// read from files, whose pictures are drawn as the pointer meets them,
+// against entering in a class without pictures and against reading the
+// files' bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/file.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
@@ -29,6 +34,8 @@
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
 #include "pages/ObjDataPage.h"
+#include "pages/ObjectPictureCache.h"
+#include "support/GeneratedVehicle.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
@@ -46,7 +53,15 @@ struct SizedClasses {
     int first;
     int second;
 };
-const SizedClasses Sizes[] = {{250, 1, 3}, {500, 6, 8}, {1000, 9, 10}, {2000, 23, 28}};
+const SizedClasses Sizes[] = {{250, 1, 3}, {500, 6, 8}, {1000, 9, 10}, {2000, 24, 28}};
+
+// The vehicles, read from files: as many as the smallest class above, so that
+// entering in one is entering in the other plus the picture. None of the
+// classes above has pictures.
+constexpr int PictureClass = 23;
+constexpr int PictureCount = 250;
+constexpr size_t Variants = 8;  // distinct image tables among the generated vehicles
+const char* const RealVehicles[] = {"OG_HGE44", "OG_TRAM2", "OG_PCAR1"};
 
 std::string Name(int objectClass, int i)
 {
@@ -57,9 +72,21 @@ std::string Name(int objectClass, int i)
 
 // Each object uses the six that follow it in its class, so each is used by
 // six: both detail lists have something to show.
-ObjectCatalogue BenchCatalogue()
+ObjectCatalogue BenchCatalogue(const TempDir& dir)
 {
     std::vector<ObjDataFile> entries;
+    // The real vehicles first, then generated ones of their size.
+    for (const char* name : RealVehicles)
+        entries.emplace_back(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + name + ".dat");
+    std::vector<ObjectBuilder> variants;
+    for (size_t v = 0; v < Variants; ++v)
+        variants.push_back(GeneratedVehicle(v, "VARIANT"));
+    for (int i = int(std::size(RealVehicles)); i < PictureCount; ++i) {
+        const std::string name = Name(PictureClass, i);
+        ObjectBuilder vehicle = variants[size_t(i) % Variants];
+        vehicle.NameField(Bytes(name.begin(), name.end())).FileName(name + ".DAT");
+        entries.emplace_back(WriteObjectFile(dir.Path(), vehicle));
+    }
     for (const SizedClasses& size : Sizes)
         for (int objectClass : {size.first, size.second})
             for (int i = 0; i < size.count; ++i) {
@@ -97,11 +124,11 @@ struct Bench {
 
     Bench()
     {
-        ExchangeObjectCatalogue(BenchCatalogue());
+        ExchangeObjectCatalogue(BenchCatalogue(dir));
         frame = new MainFrame;
         frame->Show();
         const wxString path = SaveBuilder()
-                                  .SlotObject(size_t(ObjectClassFirstSlot(23)), 0x80 | 23, Name(23, 5))
+                                  .SlotObject(size_t(ObjectClassFirstSlot(24)), 0x80 | 24, Name(24, 5))
                                   .Write(dir, "BENCH.SV5");
         window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
         window->SetSize(0, 40, 1000, 700);
@@ -258,6 +285,64 @@ void BM_SettleOnly(benchmark::State& state)
         g_bench->Settle();
 }
 
+// Entering a vehicle: the detail lists refilled and its picture drawn from
+// its file, as a pointer moving down the list meets them: every step is a
+// new object, as the cache holds fewer than the class.
+void BM_EnterPicture(benchmark::State& state)
+{
+    g_bench->ShowClass(PictureClass);
+    int item = 0;
+    for (auto _ : state) {
+        item = (item + 7) % PictureCount;
+        g_bench->Enter(item);
+        state.PauseTiming();
+        g_bench->Settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_EnterPictureSettled(benchmark::State& state)
+{
+    g_bench->ShowClass(PictureClass);
+    int item = 0;
+    for (auto _ : state) {
+        item = (item + 7) % PictureCount;
+        g_bench->Enter(item);
+        g_bench->Settle();
+    }
+}
+
+// Back and forth over a few vehicles: their pictures come from the cache.
+void BM_EnterPictureCached(benchmark::State& state)
+{
+    g_bench->ShowClass(PictureClass);
+    int item = 0;
+    for (auto _ : state) {
+        item = (item + 1) % 8;
+        g_bench->Enter(item);
+        state.PauseTiming();
+        g_bench->Settle();
+        state.ResumeTiming();
+    }
+}
+
+// The least a picture costs: reading the file's bytes, in the same order.
+void BM_ReadVehicleFile(benchmark::State& state)
+{
+    std::vector<wxString> paths;
+    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    for (size_t i = 0; i < catalogue.GetCount(); ++i)
+        if (catalogue.Get(i).GetObjectClass() == PictureClass)
+            paths.push_back(catalogue.Get(i).GetPath());
+    size_t item = 0;
+    for (auto _ : state) {
+        item = (item + 7) % paths.size();
+        wxFile file(paths[item]);
+        std::vector<uint8_t> bytes(size_t(file.Length()));
+        benchmark::DoNotOptimize(file.Read(bytes.data(), bytes.size()));
+    }
+}
+
 std::string SizeName(const char* base, int index)
 {
     return std::string(base) + "/" + std::to_string(index);
@@ -272,6 +357,10 @@ BENCHMARK(BM_BareCheckBoxes)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_EnterItem)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 BENCHMARK(BM_EnterItemSettled)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 BENCHMARK(BM_SettleOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_EnterPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_EnterPictureSettled)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_EnterPictureCached)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_ReadVehicleFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 int main(int argc, char** argv)
 {
@@ -302,6 +391,19 @@ int main(int argc, char** argv)
             reporter.PrintRatio(SizeName("BM_EnterItemSettled", i) + "/iterations:100/real_time",
                                 SizeName("BM_SettleOnly", i) + "/iterations:100/real_time");
         }
+        std::printf("\nEntering a vehicle with its picture (%d vehicles from files; target at most 16 ms):\n"
+                    "  drawn from the file %6.2f ms, from the cache %6.2f ms, display settled %6.2f ms\n",
+                    PictureCount, reporter.Time("BM_EnterPicture/iterations:200/real_time"),
+                    reporter.Time("BM_EnterPictureCached/iterations:200/real_time"),
+                    reporter.Time("BM_EnterPictureSettled/iterations:200/real_time"));
+        reporter.PrintRatio("BM_EnterPicture/iterations:200/real_time", "BM_EnterItem/0/iterations:100/real_time");
+        reporter.PrintCpuRatio("BM_EnterPicture/iterations:200/real_time", "BM_EnterItem/0/iterations:100/real_time");
+        reporter.PrintRatio("BM_EnterPicture/iterations:200/real_time", "BM_ReadVehicleFile/iterations:200/real_time");
+        reporter.PrintRatio("BM_EnterPictureSettled/iterations:200/real_time",
+                            "BM_EnterItemSettled/0/iterations:100/real_time");
+        reporter.PrintRatio("BM_EnterPictureCached/iterations:200/real_time", "BM_EnterItem/0/iterations:100/real_time");
+        std::printf("Pictures kept: %zu of at most %zu\n", GetObjectPictureCache().GetCount(),
+                    ObjectPictureCache::Capacity);
         std::printf("\nShowing 500 objects: %.1f ms (target at most 250)\n",
                     reporter.Time("BM_ShowClass/1/iterations:4/real_time"));
         g_bench = nullptr;
