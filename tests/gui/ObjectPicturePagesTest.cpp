@@ -110,27 +110,39 @@ ObjectBuilder BrokenVehicle()
         .Tail(ImageTableBuilder().Plain(2, 2, {1, 2, 3, 4}).SetCount(3).Build());
 }
 
-// Pixels where image (scale times the picture's size, from the left top
-// corner at x0, y0) differs from the core's picture: opaque pixels by colour,
-// transparent ones, when image has alpha, by being transparent too. Glass,
-// half transparent, is left out: the display blends it with the page.
-int Mismatches(const wxImage& image, const RgbaImage& picture, int scale, int x0 = 0, int y0 = 0)
+// Pixels where image (scale times the picture's size) differs from the
+// core's picture: opaque pixels by colour; transparent ones by being
+// transparent when image has alpha, else (a screen) by showing the same as
+// the first transparent pixel: the page, with nothing left over from
+// another picture. Glass, half transparent, is left out: the display blends
+// it with the page.
+int Mismatches(const wxImage& image, const RgbaImage& picture, int scale)
 {
-    if (!image.IsOk() || image.GetWidth() < x0 + int(picture.width) * scale
-        || image.GetHeight() < y0 + int(picture.height) * scale)
+    if (!image.IsOk() || image.GetWidth() < int(picture.width) * scale
+        || image.GetHeight() < int(picture.height) * scale)
         return -1;
+    int pageX = -1, pageY = -1;
+    for (size_t i = 0; i < picture.width * picture.height && pageX < 0; ++i)
+        if (picture.rgba[4 * i + 3] == 0) {
+            pageX = int(i % picture.width) * scale;
+            pageY = int(i / picture.width) * scale;
+        }
     int mismatches = 0;
     for (unsigned y = 0; y < picture.height; ++y)
         for (unsigned x = 0; x < picture.width; ++x) {
             const uint8_t* p = &picture.rgba[4 * (size_t(y) * picture.width + x)];
             for (int dy = 0; dy < scale; ++dy)
                 for (int dx = 0; dx < scale; ++dx) {
-                    const int ix = x0 + int(x) * scale + dx, iy = y0 + int(y) * scale + dy;
+                    const int ix = int(x) * scale + dx, iy = int(y) * scale + dy;
                     if (p[3] == 255)
                         mismatches += image.GetRed(ix, iy) != p[0] || image.GetGreen(ix, iy) != p[1]
                                       || image.GetBlue(ix, iy) != p[2];
                     else if (p[3] == 0 && image.HasAlpha())
                         mismatches += image.GetAlpha(ix, iy) != 0;
+                    else if (p[3] == 0)
+                        mismatches += image.GetRed(ix, iy) != image.GetRed(pageX, pageY)
+                                      || image.GetGreen(ix, iy) != image.GetGreen(pageX, pageY)
+                                      || image.GetBlue(ix, iy) != image.GetBlue(pageX, pageY);
                 }
         }
     return mismatches;
