@@ -1,5 +1,8 @@
 #include "app/FileWindow.h"
 
+#include <algorithm>
+
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -22,6 +25,16 @@ FileWindow::FileWindow(MainFrame* parent, const wxString& title)
     SetSizer(sizer);
     SetAutoLayout(true);
     Layout();
+
+    // A frame's default size (400 x 250 on GTK) shows a few lines of a page;
+    // a file window opens large enough for its lists, below the main frame's
+    // strip, within the screen it is on.
+    const int index = parent ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
+    const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    const int below = parent ? parent->GetRect().GetBottom() + 1 : screen.y;
+    const int top = std::min(std::max(below, screen.y), screen.y + screen.height / 2);
+    const wxSize wanted = FromDIP(wxSize(960, 720));
+    SetSize(screen.x, top, std::min(wanted.x, screen.width), std::min(wanted.y, screen.GetBottom() + 1 - top));
 }
 
 bool FileWindow::Save()

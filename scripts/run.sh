@@ -1,11 +1,33 @@
 #!/usr/bin/env bash
 # Builds Kestrin and starts the editor.
-#   bash scripts/run.sh          the editor, with your own settings ($HOME/.Kestrin)
-#   bash scripts/run.sh --demo   the editor on the generated demo game, with
-#                                settings of its own, for trying it without the game
+#   bash scripts/run.sh [FILE.SV5...]         your game directory when one is set
+#                                             ($HOME/.Kestrin), else the demo game
+#   bash scripts/run.sh --demo [FILE.SV5...]  the generated demo game, with settings
+#                                             of its own; its saved game opens
+#   bash scripts/run.sh --own [FILE.SV5...]   your own settings; on the first start
+#                                             the editor asks for the game directory
 set -euo pipefail
+started_in=$(pwd)
 cd "$(dirname "$0")/.."
 top=$(pwd)
+
+mode=auto
+case "${1:-}" in
+    --demo) mode=demo; shift ;;
+    --own) mode=own; shift ;;
+    -*)
+        echo "usage: bash scripts/run.sh [--demo | --own] [FILE.SV5...]" >&2
+        exit 2
+        ;;
+esac
+# Saved games named on the command line count from where the command was given.
+files=()
+for file in "$@"; do
+    case "$file" in
+        /*) files+=("$file") ;;
+        *) files+=("$started_in/$file") ;;
+    esac
+done
 
 bash scripts/setup.sh
 
@@ -32,21 +54,28 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 
-if [ "${1:-}" = "--demo" ]; then
+if [ "$mode" = auto ]; then
+    if grep -qs '^locodir=.' "${HOME:-/nonexistent}/.Kestrin"; then
+        mode=own
+    else
+        mode=demo
+        echo "No Locomotion directory is set, so Kestrin starts on the demo game."
+        echo "With the game installed: bash scripts/run.sh --own (Kestrin asks for its directory once)."
+    fi
+fi
+
+if [ "$mode" = demo ]; then
     # The editor keeps its game directory in $HOME/.Kestrin, so the demo gets
     # a home of its own and yours stays as it is.
     demo_home=$top/build/demo-home
     mkdir -p "$demo_home"
     printf 'locodir=%s\n' "$demo" >"$demo_home/.Kestrin"
-    echo "Starting on the demo game; open $demo/Saves/DEMO.SV5 with File/Open."
+    if [ ${#files[@]} -eq 0 ]; then
+        files=("$demo/Saves/DEMO.SV5")
+    fi
     cd "$top/build"  # the editor writes objcache.xml into its working directory
-    HOME=$demo_home exec "$top/build/kestrin"
+    HOME=$demo_home exec "$top/build/kestrin" "${files[@]}"
 fi
 
-if ! grep -qs '^locodir=.' "${HOME:-/nonexistent}/.Kestrin"; then
-    echo "Kestrin will ask for your Locomotion directory (the one holding ObjData)."
-    echo "Without the game, choose the demo game directory: $demo"
-    echo "(or start with: bash scripts/run.sh --demo)"
-fi
 cd "$top/build"  # the editor writes objcache.xml into its working directory
-exec "$top/build/kestrin"
+exec "$top/build/kestrin" "${files[@]}"

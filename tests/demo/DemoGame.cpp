@@ -154,13 +154,15 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < used && int(i) < ObjectClassCapacity(objectClass); ++i)
             save.Slot(size_t(ObjectClassFirstSlot(objectClass)) + i, classHeaders[i]);
     }
-    // Three companies in the game, each with some of the vehicles; the rest unused.
+    // Four companies in the game, three with some of the vehicles and one
+    // without any yet; the rest unused.
     const size_t inSave = byClass[VehicleClass].size() > 1 ? byClass[VehicleClass].size() - 1 : 1;
     const size_t vehicles = std::min(inSave, size_t(8));
     const uint8_t allVehicles = uint8_t((1u << vehicles) - 1);
     save.CompanyName(0, 0, "Kestrin Railways").CompanyFlags(0, {allVehicles})
         .CompanyName(1, 1, "Ridgeway Transport").CompanyFlags(1, {uint8_t(allVehicles & 0x05)})
-        .CompanyName(2, 2, "Harbour Haulage").CompanyFlags(2, {uint8_t(allVehicles & 0x02)});
+        .CompanyName(2, 2, "Harbour Haulage").CompanyFlags(2, {uint8_t(allVehicles & 0x02)})
+        .CompanyName(3, 3, "Moorland Motors");
     if (!WriteFile(saves + "/DEMO.SV5", save.Build())) {
         std::fprintf(stderr, "kestrin-demo: cannot write %s/DEMO.SV5\n", static_cast<const char*>(saves.utf8_str()));
         return 2;

@@ -2,12 +2,19 @@
 # Starts the real editor on a virtual display and drives it with xdotool as a
 # user would: a first start that is cancelled, then a start with the demo game
 # directory, opening its saved game through File/Open, File/Save and File/Exit;
-# then a start that opens the saved game named on the command line, and File/Save as.
-# Usage: EditorEndToEnd.sh KESTRIN KESTRIN_DEMO (ctest runs it under xvfb-run).
+# then a start that opens the saved game named on the command line and edits it
+# as a player would (an object ticked on "ObjData", a company given vehicles on
+# "Companies"), File/Save as, the new file checked with kestrin-tool; last, a
+# start that closes the original unchanged and asks nothing.
+# Usage: EditorEndToEnd.sh KESTRIN KESTRIN_DEMO KESTRIN_TOOL [SCREENSHOT_DIR]
+# (ctest runs it on a display of its own). The screenshots of the pages are
+# kept in SCREENSHOT_DIR.
 set -uo pipefail
 
 kestrin=$1
 demo=$2
+tool=$3
+shots=${4:-}
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
     echo "Needs a display and xdotool: run it under xvfb-run -a (scripts/test.sh does)."
     exit 77
@@ -71,6 +78,30 @@ ended() {
     fail "the editor did not end"
 }
 
+# A click at X,Y inside window W, as the pointer does it.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# The pointer at X,Y inside window W, then the window as NAME.png in the
+# screenshot directory once the editor has drawn what the pointer asked for.
+shoot() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    [ -n "$shots" ] || return 0
+    mkdir -p "$shots"
+    # What the pointer causes is drawn when the editor is idle again; two
+    # equal grabs in a row show that it is.
+    local previous= current
+    for _ in $(seq 50); do
+        sleep 0.2
+        import -window "$1" "$scratch/grab.png" 2>/dev/null || continue
+        current=$(md5sum <"$scratch/grab.png")
+        [ "$current" = "$previous" ] && break
+        previous=$current
+    done
+    cp "$scratch/grab.png" "$shots/$4.png"
+}
+
 export HOME=$scratch/home
 export GSETTINGS_BACKEND=memory  # GTK keeps its settings to itself
 mkdir -p "$HOME" "$scratch/work"
@@ -129,6 +160,42 @@ savegame=$(window "^$save\$")
 main=$(main_frame)
 [ -n "$main" ] || fail "no main frame"
 
+# Places inside the saved game's window (960 x 720 when it opens), from its
+# top left corner: the notebook's tabs, then each page's controls.
+general_tab="46 18"; objdata_tab="130 18"; companies_tab="225 18"
+vehicles_class="43 589"     # "Vehicles" in the class list
+filter="355 61"             # the filter above the object list
+first_object="164 91"       # the check box of the list's first item
+first_caption="260 91"      # the first item's text
+company3="70 128"           # the fourth line of the company list
+vehicles_page="321 66"      # the company's "Vehicles" page
+second_vehicle="204 118"    # the check box of its second vehicle
+check_all="238 690"
+
+echo "The player's edit: an object ticked on \"ObjData\", company 3 given vehicles on \"Companies\"."
+# shellcheck disable=SC2086 # the places are two numbers each
+{
+    xdotool windowactivate --sync "$savegame" 2>/dev/null || xdotool windowfocus --sync "$savegame"
+    click "$savegame" $general_tab
+    shoot "$savegame" 600 600 general
+    click "$savegame" $objdata_tab
+    click "$savegame" $vehicles_class
+    # The filter finds the coach among the vehicles; its tick puts it in the game.
+    click "$savegame" $filter
+    xdotool type --delay 20 "Coach"
+    click "$savegame" $first_object
+    # The filter again, and the pointer over a real object to show its picture.
+    click "$savegame" $filter
+    xdotool key ctrl+a type --delay 20 "Caiman"
+    shoot "$savegame" $first_caption objdata
+    click "$savegame" $companies_tab
+    click "$savegame" $company3
+    click "$savegame" $vehicles_page
+    click "$savegame" $check_all
+    click "$savegame" $second_vehicle
+    shoot "$savegame" 600 400 companies
+}
+
 echo "File/Save as writes a new file; the window then bears its name."
 copy=$scratch/game/Saves/COPY.SV5
 xdotool windowactivate --sync "$savegame" 2>/dev/null || xdotool windowfocus --sync "$savegame"
@@ -149,4 +216,30 @@ cmp -s "$save" "$scratch/before.SV5" || fail "Save as changed the original"
 
 xdotool windowfocus --sync "$main" key --delay 150 alt+f x
 ended || fail "the editor ended with status $?"
+
+echo "kestrin-tool reads the edit back from the new file."
+"$tool" objects "$copy" --game "$scratch/game" >"$scratch/objects.txt" || fail "kestrin-tool objects refused $copy"
+grep -Eq '^ *[0-9]+ +23 Vehicles +KSCOACH$' "$scratch/objects.txt" || fail "the ticked coach is in no vehicle slot"
+"$tool" objects "$save" --game "$scratch/game" | grep -q 'KSCOACH' && fail "the original carries the coach"
+# Company 3 holds every vehicle of the list but the second, the tram, in slot order.
+"$tool" companies "$copy" --game "$scratch/game" >"$scratch/companies.txt" || fail "kestrin-tool companies refused $copy"
+company3=$(awk '/^ *[0-9]+  / { inside = ($1 == 3); next } inside { print $1 }' "$scratch/companies.txt" | tr '\n' ' ')
+[ "$company3" = "OG_PCAR1 OG_HGE44 KSSTEAM1 KSSTEAM2 KSWAGON KSCOACH " ] \
+    || fail "company 3 has the vehicles: ${company3:-none}"
+"$tool" companies "$save" --game "$scratch/game" >"$scratch/before.txt"
+others() { awk '/^ *[0-9]+  / { c = $1 } c != 3' "$1"; }
+diff <(others "$scratch/before.txt") <(others "$scratch/companies.txt") >/dev/null \
+    || fail "Save as changed another company's vehicles"
+
+echo "Opening the original and closing it unchanged asks nothing and writes nothing."
+"$kestrin" "$save" 2>"$scratch/stderr4" &
+pid=$!
+savegame=$(window "^$save\$")
+[ -n "$savegame" ] || fail "kestrin $save opened no window"
+main=$(main_frame)
+[ -n "$main" ] || fail "no main frame"
+xdotool windowfocus --sync "$main" key --delay 150 alt+f x
+ended || fail "the editor ended with status $?"
+cmp -s "$save" "$scratch/before.SV5" || fail "closing an unchanged game wrote it"
+[ -e "$save.BAK" ] && fail "closing an unchanged game made a .BAK"
 echo "passed"
