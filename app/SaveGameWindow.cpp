@@ -37,13 +37,41 @@ wxImage ToImage(const RgbImage& picture)
 // A question box grows with its text; beyond this many lines the rest are counted.
 constexpr size_t MaxLackingLines = 10;
 
-// One line per lacking object, what it lacks after its name.
+wxString JoinNames(const std::vector<wxString>& names)
+{
+    wxString joined;
+    for (const wxString& name : names)
+        joined << (joined.empty() ? "" : ", ") << name;
+    return joined;
+}
+
+// One line for a lacking object: what Yes would add first, then, said once,
+// what the game directory lacks: "NAME needs A, B; not in the game
+// directory: C, D", or "NAME needs C, D (not in the game directory)".
+wxString LackingLine(const LackingObject& lacking)
+{
+    std::vector<wxString> present, absent;
+    for (const RequiredObject& missing : lacking.missing) {
+        if (missing.entry)
+            present.push_back(missing.entry->GetName());
+        else
+            absent.push_back(missing.reference.name);
+    }
+    wxString line = lacking.object->GetName() + " needs ";
+    if (present.empty())
+        return line + JoinNames(absent) + " (not in the game directory)";
+    line << JoinNames(present);
+    if (!absent.empty())
+        line << "; not in the game directory: " << JoinNames(absent);
+    return line;
+}
+
 wxString LackingQuestion(const std::vector<LackingObject>& lacking)
 {
     const size_t shown = lacking.size() <= MaxLackingLines ? lacking.size() : MaxLackingLines - 1;
     wxString text = "These objects need objects the saved game does not carry:\n\n";
     for (size_t i = 0; i < shown; ++i)
-        text << DescribeLacking(lacking[i]) << "\n";
+        text << LackingLine(lacking[i]) << "\n";
     if (shown < lacking.size())
         text << wxString::Format("and %d more objects\n", int(lacking.size() - shown));
     text << "\nAdd the ones the game directory has?";

@@ -33,6 +33,7 @@ namespace {
 
 constexpr int Tunnels = 13;
 constexpr int Bridges = 14;
+constexpr int TrackMods = 16;
 constexpr int Tracks = 17;
 constexpr int Vehicles = VehicleClass;
 constexpr int LongListVehicles = 12;
@@ -65,7 +66,8 @@ bool AllocatedAsSized(wxWindow* window)
 
 // A game directory where a loco needs its track and the track its tunnel;
 // a second track needs a bridge besides; one loco needs a track the
-// directory lacks; and a dozen old locos need that missing track too.
+// directory lacks; and a dozen old locos need that missing track too, but
+// the first needs the first track and a track mod the directory lacks.
 wxString WriteGameDirectory(const TempDir& game)
 {
     std::vector<ObjectBuilder> objects = {
@@ -78,7 +80,8 @@ wxString WriteGameDirectory(const TempDir& game)
         ObjectBuilder(Vehicles, "LOCO2").Description("Lost loco").Uses({{Tracks, "TRACK9"}}),
         ObjectBuilder(Vehicles, "LOCO3").Description("Old loco").Uses({{Tracks, "TRACK1"}}),
     };
-    for (int i = 1; i <= LongListVehicles; ++i)
+    objects.push_back(ObjectBuilder(Vehicles, "OLD1").Uses({{Tracks, "TRACK1"}, {TrackMods, "TREX9"}}));
+    for (int i = 2; i <= LongListVehicles; ++i)
         objects.push_back(ObjectBuilder(Vehicles, "OLD" + std::to_string(i)).Uses({{Tracks, "TRACK9"}}));
     WriteObjDataDir(game.Path(), objects);
     return game.Path();
@@ -222,7 +225,7 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
     // What a carried object requires shows its user ticked before it is carried itself.
     SelectClass(Tracks);
     Enter("TRACK1");
-    EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 2);  // Loco, Old loco
+    EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 3);  // Loco, Old loco, OLD1
     EXPECT_EQ(TickedLabels(classPage->GetUsedByList()), NameList({"Old loco"}));
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false}));
 
@@ -349,8 +352,11 @@ TEST_F(RequiredObjectsPageTest, TheSaveQuestionCountsALongListAndYesWarnsAboutWh
     ExpectQuestion::Seen seen;
     LogCapture log;
     wxTEST_DIALOG(ChooseCommand(frame, SaveCommand), ExpectQuestion(wxID_YES, &seen));
-    wxString expected = "These objects need objects the saved game does not carry:\n\nLOCO3 needs TRACK1\n";
-    for (int i = 1; i <= 8; ++i)
+    // One line per object: what Yes adds, then what the game directory lacks.
+    wxString expected = "These objects need objects the saved game does not carry:\n\n"
+                        "LOCO3 needs TRACK1\n"
+                        "OLD1 needs TRACK1; not in the game directory: TREX9\n";
+    for (int i = 2; i <= 8; ++i)
         expected << "OLD" << i << " needs TRACK9 (not in the game directory)\n";
     expected << "and 4 more objects\n\nAdd the ones the game directory has?";
     EXPECT_EQ(seen.message, expected);
@@ -359,7 +365,7 @@ TEST_F(RequiredObjectsPageTest, TheSaveQuestionCountsALongListAndYesWarnsAboutWh
     EXPECT_EQ(Table().GetSelected(Tracks), NameList({"TRACK1"}));
     EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
     ASSERT_EQ(log.Warnings().size(), size_t(LongListVehicles));
-    EXPECT_EQ(log.Warnings()[0], "Not added: OLD1 needs TRACK9, which is not in the game directory");
+    EXPECT_EQ(log.Warnings()[0], "Not added: OLD1 needs TREX9, which is not in the game directory");
     EXPECT_FALSE(window->IsChanged());
     SaveGameFile saved(path);
     ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
