@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/stopwatch.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -31,6 +32,8 @@
 
 namespace {
 
+constexpr int Cliffs = 4;
+constexpr int Grounds = 6;
 constexpr int Tunnels = 13;
 constexpr int Bridges = 14;
 constexpr int TrackMods = 16;
@@ -65,6 +68,7 @@ bool AllocatedAsSized(wxWindow* window)
 }
 
 // A game directory where a loco needs its track and the track its tunnel;
+// two grounds need each other and a cliff;
 // a second track needs a bridge besides; one loco needs a track the
 // directory lacks; and a dozen old locos need that missing track too, but
 // the first needs the first track and a track mod the directory lacks.
@@ -79,6 +83,9 @@ wxString WriteGameDirectory(const TempDir& game)
         ObjectBuilder(Vehicles, "LOCO").Description("Loco").Uses({{Tracks, "TRACK1"}}),
         ObjectBuilder(Vehicles, "LOCO2").Description("Lost loco").Uses({{Tracks, "TRACK9"}}),
         ObjectBuilder(Vehicles, "LOCO3").Description("Old loco").Uses({{Tracks, "TRACK1"}}),
+        ObjectBuilder(Cliffs, "CLIFF1").Description("Cliff"),
+        ObjectBuilder(Grounds, "GROUNDA").Description("Ground A").Uses({{Cliffs, "CLIFF1"}, {Grounds, "GROUNDB"}}),
+        ObjectBuilder(Grounds, "GROUNDB").Description("Ground B").Uses({{Cliffs, "CLIFF1"}, {Grounds, "GROUNDA"}}),
     };
     objects.push_back(ObjectBuilder(Vehicles, "OLD1").Uses({{Tracks, "TRACK1"}, {TrackMods, "TREX9"}}));
     for (int i = 2; i <= LongListVehicles; ++i)
@@ -255,6 +262,32 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
     Tick("TRACK1");
     EXPECT_EQ(Table().GetSelected(Tracks), NameList({"TRACK1"}));
     EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
+}
+
+TEST_F(RequiredObjectsPageTest, AnObjectOfTheShownClassThatComesAlongIsTickedOrCountedWhenHidden)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(StandardSave()));
+    SelectClass(Grounds);
+    classPage->GetFilter()->SetValue("Ground A");  // sends the text event the page filters on
+    ASSERT_EQ(objects->GetCount(), 1);
+    Tick("GROUNDA");
+    EXPECT_EQ(Table().GetSelected(Grounds), NameList({"GROUNDB", "GROUNDA"}));
+    EXPECT_EQ(Table().GetSelected(Cliffs), NameList({"CLIFF1"}));
+    const int cap = ObjectClassCapacity(Grounds);
+    EXPECT_EQ(classPage->GetStatusBar()->GetStatusText(1), wxString::Format("2/%d items selected", cap));
+    EXPECT_EQ(objects->GetMaxChecked(), cap - 1);  // the hidden one holds its slot
+
+    classPage->GetFilter()->SetValue("");
+    EXPECT_TRUE(Ticked("GROUNDA"));
+    EXPECT_TRUE(Ticked("GROUNDB"));
+    EXPECT_EQ(objects->GetMaxChecked(), cap);
+    // Shown, the other comes along ticked at once.
+    Tick("GROUNDA");
+    Tick("GROUNDB");
+    EXPECT_TRUE(Table().GetSelected(Grounds).empty());
+    Tick("GROUNDA");
+    EXPECT_TRUE(Ticked("GROUNDB"));
+    EXPECT_EQ(classPage->GetStatusBar()->GetStatusText(1), wxString::Format("2/%d items selected", cap));
 }
 
 TEST_F(RequiredObjectsPageTest, ATickThatCannotBringWhatItRequiresIsRefusedWhole)
