@@ -6,6 +6,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/statbmp.h>
@@ -13,8 +14,11 @@
 #include "format/GameDataBlock.h"
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
+#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
 #include "pages/CompanyListPage.h"
+#include "pages/ObjDataClassPage.h"
 #include "pages/ObjDataPage.h"
 
 namespace {
@@ -28,6 +32,50 @@ wxImage ToImage(const RgbImage& picture)
     wxImage image(int(picture.width), int(picture.height), false);
     std::memcpy(image.GetData(), picture.rgb.data(), expected);
     return image;
+}
+
+// A question box grows with its text; beyond this many lines the rest are counted.
+constexpr size_t MaxLackingLines = 10;
+
+wxString JoinNames(const std::vector<wxString>& names)
+{
+    wxString joined;
+    for (const wxString& name : names)
+        joined << (joined.empty() ? "" : ", ") << name;
+    return joined;
+}
+
+// One line for a lacking object: what Yes would add first, then, said once,
+// what the game directory lacks: "NAME needs A, B; not in the game
+// directory: C, D", or "NAME needs C, D (not in the game directory)".
+wxString LackingLine(const LackingObject& lacking)
+{
+    std::vector<wxString> present, absent;
+    for (const RequiredObject& missing : lacking.missing) {
+        if (missing.entry)
+            present.push_back(missing.entry->GetName());
+        else
+            absent.push_back(missing.reference.name);
+    }
+    wxString line = lacking.object->GetName() + " needs ";
+    if (present.empty())
+        return line + JoinNames(absent) + " (not in the game directory)";
+    line << JoinNames(present);
+    if (!absent.empty())
+        line << "; not in the game directory: " << JoinNames(absent);
+    return line;
+}
+
+wxString LackingQuestion(const std::vector<LackingObject>& lacking)
+{
+    const size_t shown = lacking.size() <= MaxLackingLines ? lacking.size() : MaxLackingLines - 1;
+    wxString text = "These objects need objects the saved game does not carry:\n\n";
+    for (size_t i = 0; i < shown; ++i)
+        text << LackingLine(lacking[i]) << "\n";
+    if (shown < lacking.size())
+        text << wxString::Format("and %d more objects\n", int(lacking.size() - shown));
+    text << "\nAdd the ones the game directory has?";
+    return text;
 }
 
 }  // namespace
@@ -74,7 +122,8 @@ void SaveGameWindow::AddGeneralPage()
 
 void SaveGameWindow::AddObjDataPage()
 {
-    m_notebook->AddPage(new ObjDataPage(this, m_notebook, m_file->GetObjDataList()), "ObjData");
+    m_objDataPage = new ObjDataPage(this, m_notebook, m_file->GetObjDataList());
+    m_notebook->AddPage(m_objDataPage, "ObjData");
 }
 
 void SaveGameWindow::AddCompaniesPage()
@@ -88,8 +137,38 @@ void SaveGameWindow::AddCompaniesPage()
     m_notebook->AddPage(m_companyPage, "Companies");
 }
 
+// The game loads a save whose objects lack what they require, but leaves
+// those references empty; so the user is asked once before it is written.
+bool SaveGameWindow::OfferLackingObjects()
+{
+    ObjDataListBlock* table = m_file->GetObjDataList();
+    if (!table)
+        return true;
+    const std::vector<LackingObject> lacking = FindLackingObjects(*table, GetObjectCatalogue());
+    if (lacking.empty())
+        return true;
+    wxMessageDialog question(this, LackingQuestion(lacking), "Kestrin", wxYES_NO | wxCANCEL);
+    const int answer = question.ShowModal();
+    if (answer == wxID_CANCEL)
+        return false;
+    if (answer != wxID_YES)
+        return true;
+    const RequiredAddition addition = AddRequiredObjects(*table, GetObjectCatalogue());
+    for (const wxString& reason : addition.notAdded)
+        wxLogWarning("Not added: %s", reason);
+    if (!addition.added.empty()) {
+        // Should the write fail, the additions are unsaved changes.
+        m_changed = true;
+        ObjDataClassPage* classPage = m_objDataPage->GetClassPage();
+        classPage->SetClass(classPage->GetClass());  // its ticks afresh
+    }
+    return true;
+}
+
 bool SaveGameWindow::Save()
 {
+    if (!OfferLackingObjects())
+        return false;
     if (!m_file->Save(m_path))
         return false;
     m_changed = false;

@@ -8,6 +8,7 @@ class wxBookCtrlEvent;
 class wxFileName;
 class SaveGameFile;
 class CompanyListPage;
+class ObjDataPage;
 
 // The window of one open saved game. It owns the file it read; the notebook's
 // pages work on that file's chunks.
@@ -36,10 +37,14 @@ private:
     void AddObjDataPage();
     void AddCompaniesPage();
     void OnPageChanged(wxBookCtrlEvent& event);
+    // Asks, when carried objects lack objects they require, whether to add
+    // those the game directory has, and adds them on Yes. False on Cancel.
+    bool OfferLackingObjects();
 
     std::unique_ptr<SaveGameFile> m_file;
     wxString m_path;
     CompanyListPage* m_companyPage = nullptr;  // a page of the notebook
+    ObjDataPage* m_objDataPage = nullptr;      // a page of the notebook
 
     wxDECLARE_EVENT_TABLE();
 };

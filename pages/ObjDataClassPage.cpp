@@ -11,6 +11,7 @@
 
 #include "app/SaveGameWindow.h"
 #include "format/ObjDataListBlock.h"
+#include "format/RequiredObjects.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "objects/ObjectPicture.h"
@@ -29,12 +30,25 @@ constexpr int DetailListCap = 100000;
 constexpr int CaptionRoom = 150;
 constexpr int ListsRoom = 200;
 
-// Ticks the items whose object the saved game carries, in any class.
-void TickCarried(LocoCheckListBox* list, const wxArrayString& names, const ObjDataListBlock& table)
+// Ticks the "Uses" items whose reference the saved game carries: the entry
+// the reference resolves to, as the game finds it, not the name as stored.
+void TickUsesCarried(LocoCheckListBox* list, const ObjDataFile& entry, const ObjDataListBlock& table)
 {
-    const int count = std::min(list->GetCount(), int(names.size()));
+    const std::vector<ObjectReference>& references = entry.GetReferences();
+    const std::vector<const ObjDataFile*>& resolved = entry.GetResolved();
+    const int count = std::min({list->GetCount(), int(references.size()), int(resolved.size())});
     for (int k = 0; k < count; ++k)
-        if (table.IsSelectedInAnyClass(names[size_t(k)]))
+        if (IsCarried(table, RequiredObject{references[size_t(k)], resolved[size_t(k)]}))
+            list->Check(k, true);
+}
+
+// Ticks the "Used by" items whose object the saved game carries, in any class.
+void TickUsersCarried(LocoCheckListBox* list, const ObjDataFile& entry, const ObjDataListBlock& table)
+{
+    const std::vector<const ObjDataFile*>& users = entry.GetUsedBy();
+    const int count = std::min(list->GetCount(), int(users.size()));
+    for (int k = 0; k < count; ++k)
+        if (users[size_t(k)] && IsCarried(table, users[size_t(k)]->GetName()))
             list->Check(k, true);
 }
 
@@ -190,9 +204,9 @@ void ObjDataClassPage::ShowDetails(int index)
     m_caption->SetLabelText(entry->GetDescription());
     m_picture->SetPicture(GetObjectPictureCache().Get(*entry));
     m_usesList->SetItems(entry->GetUses());
-    TickCarried(m_usesList, entry->GetDepends(), *m_objDataList);
+    TickUsesCarried(m_usesList, *entry, *m_objDataList);
     m_usedByList->SetItems(entry->GetUsedByDescriptions());
-    TickCarried(m_usedByList, entry->GetUsedByNames(), *m_objDataList);
+    TickUsersCarried(m_usedByList, *entry, *m_objDataList);
     m_objectList->HighlightItem(index);
     // The caption's length may have changed. Only its column is laid out
     // again: laying out the object list would place every one of its items.
@@ -213,18 +227,57 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
         ShowDetails(index);
         return;
     }
-    m_window->SetChanged();
-    if (index < 0)
+    if (index < 0) {
+        m_window->SetChanged();
         return;
-    const bool checked = m_objectList->IsChecked(index);
-    const wxString refusal = m_objDataList->SetObjectSelected(*ItemEntry(index), checked);
+    }
+    const ObjDataFile& entry = *ItemEntry(index);
+    if (!m_objectList->IsChecked(index)) {
+        // Unticking is always possible; what the object required stays.
+        m_objDataList->SetObjectSelected(entry, false);
+        m_window->SetChanged();
+        UpdateStatus();
+        return;
+    }
+    // As the game's own selection does, the tick brings the objects it
+    // requires and the saved game lacks, or nothing at all.
+    std::vector<const ObjDataFile*> added;
+    const wxString refusal = SelectWithRequired(*m_objDataList, entry, &added);
     if (!refusal.empty()) {
-        // The list and the selection disagree about the class's room; the
-        // selection decides, and the tick goes.
         m_objectList->Check(index, false);
         wxLogError("%s", refusal);
+        UpdateStatus();
+        return;
+    }
+    m_window->SetChanged();
+    if (added.size() > 1) {
+        TickAdded(added, entry);
+        ShowDetails(index);  // its "Uses" ticks now show what came along
     }
     UpdateStatus();
+}
+
+// Objects of the shown class that a tick brought along are ticked too, or
+// counted among the hidden ticks when the filter hides them.
+void ObjDataClassPage::TickAdded(const std::vector<const ObjDataFile*>& added, const ObjDataFile& ticked)
+{
+    bool hiddenAdded = false;
+    for (const ObjDataFile* object : added) {
+        if (object == &ticked || object->GetObjectClass() != m_class)
+            continue;
+        int found = -1;
+        for (int i = 0; i < m_objectList->GetCount() && found < 0; ++i)
+            if (ItemEntry(i) == object)
+                found = i;
+        if (found >= 0) {
+            m_objectList->Check(found, true);
+        } else {
+            ++m_hiddenChecked;
+            hiddenAdded = true;
+        }
+    }
+    if (hiddenAdded)
+        m_objectList->SetMaxChecked(m_objDataList->GetSelectionCap(m_class) - m_hiddenChecked);
 }
 
 void ObjDataClassPage::OnFilterText(wxCommandEvent&)

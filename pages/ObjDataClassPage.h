@@ -51,6 +51,7 @@ private:
     void OnCheckListBox(CheckListBoxEvent& event);
     void OnFilterText(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
+    void TickAdded(const std::vector<const ObjDataFile*>& added, const ObjDataFile& ticked);
     // The shown class's objects from the catalogue.
     void CollectClassEntries();
     // The list, the status and the detail area afresh for the class and filter.

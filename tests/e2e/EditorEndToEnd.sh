@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real editor on a virtual display and drives it with xdotool as a
 # user would: a first start that is cancelled, then a start with the demo game
-# directory, opening its saved game through File/Open, File/Save and File/Exit;
+# directory, opening its saved game through File/Open, File/Save (answering its
+# question about required objects) and File/Exit;
 # then a start that opens the saved game named on the command line and edits it
 # as a player would (an object ticked on "ObjData", a company given vehicles on
 # "Companies"), File/Save as, the new file checked with kestrin-tool; last, a
@@ -62,6 +63,27 @@ main_frame() {
         done
         sleep 0.2
     done
+}
+
+# A question box captioned "Kestrin": a visible window of that name other
+# than the main frame, waiting for it up to 60 seconds.
+question() {
+    for _ in $(seq 300); do
+        for w in $(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null); do
+            [ "$w" != "$main" ] && echo "$w" && return
+        done
+        sleep 0.2
+    done
+}
+
+# The demo's saved game carries community objects whose required objects
+# the demo directory lacks, so saving asks first; No saves it as it is.
+answer_no_to_lacking_objects() {
+    local asked
+    asked=$(question)
+    [ -n "$asked" ] || fail "$1 did not ask about objects the saved game lacks"
+    sleep 0.5
+    xdotool windowfocus --sync "$asked" key alt+n
 }
 
 # Waits up to 60 seconds for the editor to end; its exit status, or fails.
@@ -143,6 +165,7 @@ echo "File/Save writes it back and keeps the old file as .BAK."
 xdotool windowfocus --sync "$savegame"
 sleep 0.5
 xdotool windowfocus --sync "$main" key --delay 150 alt+f s
+answer_no_to_lacking_objects "File/Save"
 for _ in $(seq 300); do [ -f "$save.BAK" ] && break; sleep 0.1; done
 [ -f "$save.BAK" ] || fail "File/Save made no $save.BAK"
 
@@ -207,6 +230,7 @@ sleep 0.5
 xdotool windowfocus --sync "$saveas" key ctrl+a type --delay 20 "$copy"
 sleep 0.5
 xdotool key Return
+answer_no_to_lacking_objects "File/Save as"
 renamed=$(window "^$copy\$")
 [ -n "$renamed" ] || fail "the window was not renamed to $copy"
 [ -f "$copy" ] || fail "Save as wrote no $copy"

@@ -1,0 +1,408 @@
+// Required objects in the editor: a tick on the "ObjData" page brings what
+// the object requires, or is refused as a whole; saving asks about carried
+// objects that lack what they require. Driven with the pointer and the menu;
+// what happened is read back through the core, from memory and from disk.
+#include <dlfcn.h>
+
+#include <functional>
+
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "GuiTestSupport.h"
+#include "app/FileType.h"
+#include "app/MainFrame.h"
+#include "app/SaveGameWindow.h"
+#include "format/ObjDataListBlock.h"
+#include "format/RequiredObjects.h"
+#include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
+#include "pages/LocoCheckListBox.h"
+#include "pages/ObjDataClassPage.h"
+#include "pages/ObjDataPage.h"
+#include "support/ObjectBuilder.h"
+#include "support/SaveBuilder.h"
+
+namespace {
+
+constexpr int Cliffs = 4;
+constexpr int Grounds = 6;
+constexpr int Tunnels = 13;
+constexpr int Bridges = 14;
+constexpr int TrackMods = 16;
+constexpr int Tracks = 17;
+constexpr int Vehicles = VehicleClass;
+constexpr int LongListVehicles = 12;
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() > 20000)
+            return false;
+        wxYield();
+        wxMilliSleep(1);
+    }
+    return true;
+}
+
+// wx moves a window at once, GTK allocates it later: until then the pointer
+// would aim at where the control used to be.
+bool AllocatedAsSized(wxWindow* window)
+{
+    struct Allocation { int x, y, width, height; };
+    using GetAllocation = void (*)(void*, Allocation*);
+    const auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    if (!get)
+        return true;
+    Allocation allocation{};
+    get(window->GetHandle(), &allocation);
+    return allocation.width == window->GetSize().x && allocation.height == window->GetSize().y;
+}
+
+// A game directory where a loco needs its track and the track its tunnel;
+// two grounds need each other and a cliff;
+// a second track needs a bridge besides; one loco needs a track the
+// directory lacks; and a dozen old locos need that missing track too, but
+// the first needs the first track and a track mod the directory lacks.
+wxString WriteGameDirectory(const TempDir& game)
+{
+    std::vector<ObjectBuilder> objects = {
+        ObjectBuilder(Tunnels, "TUNNEL1").Description("Tunnel"),
+        ObjectBuilder(Bridges, "BRIDGE1").Description("Bridge"),
+        ObjectBuilder(Tracks, "TRACK1").Description("Track one").Uses({{Tunnels, "TUNNEL1"}}),
+        ObjectBuilder(Tracks, "TRACK2").Description("Track two").Uses({{Tunnels, "TUNNEL1"}}).Byte(36, 1).Ref(
+            Bridges, "BRIDGE1"),
+        ObjectBuilder(Vehicles, "LOCO").Description("Loco").Uses({{Tracks, "TRACK1"}}),
+        ObjectBuilder(Vehicles, "LOCO2").Description("Lost loco").Uses({{Tracks, "TRACK9"}}),
+        ObjectBuilder(Vehicles, "LOCO3").Description("Old loco").Uses({{Tracks, "TRACK1"}}),
+        ObjectBuilder(Cliffs, "CLIFF1").Description("Cliff"),
+        ObjectBuilder(Grounds, "GROUNDA").Description("Ground A").Uses({{Cliffs, "CLIFF1"}, {Grounds, "GROUNDB"}}),
+        ObjectBuilder(Grounds, "GROUNDB").Description("Ground B").Uses({{Cliffs, "CLIFF1"}, {Grounds, "GROUNDA"}}),
+    };
+    objects.push_back(ObjectBuilder(Vehicles, "OLD1").Uses({{Tracks, "TRACK1"}, {TrackMods, "TREX9"}}));
+    for (int i = 2; i <= LongListVehicles; ++i)
+        objects.push_back(ObjectBuilder(Vehicles, "OLD" + std::to_string(i)).Uses({{Tracks, "TRACK9"}}));
+    WriteObjDataDir(game.Path(), objects);
+    return game.Path();
+}
+
+// A saved game carrying LOCO3 (without its track), with every bridge slot
+// taken by objects the game directory lacks.
+SaveBuilder StandardSave()
+{
+    SaveBuilder save;
+    save.SlotObject(size_t(ObjectClassFirstSlot(Vehicles)), 0x80 | Vehicles, "LOCO3");
+    for (int i = 0; i < ObjectClassCapacity(Bridges); ++i)
+        save.SlotObject(size_t(ObjectClassFirstSlot(Bridges) + i), 0x80 | Bridges, "GONE" + std::to_string(i));
+    return save;
+}
+
+class RequiredObjectsPageTest : public AppTest {
+protected:
+    RequiredObjectsPageTest() : catalogue(WriteGameDirectory(game)), frame(new MainFrame)
+    {
+        NoDoubleClicks();
+        frame->Show();
+    }
+    ~RequiredObjectsPageTest() override
+    {
+        // The pages point into the catalogue, which goes before the base's clean-up.
+        for (wxWindow* left : LiveWindows<wxWindow>())
+            left->Destroy();
+        DeletePendingWindows();
+    }
+
+    // Opens the saved game and shows its "ObjData" page.
+    void Open(const SaveBuilder& save, const wxString& name = "GAME.SV5")
+    {
+        path = save.Write(Work(), name);
+        window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
+        ASSERT_NE(window, nullptr);
+        Activate(window);
+        window->SetSize(0, 40, 1000, 700);
+        window->GetNotebook()->SetSelection(1);
+        page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(1));
+        ASSERT_NE(page, nullptr);
+        classPage = page->GetClassPage();
+        objects = classPage->GetObjectList();
+        window->Raise();
+        ASSERT_TRUE(WaitFor([this] { return objects->IsShownOnScreen() && AllocatedAsSized(objects); }));
+    }
+
+    ObjDataListBlock& Table() { return *window->GetFile().GetObjDataList(); }
+
+    // Chooses a class in the class list as a user's click would report it.
+    void SelectClass(int objectClass)
+    {
+        wxListBox* list = page->GetClassList();
+        list->SetSelection(objectClass);
+        wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+        event.SetEventObject(list);
+        event.SetInt(objectClass);
+        list->GetEventHandler()->ProcessEvent(event);
+    }
+    // The object list's item of a catalogue object, or -1.
+    int ItemOf(const char* name) const
+    {
+        const ObjDataFile* entry = GetObjectCatalogue().FindObject(name);
+        for (int i = 0; i < objects->GetCount(); ++i)
+            if (objects->GetClientData(i) == entry)
+                return i;
+        return -1;
+    }
+    bool Ticked(const char* name) const { return objects->IsChecked(ItemOf(name)); }
+    static std::vector<bool> Ticks(LocoCheckListBox* list)
+    {
+        std::vector<bool> ticks;
+        for (int i = 0; i < list->GetCount(); ++i)
+            ticks.push_back(list->IsChecked(i));
+        return ticks;
+    }
+    // The ticked labels of a detail list, sorted.
+    static wxArrayString TickedLabels(LocoCheckListBox* list)
+    {
+        wxArrayString labels;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->IsChecked(i))
+                labels.Add(list->GetString(i));
+        labels.Sort();
+        return labels;
+    }
+    wxString Caption() const { return classPage->GetCaption()->GetLabel(); }
+
+    // Moves the pointer onto an object's item; the page shows its details.
+    void Enter(const char* name)
+    {
+        const int index = ItemOf(name);
+        ASSERT_GE(index, 0) << name;
+        wxCheckBox* box = objects->GetCheckBox(index);
+        ASSERT_TRUE(WaitFor([&] { return box->IsShownOnScreen() && AllocatedAsSized(box); }));
+        const wxRect rect = box->GetScreenRect();
+        sim.MouseMove(wxPoint(5, 5));  // off the list first, so that entering is news
+        sim.MouseMove(wxPoint(rect.x + 8, rect.y + rect.height / 2));
+        const wxString description = objects->GetString(index);
+        ASSERT_TRUE(WaitFor([&] { return Caption() == description; })) << "no details for " << name;
+    }
+    // Clicks an object's item and waits until its tick has turned.
+    void Tick(const char* name)
+    {
+        const bool before = Ticked(name);
+        Enter(name);
+        sim.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return Ticked(name) != before; })) << name;
+    }
+    // Clicks an object's item whose tick is refused; waits for the message.
+    void RefusedTick(const char* name, const LogCapture& log)
+    {
+        Enter(name);
+        sim.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return !log.Errors().empty(); })) << "no refusal for " << name;
+    }
+
+    std::vector<wxArrayString> Selections()
+    {
+        std::vector<wxArrayString> lists;
+        for (int c = 0; c < ObjectClassCount; ++c)
+            lists.push_back(Table().GetSelected(c));
+        return lists;
+    }
+
+    TempDir game;
+    ScopedCatalogue catalogue;
+    MainFrame* frame;
+    wxString path;
+    SaveGameWindow* window = nullptr;
+    ObjDataPage* page = nullptr;
+    ObjDataClassPage* classPage = nullptr;
+    LocoCheckListBox* objects = nullptr;
+    wxUIActionSimulator sim;
+};
+
+TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasses)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(StandardSave()));
+    // What a carried object requires shows its user ticked before it is carried itself.
+    SelectClass(Tracks);
+    Enter("TRACK1");
+    EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 3);  // Loco, Old loco, OLD1
+    EXPECT_EQ(TickedLabels(classPage->GetUsedByList()), NameList({"Old loco"}));
+    EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false}));
+
+    SelectClass(Vehicles);
+    Tick("LOCO");
+    EXPECT_EQ(Table().GetSelected(Vehicles), NameList({"LOCO3", "LOCO"}));
+    EXPECT_EQ(Table().GetSelected(Tracks), NameList({"TRACK1"}));
+    EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
+    EXPECT_TRUE(window->IsChanged());
+    EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{true}));  // its track came along
+
+    SelectClass(Tracks);
+    EXPECT_TRUE(Ticked("TRACK1"));
+    EXPECT_FALSE(Ticked("TRACK2"));
+    EXPECT_EQ(classPage->GetStatusBar()->GetStatusText(1),
+              wxString::Format("1/%d items selected", ObjectClassCapacity(Tracks)));
+    Enter("TRACK1");
+    EXPECT_EQ(TickedLabels(classPage->GetUsedByList()), NameList({"Loco", "Old loco"}));
+    EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{true}));
+
+    // Unticking stays free: the track goes though carried locos need it.
+    Tick("TRACK1");
+    EXPECT_TRUE(Table().GetSelected(Tracks).empty());
+    EXPECT_EQ(Table().GetSelected(Vehicles), NameList({"LOCO3", "LOCO"}));
+    EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
+    // A tick whose requirements are all carried brings nothing more.
+    Tick("TRACK1");
+    EXPECT_EQ(Table().GetSelected(Tracks), NameList({"TRACK1"}));
+    EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
+}
+
+TEST_F(RequiredObjectsPageTest, AnObjectOfTheShownClassThatComesAlongIsTickedOrCountedWhenHidden)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(StandardSave()));
+    SelectClass(Grounds);
+    classPage->GetFilter()->SetValue("Ground A");  // sends the text event the page filters on
+    ASSERT_EQ(objects->GetCount(), 1);
+    Tick("GROUNDA");
+    EXPECT_EQ(Table().GetSelected(Grounds), NameList({"GROUNDB", "GROUNDA"}));
+    EXPECT_EQ(Table().GetSelected(Cliffs), NameList({"CLIFF1"}));
+    const int cap = ObjectClassCapacity(Grounds);
+    EXPECT_EQ(classPage->GetStatusBar()->GetStatusText(1), wxString::Format("2/%d items selected", cap));
+    EXPECT_EQ(objects->GetMaxChecked(), cap - 1);  // the hidden one holds its slot
+
+    classPage->GetFilter()->SetValue("");
+    EXPECT_TRUE(Ticked("GROUNDA"));
+    EXPECT_TRUE(Ticked("GROUNDB"));
+    EXPECT_EQ(objects->GetMaxChecked(), cap);
+    // Shown, the other comes along ticked at once.
+    Tick("GROUNDA");
+    Tick("GROUNDB");
+    EXPECT_TRUE(Table().GetSelected(Grounds).empty());
+    Tick("GROUNDA");
+    EXPECT_TRUE(Ticked("GROUNDB"));
+    EXPECT_EQ(classPage->GetStatusBar()->GetStatusText(1), wxString::Format("2/%d items selected", cap));
+}
+
+TEST_F(RequiredObjectsPageTest, ATickThatCannotBringWhatItRequiresIsRefusedWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(StandardSave()));
+    struct Case {
+        const char* why;
+        int objectClass;
+        const char* tick;
+        const char* message;
+        const char* other;  // an item of the same class
+    };
+    const Case cases[] = {
+        {"the game directory lacks the track", Vehicles, "LOCO2",
+         "LOCO2 needs TRACK9, which is not in the game directory", "LOCO"},
+        {"the bridges are full, though the tunnel would fit", Tracks, "TRACK2",
+         "TRACK2 needs BRIDGE1, but the Bridges have no free slot left", "TRACK1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SelectClass(c.objectClass);
+        const std::vector<wxArrayString> before = Selections();
+        LogCapture log;
+        ASSERT_NO_FATAL_FAILURE(RefusedTick(c.tick, log));
+        Enter(c.other);  // the display delivers in order: the click is over
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{c.message});
+        EXPECT_FALSE(Ticked(c.tick));
+        EXPECT_EQ(Selections(), before);
+        EXPECT_FALSE(window->IsChanged());
+    }
+}
+
+// Each answer to the save question after one change: the tunnel ticked by hand.
+TEST_F(RequiredObjectsPageTest, SavingAsksOnceAboutWhatCarriedObjectsLack)
+{
+    struct Case {
+        const char* why;
+        int answer;
+        bool written;
+        bool trackOnDisk;
+    };
+    const Case cases[] = {
+        {"Yes adds the track, then saves", wxID_YES, true, true},
+        {"No saves as it is", wxID_NO, true, false},
+        {"Cancel does not save", wxID_CANCEL, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_NO_FATAL_FAILURE(Open(StandardSave(), wxString::Format("ANSWER%d.SV5", c.answer)));
+        const Bytes original = ReadAll(path);
+        SelectClass(Tunnels);
+        Tick("TUNNEL1");
+        SelectClass(Tracks);
+        EXPECT_FALSE(Ticked("TRACK1"));
+
+        ExpectQuestion::Seen seen;
+        wxTEST_DIALOG(ChooseCommand(frame, SaveCommand), ExpectQuestion(c.answer, &seen));
+        EXPECT_EQ(seen.count, 1);
+        EXPECT_EQ(seen.message, "These objects need objects the saved game does not carry:\n\n"
+                                "LOCO3 needs TRACK1\n\n"
+                                "Add the ones the game directory has?");
+        EXPECT_EQ(seen.style & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL);
+        EXPECT_EQ(seen.parent, window);
+        EXPECT_EQ(window->IsChanged(), !c.written);
+        EXPECT_EQ(Ticked("TRACK1"), c.trackOnDisk);  // the shown class follows an addition
+
+        if (!c.written) {
+            EXPECT_EQ(ReadAll(path), original);
+            EXPECT_FALSE(FileExists(path + ".BAK"));
+            EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));  // the change stays, unsaved
+        } else {
+            SaveGameFile saved(path);
+            ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
+            const ObjDataListBlock& table = *saved.GetObjDataList();
+            EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(Tunnels))), "TUNNEL1");
+            EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(Tracks))), c.trackOnDisk ? "TRACK1" : "");
+            EXPECT_EQ(FindLackingObjects(table, GetObjectCatalogue()).size(), c.trackOnDisk ? 0u : 1u);
+        }
+        if (window->IsChanged()) {
+            wxTEST_DIALOG(window->Close(), ExpectQuestion(wxID_NO));
+        } else {
+            window->Close();
+        }
+        DeletePendingWindows();
+    }
+}
+
+TEST_F(RequiredObjectsPageTest, TheSaveQuestionCountsALongListAndYesWarnsAboutWhatCannotBeAdded)
+{
+    SaveBuilder save = StandardSave();
+    for (int i = 1; i <= LongListVehicles; ++i)
+        save.SlotObject(size_t(ObjectClassFirstSlot(Vehicles) + i), 0x80 | Vehicles, "OLD" + std::to_string(i));
+    ASSERT_NO_FATAL_FAILURE(Open(save));
+
+    ExpectQuestion::Seen seen;
+    LogCapture log;
+    wxTEST_DIALOG(ChooseCommand(frame, SaveCommand), ExpectQuestion(wxID_YES, &seen));
+    // One line per object: what Yes adds, then what the game directory lacks.
+    wxString expected = "These objects need objects the saved game does not carry:\n\n"
+                        "LOCO3 needs TRACK1\n"
+                        "OLD1 needs TRACK1; not in the game directory: TREX9\n";
+    for (int i = 2; i <= 8; ++i)
+        expected << "OLD" << i << " needs TRACK9 (not in the game directory)\n";
+    expected << "and 4 more objects\n\nAdd the ones the game directory has?";
+    EXPECT_EQ(seen.message, expected);
+
+    // The track and its tunnel come; each old loco's missing track is named.
+    EXPECT_EQ(Table().GetSelected(Tracks), NameList({"TRACK1"}));
+    EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
+    ASSERT_EQ(log.Warnings().size(), size_t(LongListVehicles));
+    EXPECT_EQ(log.Warnings()[0], "Not added: OLD1 needs TREX9, which is not in the game directory");
+    EXPECT_FALSE(window->IsChanged());
+    SaveGameFile saved(path);
+    ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
+    EXPECT_EQ(FindLackingObjects(*saved.GetObjDataList(), GetObjectCatalogue()).size(), size_t(LongListVehicles));
+}
+
+}  // namespace
