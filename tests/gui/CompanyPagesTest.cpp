@@ -4,8 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include <dlfcn.h>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/image.h>
@@ -14,7 +12,6 @@
 #include <wx/notebook.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
-#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -41,34 +38,6 @@
 namespace {
 
 const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
-
-// Waits for a condition while the events flow; false when it never came.
-bool WaitFor(const std::function<bool()>& done)
-{
-    wxStopWatch watch;
-    while (!done()) {
-        if (watch.Time() > 20000)
-            return false;
-        wxYield();
-        wxMilliSleep(1);
-    }
-    return true;
-}
-
-// Whether GTK has given a window the size wx gave it. wx moves its windows
-// at once and GTK follows when it next lays out; on a busy machine the pointer
-// could otherwise aim at where a button is about to be.
-bool AllocatedAsSized(wxWindow* window)
-{
-    struct Allocation { int x, y, width, height; };
-    using GetAllocation = void (*)(void*, Allocation*);
-    const auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
-    if (!get)
-        return true;
-    Allocation allocation{};
-    get(window->GetHandle(), &allocation);
-    return allocation.width == window->GetSize().x && allocation.height == window->GetSize().y;
-}
 
 // Sees every check list notification, button press and pointer entering a
 // window as it starts out, so

@@ -169,3 +169,27 @@ wxImage GrabScreen(const wxRect& rect)
     unref(pixbuf);
     return image;
 }
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() > 20000)
+            return false;
+        wxYield();
+        wxMilliSleep(1);
+    }
+    return true;
+}
+
+bool AllocatedAsSized(wxWindow* window)
+{
+    struct Allocation { int x, y, width, height; };
+    using GetAllocation = void (*)(void*, Allocation*);
+    const auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    if (!get)
+        return true;
+    Allocation allocation{};
+    get(window->GetHandle(), &allocation);
+    return allocation.width == window->GetSize().x && allocation.height == window->GetSize().y;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,13 @@ void Activate(wxWindow* window);
 void ChooseCommand(wxFrame* frame, int command);
 // The pixels of a rectangle of the screen as the display has them now.
 wxImage GrabScreen(const wxRect& rect);
+// Waits for a condition while the events flow, up to 20 seconds; false when
+// it never came.
+bool WaitFor(const std::function<bool()>& done);
+// Whether GTK has given a window the size wx gave it. wx moves its windows at
+// once and GTK follows when it next lays out; until then the pointer would
+// aim at where a control used to be.
+bool AllocatedAsSized(wxWindow* window);
 
 // The directory dialog answered with a path (or cancelled).
 class ExpectDirDialog : public wxExpectModalBase<wxDirDialog, ExpectDirDialog> {

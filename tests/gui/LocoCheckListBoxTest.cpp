@@ -8,7 +8,6 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/stopwatch.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -18,19 +17,6 @@
 namespace {
 
 const char TooMany[] = "Too many items selected!";
-
-// Waits for a condition while the events flow; false when it never came.
-bool WaitFor(const std::function<bool()>& done)
-{
-    wxStopWatch watch;
-    while (!done()) {
-        if (watch.Time() > 20000)
-            return false;
-        wxYield();
-        wxMilliSleep(1);
-    }
-    return true;
-}
 
 // Takes the notifications through a static event table, as the pages do.
 class Receiver : public wxPanel {

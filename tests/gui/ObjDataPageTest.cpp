@@ -8,7 +8,6 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
-#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -35,18 +34,6 @@ constexpr int Tracks = 17;
 constexpr int Snow = 25;       // no objects in the game directory
 const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
 const char TooMany[] = "Too many items selected!";
-
-bool WaitFor(const std::function<bool()>& done)
-{
-    wxStopWatch watch;
-    while (!done()) {
-        if (watch.Time() > 20000)
-            return false;
-        wxYield();
-        wxMilliSleep(1);
-    }
-    return true;
-}
 
 Bytes Header(int objectClass, const std::string& name)
 {

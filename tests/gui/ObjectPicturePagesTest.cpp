@@ -8,15 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include <dlfcn.h>
-
 #include <wx/checkbox.h>
 #include <wx/eventfilter.h>
 #include <wx/filefn.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
-#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -46,32 +43,6 @@ constexpr int Cargo = 8;
 const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
 // More generated vehicles than the cache holds.
 constexpr size_t GeneratedCount = ObjectPictureCache::Capacity + 4;
-
-bool WaitFor(const std::function<bool()>& done)
-{
-    wxStopWatch watch;
-    while (!done()) {
-        if (watch.Time() > 20000)
-            return false;
-        wxYield();
-        wxMilliSleep(1);
-    }
-    return true;
-}
-
-// Whether GTK has given a window the size wx gave it (wx moves windows at
-// once, GTK allocates later; the pointer must aim at where a box really is).
-bool AllocatedAsSized(wxWindow* window)
-{
-    struct Allocation { int x, y, width, height; };
-    using GetAllocation = void (*)(void*, Allocation*);
-    const auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
-    if (!get)
-        return true;
-    Allocation allocation{};
-    get(window->GetHandle(), &allocation);
-    return allocation.width == window->GetSize().x && allocation.height == window->GetSize().y;
-}
 
 // Counts the pointer entering check list items, as the lists report it.
 class EnterCount : public wxEventFilter {

@@ -2,8 +2,6 @@
 // the object requires, or is refused as a whole; saving asks about carried
 // objects that lack what they require. Driven with the pointer and the menu;
 // what happened is read back through the core, from memory and from disk.
-#include <dlfcn.h>
-
 #include <functional>
 
 #include <wx/checkbox.h>
@@ -11,7 +9,6 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
-#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -40,32 +37,6 @@ constexpr int TrackMods = 16;
 constexpr int Tracks = 17;
 constexpr int Vehicles = VehicleClass;
 constexpr int LongListVehicles = 12;
-
-bool WaitFor(const std::function<bool()>& done)
-{
-    wxStopWatch watch;
-    while (!done()) {
-        if (watch.Time() > 20000)
-            return false;
-        wxYield();
-        wxMilliSleep(1);
-    }
-    return true;
-}
-
-// wx moves a window at once, GTK allocates it later: until then the pointer
-// would aim at where the control used to be.
-bool AllocatedAsSized(wxWindow* window)
-{
-    struct Allocation { int x, y, width, height; };
-    using GetAllocation = void (*)(void*, Allocation*);
-    const auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
-    if (!get)
-        return true;
-    Allocation allocation{};
-    get(window->GetHandle(), &allocation);
-    return allocation.width == window->GetSize().x && allocation.height == window->GetSize().y;
-}
 
 // A game directory where a loco needs its track and the track its tunnel;
 // two grounds need each other and a cliff;
