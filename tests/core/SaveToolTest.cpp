@@ -1,72 +1,34 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include <sys/stat.h>
 
 #include <wx/filefn.h>
-#include <wx/mstream.h>
-#include <wx/zstream.h>
 
 #include "format/ByteReader.h"
 #include "format/Header2Block.h"
 #include "support/ObjectBuilder.h"
+#include "support/PngReader.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
 #include "support/ToolRunner.h"
 
 namespace {
 
-uint32_t GetU32BE(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-uint32_t Crc32(const uint8_t* data, size_t size)
-{
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        c ^= data[i];
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-// Reads back an 8-bit RGB PNG as kestrin-tool writes it, checking every
-// chunk's CRC; fails the test on anything else.
+// Reads back a PNG as kestrin-tool writes it, every chunk's CRC checked;
+// fails the test unless it is 8-bit RGB.
 RgbImage DecodePng(const Bytes& png)
 {
+    std::string problem;
+    PngPicture picture = ReadPng(png, problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(picture.colourType, 2) << "not RGB";
     RgbImage image;
-    const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_TRUE(Truncated(png, 8) == signature);
-    Bytes compressed;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t length = GetU32BE(&png[at]);
-        if (at + 12 + length > png.size()) {
-            ADD_FAILURE() << "chunk runs past the end";
-            return image;
-        }
-        const std::string type(png.begin() + long(at + 4), png.begin() + long(at + 8));
-        EXPECT_EQ(GetU32BE(&png[at + 8 + length]), Crc32(&png[at + 4], length + 4)) << type;
-        const uint8_t* data = &png[at + 8];
-        if (type == "IHDR") {
-            image.width = GetU32BE(data);
-            image.height = GetU32BE(data + 4);
-            EXPECT_EQ(Bytes(data + 8, data + 13), (Bytes{8, 2, 0, 0, 0}));
-        } else if (type == "IDAT") {
-            compressed.insert(compressed.end(), data, data + length);
-        }
-        at += 12 + length;
-    }
-    wxMemoryInputStream memory(compressed.data(), compressed.size());
-    wxZlibInputStream zlib(memory, wxZLIB_ZLIB);
-    const size_t rowSize = size_t(image.width) * 3 + 1;
-    Bytes rows(rowSize * image.height);
-    zlib.Read(rows.data(), rows.size());
-    EXPECT_EQ(zlib.LastRead(), rows.size());
-    for (size_t y = 0; y < image.height; ++y) {
-        EXPECT_EQ(rows[y * rowSize], 0) << "row filter";
-        image.rgb.insert(image.rgb.end(), rows.begin() + long(y * rowSize + 1), rows.begin() + long((y + 1) * rowSize));
-    }
+    image.width = picture.width;
+    image.height = picture.height;
+    image.rgb = std::move(picture.pixels);
     return image;
 }
 

@@ -114,6 +114,22 @@ SaveBuilder GameSave()
         .CompanyFlags(3, {0x10});  // slot 4
 }
 
+// The game state after a save, against the one written: only company 3's
+// vehicle flags differ, and its mask of vehicle types, which follows its
+// vehicles (all trains here).
+void ExpectOnlyCompanyThreeVehiclesChanged(const Bytes& was, const Bytes& now)
+{
+    ASSERT_EQ(now.size(), was.size());
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != was[i])
+            differ.push_back(i);
+    const size_t flags3 = SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3);
+    const size_t mask3 = flags3 - GameState::VehicleFlagsOffset + GameState::VehicleTypesOffset;
+    EXPECT_EQ(differ, (std::vector<size_t>{flags3, mask3, mask3 + 1}));
+    EXPECT_EQ(GetU16LE(now.data() + mask3), 0x0001);
+}
+
 class CompanyPagesTest : public AppTest {
 protected:
     CompanyPagesTest()
@@ -616,20 +632,9 @@ TEST_F(CompanyPagesTest, ACheckForCompanyThreeReachesTheFileAndNothingElse)
 
     SaveGameFile saved(path);
     ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
-    const Bytes& was = save.Decoded(SaveChunkId::GameState);
     const Bytes& now = saved.GetGameData()->GetData();
-    ASSERT_EQ(now.size(), was.size());
-    std::vector<size_t> differ;
-    for (size_t i = 0; i < now.size(); ++i)
-        if (now[i] != was[i])
-            differ.push_back(i);
-    // Besides the flags, only the company's mask of vehicle types, which
-    // follows its vehicles (all trains here).
-    const size_t flags3 = SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3);
-    const size_t mask3 = flags3 - GameState::VehicleFlagsOffset + GameState::VehicleTypesOffset;
-    EXPECT_EQ(differ, (std::vector<size_t>{flags3, mask3, mask3 + 1}));
-    EXPECT_EQ(GetU16LE(now.data() + mask3), 0x0001);
-    EXPECT_EQ(now[flags3], 0x11);
+    ExpectOnlyCompanyThreeVehiclesChanged(save.Decoded(SaveChunkId::GameState), now);
+    EXPECT_EQ(now[SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3)], 0x11);
     EXPECT_EQ(saved.GetGameData()->m_companies[3].GetVehicles(), NameList({"LOCOA", "LOCOB"}));
     EXPECT_EQ(saved.GetObjDataList()->m_slotNames, window->GetFile().GetObjDataList()->m_slotNames);
 }
@@ -654,20 +659,9 @@ TEST_F(CompanyPagesTest, ANewVehicleForCompanyThreeTakesAFreeSlotWithItsFlag)
     SaveGameFile saved(path);
     ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
     EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle + 3), "LOCOC");  // slots 0, 1, 2 are taken
-    const Bytes& was = save.Decoded(SaveChunkId::GameState);
     const Bytes& now = saved.GetGameData()->GetData();
-    ASSERT_EQ(now.size(), was.size());
-    std::vector<size_t> differ;
-    for (size_t i = 0; i < now.size(); ++i)
-        if (now[i] != was[i])
-            differ.push_back(i);
-    // Besides the flags, only the company's mask of vehicle types, which
-    // follows its vehicles (all trains here).
-    const size_t flags3 = SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3);
-    const size_t mask3 = flags3 - GameState::VehicleFlagsOffset + GameState::VehicleTypesOffset;
-    EXPECT_EQ(differ, (std::vector<size_t>{flags3, mask3, mask3 + 1}));
-    EXPECT_EQ(GetU16LE(now.data() + mask3), 0x0001);
-    EXPECT_EQ(now[flags3], 0x18);  // LOCOB in slot 4 as before, LOCOC in slot 3
+    ExpectOnlyCompanyThreeVehiclesChanged(save.Decoded(SaveChunkId::GameState), now);
+    EXPECT_EQ(now[SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3)], 0x18);  // LOCOB in slot 4 as before, LOCOC in slot 3
 }
 
 }  // namespace
