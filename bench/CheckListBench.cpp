@@ -29,29 +29,20 @@ public:
 
 const int Sizes[] = {250, 500, 1000, 2000};
 
-// Also the ratio of this process's CPU time: on a machine shared with other
-// work the wall clock wanders far more than the CPU time does.
+// Wall and CPU time side by side, each with its ratio to the base.
 class CheckListReporter : public RatioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
     void PrintRatios(const std::string& subject, const std::string& base) const
     {
-        const auto s = m_cpu.find(subject), b = m_cpu.find(base);
-        if (s == m_cpu.end() || b == m_cpu.end())
+        if (CpuTime(subject) <= 0 || CpuTime(base) <= 0)
             return;
         std::printf("%-34s %8.1f ms %6.2fx   cpu %8.1f ms %6.2fx   of %s\n", Short(subject).c_str(), Time(subject),
-                    Time(subject) / Time(base), s->second, s->second / b->second, Short(base).c_str());
+                    Time(subject) / Time(base), CpuTime(subject), CpuTime(subject) / CpuTime(base),
+                    Short(base).c_str());
     }
 
 private:
     static std::string Short(const std::string& name) { return name.substr(0, name.find("/iterations")); }
-    std::map<std::string, double> m_cpu;
 };
 
 wxString Label(int i)

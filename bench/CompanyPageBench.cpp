@@ -82,25 +82,17 @@ Game* game = nullptr;
 // wanders far more than this process's CPU time does.
 class CpuRatioReporter : public RatioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
     void PrintRatios(const std::string& subject, const std::string& base) const
     {
         const std::string s = subject + Suffix, b = base + Suffix;
-        if (!m_cpu.count(s) || !m_cpu.count(b))
+        if (CpuTime(s) <= 0 || CpuTime(b) <= 0)
             return;
         std::printf("%-30s wall %6.2fx  cpu %6.2fx  of %s\n", subject.c_str(), Time(s) / Time(b),
-                    m_cpu.at(s) / m_cpu.at(b), base.c_str());
+                    CpuTime(s) / CpuTime(b), base.c_str());
     }
 
 private:
     static constexpr const char* Suffix = "/iterations:10/real_time";
-    std::map<std::string, double> m_cpu;
 };
 
 // A shown frame holding one page; tells when a window in it has been painted.

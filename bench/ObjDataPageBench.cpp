@@ -209,22 +209,12 @@ Bench* g_bench = nullptr;
 // measures the other processes.
 class PageReporter : public RatioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
     void PrintCpuRatio(const std::string& subject, const std::string& base) const
     {
-        const auto s = m_cpu.find(subject), b = m_cpu.find(base);
-        if (s != m_cpu.end() && b != m_cpu.end())
-            std::printf("%-44s %6.2fx the CPU time of %s\n", subject.c_str(), s->second / b->second, base.c_str());
+        if (CpuTime(subject) > 0 && CpuTime(base) > 0)
+            std::printf("%-44s %6.2fx the CPU time of %s\n", subject.c_str(), CpuTime(subject) / CpuTime(base),
+                        base.c_str());
     }
-
-private:
-    std::map<std::string, double> m_cpu;
 };
 
 void BM_ShowClass(benchmark::State& state)

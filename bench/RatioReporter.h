@@ -15,8 +15,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
+            if (run.run_type == Run::RT_Iteration) {
                 m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
     }
     // subject / base, e.g. 2.0x means the subject takes twice the baseline's time.
     void PrintRatio(const std::string& subject, const std::string& base) const
@@ -31,7 +33,14 @@ public:
         const auto it = m_times.find(name);
         return it == m_times.end() ? 0.0 : it->second;
     }
+    // This process's CPU time: on a machine shared with other work the wall
+    // clock wanders far more than it does.
+    double CpuTime(const std::string& name) const
+    {
+        const auto it = m_cpu.find(name);
+        return it == m_cpu.end() ? 0.0 : it->second;
+    }
 
 private:
-    std::map<std::string, double> m_times;
+    std::map<std::string, double> m_times, m_cpu;
 };
