@@ -197,12 +197,7 @@ protected:
     // Selects line i of the company list, with the event the list box sends.
     void SelectCompany(int i)
     {
-        wxListBox* names = companies->GetCompanyList();
-        names->SetSelection(i);
-        wxCommandEvent event(wxEVT_LISTBOX, names->GetId());
-        event.SetEventObject(names);
-        event.SetInt(i);
-        names->HandleWindowEvent(event);
+        ChooseListLine(companies->GetCompanyList(), i);
     }
 
     // The pointer away from the window, then onto item index of a check
@@ -233,12 +228,7 @@ protected:
         ShowPage("ObjData");
         auto* page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(size_t(PageIndex("ObjData"))));
         ASSERT_NE(page, nullptr);
-        wxListBox* classes = page->GetClassList();
-        classes->SetSelection(VehicleClass);
-        wxCommandEvent event(wxEVT_LISTBOX, classes->GetId());
-        event.SetEventObject(classes);
-        event.SetInt(VehicleClass);
-        classes->HandleWindowEvent(event);
+        ChooseListLine(page->GetClassList(), VehicleClass);
         LocoCheckListBox* objects = page->GetClassPage()->GetObjectList();
         int index = 0;
         while (index < objects->GetCount() && objects->GetString(index) != description)

@@ -193,3 +193,12 @@ bool AllocatedAsSized(wxWindow* window)
     get(window->GetHandle(), &allocation);
     return allocation.width == window->GetSize().x && allocation.height == window->GetSize().y;
 }
+
+void ChooseListLine(wxListBox* list, int line)
+{
+    list->SetSelection(line);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(line);
+    list->GetEventHandler()->ProcessEvent(event);
+}

@@ -8,6 +8,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
+#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -87,6 +88,8 @@ bool WaitFor(const std::function<bool()>& done);
 // once and GTK follows when it next lays out; until then the pointer would
 // aim at where a control used to be.
 bool AllocatedAsSized(wxWindow* window);
+// Selects a line of a list box and sends the event a user's click would.
+void ChooseListLine(wxListBox* list, int line);
 
 // The directory dialog answered with a path (or cancelled).
 class ExpectDirDialog : public wxExpectModalBase<wxDirDialog, ExpectDirDialog> {

@@ -106,15 +106,7 @@ protected:
     ObjDataListBlock& Table() { return *window->GetFile().GetObjDataList(); }
 
     // Chooses a class in the class list as a user's click would report it.
-    void SelectClass(int objectClass)
-    {
-        wxListBox* list = page->GetClassList();
-        list->SetSelection(objectClass);
-        wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
-        event.SetEventObject(list);
-        event.SetInt(objectClass);
-        list->GetEventHandler()->ProcessEvent(event);
-    }
+    void SelectClass(int objectClass) { ChooseListLine(page->GetClassList(), objectClass); }
 
     static wxArrayString Labels(LocoCheckListBox* list)
     {
