@@ -89,6 +89,15 @@ public:
     SaveBuilder& CompanyFlags(size_t company, const Bytes& flags);
     // Where a company's flag bytes lie in the game state of a layout.
     static size_t CompanyFlagsOffset(const GameStateLayout& layout, size_t company);
+    // What in the world uses objects. By default the map is not loaded, no
+    // entity, industry or company is in use. Entity index: base type (0 a
+    // vehicle), subtype (4 and 5 are bodies), the object id of a body.
+    SaveBuilder& EmptyWorld();
+    SaveBuilder& MapLoaded(bool loaded);
+    SaveBuilder& Entity(size_t index, uint8_t baseType, uint8_t subtype, uint16_t object);
+    SaveBuilder& Industry(size_t index, uint8_t object);
+    // The competitor object of a company; CompanyName puts the company in play.
+    SaveBuilder& CompanyObject(size_t company, uint8_t object);
     // The tile chunk: count elements of 8 bytes.
     SaveBuilder& TileElements(size_t count);
     SaveBuilder& TileBytes(const Bytes& bytes);
