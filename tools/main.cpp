@@ -18,7 +18,7 @@ struct Command {
 const Command Commands[] = {
     {"chunk", "chunk FILE N OUT", "write the decoded bytes of chunk N (from 1) of FILE to OUT", RunChunkCommand},
     {"catalogue", "catalogue GAMEDIR [--xml FILE]", "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
-    {"info", "info SAVE.SV5 [--game GAMEDIR] [--json]", "show a saved game's header, chunks, checksum, class use and companies", RunInfoCommand},
+    {"info", "info SAVE.SV5 [--game GAMEDIR] [--json]", "show a saved game's header, save details, chunks, checksum, class use and companies", RunInfoCommand},
     {"preview", "preview SAVE.SV5 OUT.png", "write a saved game's preview picture as PNG", RunPreviewCommand},
     {"picture", "picture OBJ.DAT OUT.png [--image K]",
      "write an object's picture (or entry K of its image table) as PNG", RunPictureCommand},

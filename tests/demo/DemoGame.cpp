@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 
+#include "format/Header2Block.h"
 #include "objects/ObjectClass.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
@@ -149,7 +150,12 @@ int main(int argc, char** argv)
         if (IsObjectClass(HeaderClass(header.data())))
             byClass[HeaderClass(header.data())].push_back(header);
     SaveBuilder save;
-    save.Preview(DemoPreview());
+    save.Preview(DemoPreview())
+        .DetailsText(Header2Block::CompanyOffset, "Kestrin Railways")
+        .DetailsText(Header2Block::OwnerOffset, "Ada Moorcroft")
+        .DetailsDate(48286)  // 14 March 1932
+        .DetailsText(Header2Block::ScenarioOffset, "Kestrin Valley")
+        .Challenge(42);
     for (const auto& [objectClass, classHeaders] : byClass) {
         const size_t used = classHeaders.size() > 1 ? classHeaders.size() - 1 : 1;
         for (size_t i = 0; i < used && int(i) < ObjectClassCapacity(objectClass); ++i)

@@ -136,6 +136,26 @@ SaveBuilder& SaveBuilder::DetailsBytes(size_t offset, const Bytes& bytes)
     return *this;
 }
 
+SaveBuilder& SaveBuilder::DetailsText(size_t offset, const std::string& text)
+{
+    Bytes bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return DetailsBytes(offset, bytes);
+}
+
+SaveBuilder& SaveBuilder::DetailsDate(uint32_t days)
+{
+    PutU32(Part(SaveChunkId::Details).data, Header2Block::DateOffset, days);
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::Challenge(uint8_t progress, uint32_t flags)
+{
+    DetailsBytes(Header2Block::ChallengeProgressOffset, {progress});
+    PutU32(Part(SaveChunkId::Details).data, Header2Block::ChallengeFlagsOffset, flags);
+    return *this;
+}
+
 SaveBuilder& SaveBuilder::AddPackedObject(const Bytes& header, const Bytes& data, CompressionType encoding)
 {
     if (header.size() != SaveChunk::PackedHeaderSize)

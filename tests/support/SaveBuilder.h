@@ -66,6 +66,12 @@ public:
     SaveBuilder& FillPreview(uint8_t index);
     SaveBuilder& PreviewPixel(unsigned x, unsigned y, uint8_t index);
     SaveBuilder& DetailsBytes(size_t offset, const Bytes& bytes);
+    // The save details' fields: a name's bytes followed by a zero, at the
+    // offset of its field (Header2Block::CompanyOffset...); the date in days
+    // since 1 January 1800; the challenge's progress and flags.
+    SaveBuilder& DetailsText(size_t offset, const std::string& text);
+    SaveBuilder& DetailsDate(uint32_t days);
+    SaveBuilder& Challenge(uint8_t progress, uint32_t flags = 0);
 
     // A packed object: 16 raw header bytes, then one chunk with its data.
     SaveBuilder& AddPackedObject(const Bytes& header, const Bytes& data,
