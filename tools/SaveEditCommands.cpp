@@ -1,5 +1,8 @@
 // Commands over a saved game's object table and companies: the same core calls
 // the editor's pages make, so what the tool does the editor does.
+#include <algorithm>
+#include <vector>
+
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -33,7 +36,7 @@ wxString ObjectsText(const ObjDataListBlock& table, bool withCatalogue)
             continue;
         const int objectClass = table.GetSlotClass(slot);
         out << wxString::Format("%4zu  %2d %-16s %s%s\n", slot, objectClass, ClassText(objectClass),
-                                table.GetSlotName(slot),
+                                Printable(table.GetSlotName(slot)),
                                 IsMissing(table, slot, withCatalogue) ? "  (not in the game directory)" : "");
     }
     return out;
@@ -63,9 +66,10 @@ wxString CompaniesText(const GameDataBlock& state)
     wxString out;
     for (size_t i = 0; i < state.m_companies.size(); ++i) {
         const CompanyRecord& company = state.m_companies[i];
-        out << wxString::Format("%2zu  %s\n", i, company.m_name.empty() ? wxString("(no name)") : company.m_name);
+        out << wxString::Format("%2zu  %s\n", i,
+                                company.m_name.empty() ? wxString("(no name)") : Printable(company.m_name));
         for (const wxString& vehicle : company.GetVehicles())
-            out << "      " << vehicle << "\n";
+            out << "      " << Printable(vehicle) << "\n";
     }
     return out;
 }
@@ -121,6 +125,8 @@ bool ParseEditArguments(const wxArrayString& args, EditArguments& edit)
         if (arg == "--game") {
             gameDir = value;
         } else if (arg == "--output") {
+            if (value.empty())
+                return false;  // not a way to save in place
             edit.output = value;
         } else if (arg == "--select" || arg == "--deselect") {
             changes.push_back({arg == "--select" ? Change::Select : Change::Deselect, value});
@@ -137,6 +143,26 @@ bool ParseEditArguments(const wxArrayString& args, EditArguments& edit)
     return !save.empty() && !gameDir.empty();
 }
 
+// A name that stands in more than one slot of its class loses only its
+// first, as a tick taken away on the page does; the user hears which.
+void NoteSlotsOf(const ObjDataListBlock& table, const ObjDataFile& entry)
+{
+    const int objectClass = entry.GetObjectClass();
+    std::vector<size_t> slots;
+    const size_t end = std::min(size_t(ObjectClassFirstSlot(objectClass + 1)), table.GetSlotCount());
+    for (size_t slot = size_t(ObjectClassFirstSlot(objectClass)); slot < end; ++slot)
+        if (table.GetSlotName(slot) == entry.GetName())
+            slots.push_back(slot);
+    if (slots.size() < 2)
+        return;
+    wxString others;
+    for (size_t i = 1; i < slots.size(); ++i)
+        others << (i > 1 ? ", " : "") << slots[i];
+    wxLogWarning("%s stands in %zu slots of the %s; --deselect removes the first, slot %zu, and slot%s %s keep%s it.",
+                 entry.GetName(), slots.size(), ObjectClassName(objectClass), slots[0], slots.size() > 2 ? "s" : "",
+                 others, slots.size() > 2 ? "" : "s");
+}
+
 // Applies one change through the same operations the editor's pages call;
 // an empty string when it went through, else why not.
 wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameFile& file)
@@ -146,6 +172,8 @@ wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameF
         const ObjDataFile* entry = catalogue.FindObjectNoCase(change.name);
         if (!entry)
             return wxString::Format("there is no object %s in the game directory", change.name);
+        if (change.kind == Change::Deselect)
+            NoteSlotsOf(table, *entry);
         return table.SetObjectSelected(*entry, change.kind == Change::Select);
     }
 
@@ -227,7 +255,7 @@ int RunEditCommand(const wxArrayString& args)
         const wxString problem = Apply(change, GetObjectCatalogue(), file);
         if (!problem.empty()) {
             PrintError(wxString::Format("%s: %s; nothing was saved.", wxFileName(save).GetFullName(), problem));
-            return ExitUsage;
+            return ExitRefused;
         }
     }
     if (edit.addRequired) {

@@ -61,8 +61,11 @@ void PrintHelp()
                 "empty. --add-required adds, before saving, the missing required objects that GAMEDIR\n"
                 "has and their classes have room for, with what they require in turn; a warning\n"
                 "names each that cannot be added.\n");
-    std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written,\n"
-                "3 (deps) a carried object lacks an object it requires.\n");
+    std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written, or a change refused\n"
+                "(edit then saves nothing), 3 (deps) a carried object lacks an object it requires.\n"
+                "Output files (picture, preview, chunk) are written beside their name and then renamed\n"
+                "into place, so a failed write leaves a file already there as it was; an output that\n"
+                "is the input file is refused.\n");
 }
 
 }  // namespace

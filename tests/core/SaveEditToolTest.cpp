@@ -85,8 +85,8 @@ TEST(ToolEdit, ARealisticEditEndToEnd)
     const Bytes before = ReadAll(f.save);
     ToolResult r = RunTool({"edit", f.Save(), "--game", f.Game(), "--deselect", "locoa", "--select", "LOCOC",
                             "--allow", "2:LOCOC", "--allow", "7:locoa", "--deny", "2:LOCOB"});
-    // LOCOA is no longer selected when company 7 asks for it.
-    EXPECT_EQ(r.exitCode, 1);
+    // LOCOA is no longer selected when company 7 asks for it: a refused change.
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("locoa is not among the vehicles selected"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(f.save), before);
     EXPECT_FALSE(FileExists(f.save + ".BAK"));
@@ -114,8 +114,8 @@ TEST(ToolEdit, RefusalsChangeNothing)
     const Bytes before = ReadAll(f.save);
     struct Case { const char* why; std::vector<wxString> args; int exitCode; const char* inError; };
     const Case cases[] = {
-        {"class full", {"edit", f.Save(), "--game", f.Game(), "--select", "WATER2"}, 1, "Too many items selected!"},
-        {"unknown object", {"edit", f.Save(), "--game", f.Game(), "--select", "NOPE"}, 1, "no object NOPE"},
+        {"class full", {"edit", f.Save(), "--game", f.Game(), "--select", "WATER2"}, 2, "Too many items selected!"},
+        {"unknown object", {"edit", f.Save(), "--game", f.Game(), "--select", "NOPE"}, 2, "no object NOPE"},
         {"company out of range", {"edit", f.Save(), "--game", f.Game(), "--allow", "15:LOCOA"}, 1, "usage"},
         {"no game directory", {"edit", f.Save(), "--select", "LOCOC"}, 1, "usage"},
         {"game directory without ObjData", {"edit", f.Save(), "--game", f.Save(), "--select", "LOCOC"}, 2, "ObjData"},
@@ -169,7 +169,7 @@ TEST(ToolListings, WithTheGameDirectoryShowNamesAsTheEditorDoes)
 
     // The water slot stays with the missing object, so the class has no room.
     ToolResult edit = RunTool({"edit", path, "--game", gameDir, "--select", "WATER1"});
-    EXPECT_EQ(edit.exitCode, 1);
+    EXPECT_EQ(edit.exitCode, 2);
     EXPECT_NE(edit.err.find("Too many items selected! The Water hold at most 1 objects, and 1 of their slots hold "
                             "objects the game directory lacks; nothing was saved."),
               std::string::npos)
