@@ -20,6 +20,8 @@ namespace {
 
 constexpr unsigned DescriptionLimit = 0x80;  // accented letters and the game's colour codes go
 constexpr size_t VehicleTypeOffset = 3;
+constexpr size_t DesignYearOffset = 0x114;
+constexpr size_t ObsoleteYearOffset = 0x116;
 
 // A reference known only by its name: no class, the name padded as the game pads it.
 ObjectReference ReferenceByName(const wxString& name)
@@ -156,8 +158,26 @@ void ObjDataFile::Read(wxInputStream& in)
         m_description = MakeDescription(strings[0][0]);
     m_depends = block.GetDepends();
     m_references = block.GetReferences();
-    if (m_class == VehicleClass)
+    if (m_class == VehicleClass) {
         m_vehicleType = int(block.ReadUnsigned(VehicleTypeOffset, 1));
+        // The fixed part holds both, but the bounds are checked all the same.
+        if (block.GetData().size() >= ObsoleteYearOffset + 2) {
+            m_designYear = uint16_t(block.ReadUnsigned(DesignYearOffset, 2));
+            m_obsoleteYear = uint16_t(block.ReadUnsigned(ObsoleteYearOffset, 2));
+        }
+    }
+}
+
+wxString VehicleYearsText(const ObjDataFile& entry)
+{
+    if (entry.GetObjectClass() != VehicleClass)
+        return wxString();
+    wxString text;
+    if (entry.GetDesignYear() != 0)
+        text << "Designed " << entry.GetDesignYear();
+    if (entry.GetObsoleteYear() != 0 && entry.GetObsoleteYear() != ObjDataFile::NeverObsolete)
+        text << (text.empty() ? "" : ", ") << "Obsolete " << entry.GetObsoleteYear();
+    return text;
 }
 
 void ObjDataFile::ReadHeaderName()

@@ -64,6 +64,12 @@ public:
     // Vehicles only: B(3) of the object data, the type the game files the
     // vehicle under (train, bus, truck, tram, aircraft, ship); -1 otherwise.
     int GetVehicleType() const { return m_vehicleType; }
+    // Vehicles only: the year from which the game offers the vehicle to the
+    // companies (u16 at 0x114 of the object data) and the year it takes it
+    // away (u16 at 0x116; NeverObsolete: never). 0 when the data gives none.
+    static constexpr uint16_t NeverObsolete = 0xFFFF;
+    uint16_t GetDesignYear() const { return m_designYear; }
+    uint16_t GetObsoleteYear() const { return m_obsoleteYear; }
 
     // The names this object references, as stored in its data.
     const wxArrayString& GetDepends() const { return m_depends; }
@@ -107,6 +113,8 @@ private:
     wxString m_description;
     wxString m_headerName;
     int m_vehicleType = -1;
+    uint16_t m_designYear = 0;
+    uint16_t m_obsoleteYear = 0;
     wxArrayString m_depends;
     std::vector<ObjectReference> m_references;
     std::vector<const ObjDataFile*> m_resolved;
@@ -115,6 +123,11 @@ private:
     wxArrayString m_usedByDescriptions;
     std::vector<const ObjDataFile*> m_usedBy;
 };
+
+// A vehicle's years as the game's object selection words them: "Designed
+// 1955, Obsolete 1990", or only "Designed 1955" for one never obsolete; empty
+// for other objects and for data without years.
+wxString VehicleYearsText(const ObjDataFile& entry);
 
 // The description rule: bytes 0x80 and above dropped, then trailing white space.
 wxString MakeDescription(const wxString& firstString);
