@@ -4,6 +4,7 @@
 
 class wxActivateEvent;
 class wxCloseEvent;
+class wxCommandEvent;
 class wxNotebook;
 class MainFrame;
 
@@ -37,10 +38,17 @@ protected:
     MainFrame* m_owner;
     bool m_changed = false;
     bool m_closing = false;  // committed to closing; later activations are ignored
+    // A close that cannot be refused is under way: a question asked while
+    // saving then offers only Yes and No, and anything but Yes means No.
+    bool m_closeForced = false;
 
 private:
     void OnActivate(wxActivateEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnSaveCommand(wxCommandEvent& event);
+    void OnSaveAsCommand(wxCommandEvent& event);
+    void OnCloseCommand(wxCommandEvent& event);
+    void OnOwnerCommand(wxCommandEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };

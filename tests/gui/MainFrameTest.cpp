@@ -60,16 +60,17 @@ TEST_F(MainFrameTest, IsAStripWithTheFileMenu)
         const char* help;
         bool enabled;
     } items[] = {
-        {0, "&Open...", "Open a locomotion file", true},
-        {1, "&Save", "Save a locomotion file", false},
-        {2, "Save &as...", "Save a locomotion file under a different name", false},
-        {4, "&Game directory...", "Choose the locomotion directory", true},
-        {3, "E&xit", "Close this program", true},
+        {wxID_OPEN, "&Open...\tCtrl+O", "Open a locomotion file", true},
+        {wxID_SAVE, "&Save\tCtrl+S", "Save a locomotion file", false},
+        {wxID_SAVEAS, "Save &as...\tCtrl+Shift+S", "Save a locomotion file under a different name", false},
+        {wxID_CLOSE, "&Close\tCtrl+W", "Close the current locomotion file", false},
+        {GameDirectoryCommand, "&Game directory...", "Choose the locomotion directory", true},
+        {wxID_EXIT, "E&xit\tCtrl+Q", "Close this program", true},
     };
     wxMenu* menu = bar->GetMenu(0);
-    ASSERT_EQ(menu->GetMenuItemCount(), 7u);
-    EXPECT_TRUE(menu->FindItemByPosition(3)->IsSeparator());
-    EXPECT_TRUE(menu->FindItemByPosition(5)->IsSeparator());
+    ASSERT_EQ(menu->GetMenuItemCount(), 8u);
+    EXPECT_TRUE(menu->FindItemByPosition(4)->IsSeparator());
+    EXPECT_TRUE(menu->FindItemByPosition(6)->IsSeparator());
     for (const auto& item : items) {
         SCOPED_TRACE(item.label);
         wxMenuItem* found = menu->FindItem(item.id);
