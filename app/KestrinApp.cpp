@@ -5,8 +5,10 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include "app/CommandLine.h"
+#include "app/LayoutReport.h"
 #include "app/FileType.h"
 #include "app/GameDirectory.h"
 #include "app/MainFrame.h"
@@ -58,8 +60,20 @@ MainFrame* StartKestrin(const wxArrayString& files)
     return frame;
 }
 
+KestrinApp::KestrinApp() = default;
+KestrinApp::~KestrinApp() = default;
+
 bool KestrinApp::OnInit()
 {
+    wxString layoutFile;
+    if (wxGetEnv("KESTRIN_LAYOUT_FILE", &layoutFile) && !layoutFile.empty()) {
+        m_layoutReport = std::make_unique<LayoutReport>(layoutFile);
+        Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            m_layoutReport->Update();
+            event.Skip();
+        });
+    }
+
     // Our own parser, not wxApp::OnInit's: every argument but our options
     // names a file to open. main has answered help, version and wrong options.
     wxArrayString args;
