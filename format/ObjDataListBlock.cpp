@@ -213,7 +213,17 @@ void ObjDataListBlock::UpdateData()
         }
         if (m_keptAsRead[slot])
             continue;
-        if (const ObjDataFile* entry = catalogue.FindObject(name))
+        const ObjDataFile* entry = catalogue.FindObject(name);
+        if (!entry)
+            continue;
+        // The game takes a slot's class from the range it lies in: a file of
+        // another class under the slot's name must not turn a vehicle into a cargo.
+        const int objectClass = entry->GetObjectClass();
+        if (int(slot) >= ObjectClassFirstSlot(objectClass) && int(slot) < ObjectClassFirstSlot(objectClass + 1))
             std::copy(entry->GetHeader().begin(), entry->GetHeader().end(), header);
+        else
+            wxLogWarning("Slot %zu keeps its object header as read: the game directory's %s is an object of the %s, "
+                         "which the slot's range does not hold.",
+                         slot, name, ObjectClassName(objectClass));
     }
 }

@@ -31,13 +31,20 @@ fs::path FileSystemPath(const wxString& path)
     return fs::path(path.fn_str().data());
 }
 
-// A name as the file system stores it; empty when its encoding cannot spell it.
+// A name as the file system stores it; empty when its encoding cannot spell
+// it: when it does not come back to the same bytes, the file could not be
+// opened under it.
 wxString NameOf(const fs::path& entry)
 {
 #ifdef __WINDOWS__
     return wxString(entry.filename().wstring());
 #else
-    return wxString(entry.filename().c_str(), *wxConvFileName);
+    const std::string bytes = entry.filename().string();
+    const wxString name(bytes.c_str(), *wxConvFileName);
+    const wxScopedCharBuffer back = name.fn_str();
+    if (name.empty() || back.length() != bytes.size() || bytes.compare(0, bytes.size(), back.data(), back.length()) != 0)
+        return wxString();
+    return name;
 #endif
 }
 
@@ -215,10 +222,10 @@ ObjDataListing ReadObjDataListing(const wxString& gameDir)
         }
         const wxString path = dirPath + "/" + name;
         std::error_code statError;
-        const fs::file_status status = fs::status(entry.path(), statError);
-        if (fs::is_regular_file(status) && !statError)
+        const fs::file_status kind = fs::status(entry.path(), statError);
+        if (fs::is_regular_file(kind) && !statError)
             listing.paths.push_back(path);  // regular files only: a pipe would block the read
-        else if (IsObjectDataFile(name) && !fs::is_directory(status))  // the game reads no subdirectories
+        else if (IsObjectDataFile(name) && !fs::is_directory(kind))  // the game reads no subdirectories
             listing.leftOut.push_back({path, WhyNotAFile(entry)});
     }
     return listing;

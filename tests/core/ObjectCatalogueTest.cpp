@@ -142,7 +142,8 @@ TEST(ObjectCatalogueLoad, EveryObjectFileThatCannotBeReadIsLeftOutWithItsReason)
     ASSERT_EQ(symlink("LOOPA.DAT", at("LOOPB.DAT").c_str()), 0);
     ASSERT_EQ(mkfifo(at("PIPE.DAT").c_str(), 0644), 0);
     ASSERT_EQ(symlink("/dev/null", at("NULL.DAT").c_str()), 0);
-    ASSERT_EQ(symlink("GOOD.DAT", (std::string(objData.fn_str()) + "/BAD\xFF.DAT").c_str()), 0);
+    const std::string badName = std::string(objData.fn_str()) + "/BAD\xFF.DAT";
+    ASSERT_EQ(symlink("GOOD.DAT", badName.c_str()), 0);
     ASSERT_EQ(symlink("GONE", at("broken-readme").c_str()), 0);  // no object file's name: not reported
 
     LogCapture log;
@@ -170,6 +171,7 @@ TEST(ObjectCatalogueLoad, EveryObjectFileThatCannotBeReadIsLeftOutWithItsReason)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (Names{"GOOD", "LINKED"}));
     EXPECT_TRUE(catalogue.IsDirectoryListed());
+    unlink(badName.c_str());  // a name the temporary directory's clean-up cannot spell either
 }
 
 // "No ObjData" only when there is none: one that is there but cannot be

@@ -2,7 +2,9 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/settings.h>
+#include <wx/uiaction.h>
 
 #include "GuiTestSupport.h"
 #include "app/FileType.h"
@@ -193,6 +195,32 @@ TEST_F(MainFrameTest, SaveGoesToTheWindowActivatedLast)
     wxActivateEvent away(wxEVT_ACTIVATE, false);
     a->HandleWindowEvent(away);
     EXPECT_EQ(frame->GetCurrent(), a);
+}
+
+// The menu lives in the main frame; its keys act in whichever file window has
+// the keyboard. A new window does not cover the last one exactly.
+TEST_F(MainFrameTest, FileWindowsAnswerTheMenusKeysAndCascade)
+{
+    CountingWindow* a = OpenWindow("A", true);
+    CountingWindow* b = OpenWindow("B", true);
+    EXPECT_EQ(b->GetPosition() - a->GetPosition(), wxPoint(b->FromDIP(32), b->FromDIP(32)));
+
+    wxUIActionSimulator sim;
+    b->Raise();
+    b->GetNotebook()->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == static_cast<wxWindow*>(b->GetNotebook()); }));
+    sim.Char('s', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return b->saves == 1; }));
+    EXPECT_EQ(a->saves, 0);
+    sim.Char('w', wxMOD_CONTROL);  // saved: it closes without a question
+    ASSERT_TRUE(WaitFor([&] { return !frame->GetFileWindows().Find(b); }));
+
+    EXPECT_EQ(frame->GetCurrent(), a);
+    EXPECT_TRUE(Enabled(CloseCommand));
+    wxTEST_DIALOG(ChooseCommand(frame, CloseCommand), ExpectQuestion(wxID_NO));
+    EXPECT_EQ(a->saves, 0);
+    EXPECT_FALSE(Enabled(CloseCommand));
+    EXPECT_EQ(frame->GetCurrent(), nullptr);
 }
 
 TEST_F(MainFrameTest, ClosingAWindowMakesTheMostRecentRemainingOneCurrent)

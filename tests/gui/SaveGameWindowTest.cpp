@@ -166,15 +166,17 @@ TEST_F(SaveGameWindowTest, AFailedSaveSaysWhyKeepsTheChangeAndVetoesTheClose)
 // track the directory lacks, and a saved game that carries the loco alone.
 class SavingWithObjectsTest : public SaveGameWindowTest {
 protected:
-    SavingWithObjectsTest()
-        : catalogue(WriteObjDataDir(game.Path(), {
-                                                     ObjectBuilder(17, "TRACK1").Description("Track"),
-                                                     ObjectBuilder(VehicleClass, "LOCO").Uses({{17, "TRACK1"}}),
-                                                     ObjectBuilder(VehicleClass, "TRAM").Uses({{17, "TRACK9"}}),
-                                                     ObjectBuilder(VehicleClass, "BUS"),
-                                                     ObjectBuilder(VehicleClass, "COACH"),
-                                                 }))
+    SavingWithObjectsTest() : catalogue(WriteGame(game)) {}
+    static wxString WriteGame(const TempDir& dir)
     {
+        WriteObjDataDir(dir.Path(), {
+                                        ObjectBuilder(17, "TRACK1").Description("Track"),
+                                        ObjectBuilder(VehicleClass, "LOCO").Uses({{17, "TRACK1"}}),
+                                        ObjectBuilder(VehicleClass, "TRAM").Uses({{17, "TRACK9"}}),
+                                        ObjectBuilder(VehicleClass, "BUS"),
+                                        ObjectBuilder(VehicleClass, "COACH"),
+                                    });
+        return dir.Path();
     }
     static SaveBuilder Carrying(const char* vehicle)
     {
@@ -325,10 +327,11 @@ TEST_F(SaveGameWindowTest, AFileTheGameSavedOverIsReplacedOnlyWhenTheAnswerIsYes
         wxTEST_DIALOG(ChooseCommand(frame, SaveCommand), ExpectQuestion(answer));
         EXPECT_EQ(window->IsChanged(), answer == wxID_NO);
         EXPECT_EQ(ReadAll(path) == fromTheGame, answer == wxID_NO);
-        if (window->IsChanged())
+        if (window->IsChanged()) {
             wxTEST_DIALOG(window->Close(), ExpectQuestion(wxID_NO));
-        else
+        } else {
             window->Close();
+        }
         DeletePendingWindows();
         wxRemoveFile(path + ".BAK");
     }

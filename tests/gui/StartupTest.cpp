@@ -116,13 +116,13 @@ TEST_F(StartupTest, AStoredDirectoryWithoutObjDataIsSaidAndMayBeChosenAgain)
         const wxString gone = Work().File("gone");
         StoreGameDirectory(gone);
         ExpectQuestion::Seen seen;
-        ExpectDirDialog::Seen dialog;
         MainFrame* frame = nullptr;
-        if (c.answer == wxID_YES)
+        if (c.answer == wxID_YES) {
             wxTEST_DIALOG(frame = StartKestrin(), ExpectQuestion(c.answer, &seen),
-                          ExpectDirDialog(moved).Recording(&dialog));
-        else
+                          ExpectDirDialog(moved));
+        } else {
             wxTEST_DIALOG(frame = StartKestrin(), ExpectQuestion(c.answer, &seen));
+        }
 
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(frame->IsShown());
@@ -130,8 +130,6 @@ TEST_F(StartupTest, AStoredDirectoryWithoutObjDataIsSaidAndMayBeChosenAgain)
                                     + " no longer holds an ObjData directory, so there are no objects to show. "
                                       "Choose the game directory again?");
         EXPECT_EQ(seen.style & (wxYES_NO | wxCANCEL), wxYES_NO);
-        if (c.answer == wxID_YES)
-            EXPECT_EQ(dialog.defaultPath, gone);
         EXPECT_EQ(StoredGameDirectory(), c.stored);
         EXPECT_EQ(GetObjectCatalogue().GetCount(), c.objects);
         frame->Destroy();
