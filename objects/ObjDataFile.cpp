@@ -168,7 +168,7 @@ void ObjDataFile::Read(wxInputStream& in)
     }
 }
 
-wxString VehicleYearsText(const ObjDataFile& entry)
+wxString VehicleYearsText(const ObjDataFile& entry, const wxString& between)
 {
     if (entry.GetObjectClass() != VehicleClass)
         return wxString();
@@ -176,7 +176,7 @@ wxString VehicleYearsText(const ObjDataFile& entry)
     if (entry.GetDesignYear() != 0)
         text << "Designed " << entry.GetDesignYear();
     if (entry.GetObsoleteYear() != 0 && entry.GetObsoleteYear() != ObjDataFile::NeverObsolete)
-        text << (text.empty() ? "" : ", ") << "Obsolete " << entry.GetObsoleteYear();
+        text << (text.empty() ? wxString() : between) << "Obsolete " << entry.GetObsoleteYear();
     return text;
 }
 

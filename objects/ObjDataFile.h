@@ -124,10 +124,10 @@ private:
     std::vector<const ObjDataFile*> m_usedBy;
 };
 
-// A vehicle's years as the game's object selection words them: "Designed
-// 1955, Obsolete 1990", or only "Designed 1955" for one never obsolete; empty
-// for other objects and for data without years.
-wxString VehicleYearsText(const ObjDataFile& entry);
+// A vehicle's years as the game's object selection words them, joined by
+// between: "Designed 1955, Obsolete 1990", or only "Designed 1955" for one
+// never obsolete; empty for other objects and for data without years.
+wxString VehicleYearsText(const ObjDataFile& entry, const wxString& between = ", ");
 
 // The description rule: bytes 0x80 and above dropped, then trailing white space.
 wxString MakeDescription(const wxString& firstString);

@@ -201,7 +201,7 @@ void ObjDataClassPage::ShowFirstItem()
 void ObjDataClassPage::ShowDetails(int index)
 {
     const ObjDataFile* entry = ItemEntry(index);
-    const wxString years = VehicleYearsText(*entry);  // when the game offers a vehicle, and until when
+    const wxString years = VehicleYearsText(*entry, "\n");  // when the game offers a vehicle, and until when
     m_caption->SetLabelText(years.empty() ? entry->GetDescription() : entry->GetDescription() + "\n" + years);
     m_picture->SetPicture(GetObjectPictureCache().Get(*entry));
     m_usesList->SetItems(entry->GetUses());

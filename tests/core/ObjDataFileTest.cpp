@@ -439,4 +439,5 @@ TEST(ObjectFile, VehicleYearsAsTheGameWordsThem)
     }
     const ObjDataFile real(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/OG_HGE44.dat");
     EXPECT_EQ(VehicleYearsText(real), "Designed 1929, Obsolete 1955");
+    EXPECT_EQ(VehicleYearsText(real, "\n"), "Designed 1929\nObsolete 1955");  // a line each, as in the details
 }

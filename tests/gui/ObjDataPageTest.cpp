@@ -350,7 +350,7 @@ TEST_F(ObjDataPageTest, ATickIsSavedIntoTheClassRange)
     SelectClass(Crossings);
     ASSERT_NO_FATAL_FAILURE(Tick(0));   // X1 off
     LogCapture log;
-    ChooseCommand(frame, 1);  // File/Save
+    ChooseCommand(frame, SaveCommand);
     EXPECT_FALSE(window->IsChanged());
     ASSERT_EQ(log.Warnings().size(), 1u);
     EXPECT_TRUE(Contains(log.Warnings()[0], "The file X1 was selected in the original file"));

@@ -256,7 +256,7 @@ protected:
     {
         LocoCheckListBox* list = classPage->GetObjectList();
         Hover(list, ItemOf(list, entry));
-        const wxString years = VehicleYearsText(entry);
+        const wxString years = VehicleYearsText(entry, "\n");
         EXPECT_EQ(classPage->GetCaption()->GetLabel(),
                   years.empty() ? entry.GetDescription() : entry.GetDescription() + "\n" + years);
     }
