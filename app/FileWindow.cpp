@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/accel.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -9,9 +10,32 @@
 
 #include "app/MainFrame.h"
 
+namespace {
+
+// Windows opened one after another step down and right by this much, so
+// that none covers the last one exactly.
+constexpr int CascadeStep = 32;
+constexpr int CascadeSteps = 8;
+
+int OtherFileWindows(const wxWindow* self)
+{
+    int count = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != self && dynamic_cast<FileWindow*>(window) && !window->IsBeingDeleted())
+            ++count;
+    return count;
+}
+
+}  // namespace
+
 wxBEGIN_EVENT_TABLE(FileWindow, wxFrame)
     EVT_ACTIVATE(FileWindow::OnActivate)
     EVT_CLOSE(FileWindow::OnClose)
+    EVT_MENU(wxID_SAVE, FileWindow::OnSaveCommand)
+    EVT_MENU(wxID_SAVEAS, FileWindow::OnSaveAsCommand)
+    EVT_MENU(wxID_CLOSE, FileWindow::OnCloseCommand)
+    EVT_MENU(wxID_OPEN, FileWindow::OnOwnerCommand)
+    EVT_MENU(wxID_EXIT, FileWindow::OnOwnerCommand)
 wxEND_EVENT_TABLE()
 
 FileWindow::FileWindow(MainFrame* parent, const wxString& title)
@@ -34,7 +58,19 @@ FileWindow::FileWindow(MainFrame* parent, const wxString& title)
     const int below = parent ? parent->GetRect().GetBottom() + 1 : screen.y;
     const int top = std::min(std::max(below, screen.y), screen.y + screen.height / 2);
     const wxSize wanted = FromDIP(wxSize(960, 720));
-    SetSize(screen.x, top, std::min(wanted.x, screen.width), std::min(wanted.y, screen.GetBottom() + 1 - top));
+    const int shift = FromDIP(CascadeStep) * (OtherFileWindows(this) % CascadeSteps);
+    const int left = screen.x + std::min(shift, std::max(0, screen.width - wanted.x));
+    const int down = std::min(top + shift, screen.y + screen.height / 2);
+    SetSize(left, down, std::min(wanted.x, screen.GetRight() + 1 - left),
+            std::min(wanted.y, screen.GetBottom() + 1 - down));
+
+    // The menu lives in the main frame; its keys work in every file window too.
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_CTRL, 'S', wxID_SAVE},  {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', wxID_SAVEAS},
+        {wxACCEL_CTRL, 'W', wxID_CLOSE}, {wxACCEL_CTRL, 'O', wxID_OPEN},
+        {wxACCEL_CTRL, 'Q', wxID_EXIT},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(int(WXSIZEOF(keys)), keys));
 }
 
 bool FileWindow::Save()
@@ -55,8 +91,34 @@ void FileWindow::OnActivate(wxActivateEvent& event)
     event.Skip();  // the frame still restores the focus of its children
 }
 
+void FileWindow::OnSaveCommand(wxCommandEvent&)
+{
+    Save();  // a failure has said why; the window keeps its changes
+}
+
+void FileWindow::OnSaveAsCommand(wxCommandEvent&)
+{
+    SaveAs();
+}
+
+void FileWindow::OnCloseCommand(wxCommandEvent&)
+{
+    Close();
+}
+
+// Open and Exit are the main frame's, whichever window has the keyboard.
+void FileWindow::OnOwnerCommand(wxCommandEvent& event)
+{
+    if (!m_owner)
+        return;
+    wxCommandEvent forwarded(event);
+    forwarded.SetEventObject(m_owner);
+    m_owner->GetEventHandler()->ProcessEvent(forwarded);
+}
+
 void FileWindow::OnClose(wxCloseEvent& event)
 {
+    m_closeForced = !event.CanVeto();
     int answer = wxID_NO;
     if (m_changed) {
         const long buttons = event.CanVeto() ? wxYES_NO | wxCANCEL : wxYES_NO;

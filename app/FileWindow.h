@@ -4,6 +4,7 @@
 
 class wxActivateEvent;
 class wxCloseEvent;
+class wxCommandEvent;
 class wxNotebook;
 class MainFrame;
 
@@ -27,20 +28,34 @@ public:
     virtual bool SaveAs();
 
     // Called by the editing pages whenever the user changes something.
-    void SetChanged() { m_changed = true; }
+    // Every edit of the file's contents; pages that show what an edit
+    // changes hear of it through OnEdited.
+    void SetChanged()
+    {
+        m_changed = true;
+        OnEdited();
+    }
     bool IsChanged() const { return m_changed; }
 
     wxNotebook* GetNotebook() const { return m_notebook; }
 
 protected:
+    virtual void OnEdited() {}
     wxNotebook* m_notebook;
     MainFrame* m_owner;
     bool m_changed = false;
     bool m_closing = false;  // committed to closing; later activations are ignored
+    // A close that cannot be refused is under way: a question asked while
+    // saving then offers only Yes and No, and anything but Yes means No.
+    bool m_closeForced = false;
 
 private:
     void OnActivate(wxActivateEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnSaveCommand(wxCommandEvent& event);
+    void OnSaveAsCommand(wxCommandEvent& event);
+    void OnCloseCommand(wxCommandEvent& event);
+    void OnOwnerCommand(wxCommandEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -5,6 +5,13 @@
 #include <wx/dirdlg.h>
 #include <wx/log.h>
 
+bool HoldsObjData(const wxString& path)
+{
+    wxLogNull quiet;  // an unreadable directory gets the caller's one message, not wxDir's as well
+    wxDir dir;
+    return !path.empty() && dir.Open(path) && dir.HasSubDirs("ObjData");
+}
+
 bool ChooseGameDirectory(wxWindow* parent, const wxString& defaultPath)
 {
     wxDirDialog dialog(parent, "Please select your locomotion directory", defaultPath, 0);
@@ -12,13 +19,7 @@ bool ChooseGameDirectory(wxWindow* parent, const wxString& defaultPath)
         return false;
 
     const wxString path = dialog.GetPath();
-    bool hasObjData = false;
-    {
-        wxLogNull quiet;  // an unreadable directory gets our one message, not wxDir's as well
-        wxDir dir;
-        hasObjData = !path.empty() && dir.Open(path) && dir.HasSubDirs("ObjData");
-    }
-    if (!hasObjData) {
+    if (!HoldsObjData(path)) {
         wxLogError("The directory you selected doesn't containt an ObjData subdirectory!");
         return false;
     }

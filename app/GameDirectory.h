@@ -9,3 +9,6 @@ class wxWindow;
 // cancelled or chose one that cannot be the game's (then with one message);
 // nothing is stored then.
 bool ChooseGameDirectory(wxWindow* parent, const wxString& defaultPath);
+
+// Whether path is a directory with an "ObjData" subdirectory, as the game's is.
+bool HoldsObjData(const wxString& path);

@@ -3,7 +3,12 @@
 #include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
 
+#include "app/CommandLine.h"
+#include "app/LayoutReport.h"
 #include "app/FileType.h"
 #include "app/GameDirectory.h"
 #include "app/MainFrame.h"
@@ -27,8 +32,19 @@ MainFrame* StartKestrin(const wxArrayString& files)
         new wxConfig("Kestrin", wxString(), wxString(), wxString(), wxCONFIG_USE_LOCAL_FILE));
     wxConfigBase& config = *wxConfigBase::Get();
 
-    if (config.Read("locodir", wxString()).empty() && !ChooseGameDirectory(nullptr, wxString()))
+    const wxString stored = config.Read("locodir", wxString());
+    if (stored.empty() && !ChooseGameDirectory(nullptr, wxString()))
         return nullptr;
+    // Moved, unmounted or deleted since: without a word the lists would only be empty.
+    if (!stored.empty() && !HoldsObjData(stored)) {
+        wxMessageDialog question(nullptr,
+                                 "The game directory " + stored
+                                     + " no longer holds an ObjData directory, so there are no objects to "
+                                       "show. Choose the game directory again?",
+                                 "Kestrin", wxYES_NO | wxICON_WARNING);
+        if (question.ShowModal() == wxID_YES)
+            ChooseGameDirectory(nullptr, stored);  // refused or cancelled: the lists stay empty
+    }
 
     wxInitAllImageHandlers();
     InstallProgressDialogs();
@@ -44,14 +60,28 @@ MainFrame* StartKestrin(const wxArrayString& files)
     return frame;
 }
 
+KestrinApp::KestrinApp() = default;
+KestrinApp::~KestrinApp() = default;
+
 bool KestrinApp::OnInit()
 {
-    // Every argument names a file to open (a file manager passes the files
-    // chosen), so wxApp::OnInit's option parser is not called.
-    wxArrayString files;
+    wxString layoutFile;
+    if (wxGetEnv("KESTRIN_LAYOUT_FILE", &layoutFile) && !layoutFile.empty()) {
+        m_layoutReport = std::make_unique<LayoutReport>(layoutFile);
+        Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            m_layoutReport->Update();
+            event.Skip();
+        });
+    }
+
+    // Our own parser, not wxApp::OnInit's: every argument but our options
+    // names a file to open. main has answered help, version and wrong options.
+    wxArrayString args;
     for (int i = 1; i < argc; ++i)
-        files.Add(argv[i]);
-    MainFrame* frame = StartKestrin(files);
+        args.Add(argv[i]);
+    const CommandLine line = ParseCommandLine(args);
+    wxLog::SetVerbose(line.verbose);
+    MainFrame* frame = StartKestrin(line.files);
     if (!frame)
         return false;
     SetTopWindow(frame);

@@ -44,6 +44,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(OpenCommand, MainFrame::OnOpen)
     EVT_MENU(SaveCommand, MainFrame::OnSave)
     EVT_MENU(SaveAsCommand, MainFrame::OnSaveAs)
+    EVT_MENU(CloseCommand, MainFrame::OnCloseFile)
     EVT_MENU(GameDirectoryCommand, MainFrame::OnGameDirectory)
     EVT_MENU(ExitCommand, MainFrame::OnExit)
     EVT_CLOSE(MainFrame::OnClose)
@@ -56,15 +57,17 @@ MainFrame::MainFrame()
     SetIcon(wxIcon(KestrinIcon_xpm));
 
     m_fileMenu = new wxMenu;
-    m_fileMenu->Append(OpenCommand, "&Open...", "Open a locomotion file");
-    m_fileMenu->Append(SaveCommand, "&Save", "Save a locomotion file");
-    m_fileMenu->Append(SaveAsCommand, "Save &as...", "Save a locomotion file under a different name");
+    m_fileMenu->Append(OpenCommand, "&Open...\tCtrl+O", "Open a locomotion file");
+    m_fileMenu->Append(SaveCommand, "&Save\tCtrl+S", "Save a locomotion file");
+    m_fileMenu->Append(SaveAsCommand, "Save &as...\tCtrl+Shift+S", "Save a locomotion file under a different name");
+    m_fileMenu->Append(CloseCommand, "&Close\tCtrl+W", "Close the current locomotion file");
     m_fileMenu->AppendSeparator();
     m_fileMenu->Append(GameDirectoryCommand, "&Game directory...", "Choose the locomotion directory");
     m_fileMenu->AppendSeparator();
-    m_fileMenu->Append(ExitCommand, "E&xit", "Close this program");
+    m_fileMenu->Append(ExitCommand, "E&xit\tCtrl+Q", "Close this program");
     m_fileMenu->Enable(SaveCommand, false);
     m_fileMenu->Enable(SaveAsCommand, false);
+    m_fileMenu->Enable(CloseCommand, false);
     m_menuBar = new wxMenuBar;
     m_menuBar->Append(m_fileMenu, "&File");
     SetMenuBar(m_menuBar);
@@ -82,6 +85,7 @@ void MainFrame::FileWindowActivated(FileWindow* window)
     m_current = window;
     m_fileMenu->Enable(SaveCommand, true);
     m_fileMenu->Enable(SaveAsCommand, true);
+    m_fileMenu->Enable(CloseCommand, true);
 }
 
 void MainFrame::FileWindowClosed(FileWindow* window)
@@ -90,6 +94,7 @@ void MainFrame::FileWindowClosed(FileWindow* window)
     if (m_windows.IsEmpty()) {
         m_fileMenu->Enable(SaveCommand, false);
         m_fileMenu->Enable(SaveAsCommand, false);
+        m_fileMenu->Enable(CloseCommand, false);
         m_current = nullptr;
         return;
     }
@@ -148,6 +153,13 @@ void MainFrame::OnSaveAs(wxCommandEvent&)
     // Cancelled or failed, the window stays as it was; a failure has said why.
     if (m_current)
         m_current->SaveAs();
+}
+
+void MainFrame::OnCloseFile(wxCommandEvent&)
+{
+    // Unsaved changes are asked about; Cancel keeps the window.
+    if (m_current)
+        m_current->Close();
 }
 
 void MainFrame::OnGameDirectory(wxCommandEvent&)

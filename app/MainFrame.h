@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/defs.h>
 #include <wx/frame.h>
 
 class wxCloseEvent;
@@ -9,8 +10,16 @@ class wxMenu;
 class wxMenuBar;
 class FileWindow;
 
-// File menu commands; plain numbers, not the toolkit's stock identifiers.
-enum MenuCommand { OpenCommand = 0, SaveCommand = 1, SaveAsCommand = 2, ExitCommand = 3, GameDirectoryCommand = 4 };
+// File menu commands: the toolkit's standard identifiers, so each platform
+// gives them its own keys, and the file windows answer the same keys.
+enum MenuCommand {
+    OpenCommand = wxID_OPEN,
+    SaveCommand = wxID_SAVE,
+    SaveAsCommand = wxID_SAVEAS,
+    CloseCommand = wxID_CLOSE,
+    ExitCommand = wxID_EXIT,
+    GameDirectoryCommand = wxID_HIGHEST + 1
+};
 
 // The program's only permanent window: a strip across the top of the screen
 // with the File menu. It lists the open file windows without owning them and
@@ -34,6 +43,7 @@ private:
     void OnOpen(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnSaveAs(wxCommandEvent& event);
+    void OnCloseFile(wxCommandEvent& event);
     void OnGameDirectory(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);

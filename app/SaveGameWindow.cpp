@@ -1,6 +1,8 @@
 #include "app/SaveGameWindow.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <wx/bitmap.h>
 #include <wx/filedlg.h>
@@ -56,16 +58,36 @@ wxString LackingLine(const LackingObject& lacking)
     return line;
 }
 
-wxString LackingQuestion(const std::vector<LackingObject>& lacking)
+// One line per lacking object, at most MaxLackingLines in all.
+wxString LackingLines(const std::vector<LackingObject>& lacking)
 {
     const size_t shown = lacking.size() <= MaxLackingLines ? lacking.size() : MaxLackingLines - 1;
-    wxString text = "These objects need objects the saved game does not carry:\n\n";
+    wxString text;
     for (size_t i = 0; i < shown; ++i)
         text << LackingLine(lacking[i]) << "\n";
     if (shown < lacking.size())
         text << wxString::Format("and %d more objects\n", int(lacking.size() - shown));
-    text << "\nAdd the ones the game directory has?";
     return text;
+}
+
+wxString LackingQuestion(const std::vector<LackingObject>& lacking)
+{
+    return "These objects need objects the saved game does not carry:\n\n" + LackingLines(lacking)
+        + "\nAdd the ones the game directory has?";
+}
+
+bool GameDirectoryHasAny(const std::vector<LackingObject>& lacking)
+{
+    for (const LackingObject& object : lacking)
+        for (const RequiredObject& missing : object.missing)
+            if (missing.entry)
+                return true;
+    return false;
+}
+
+std::filesystem::path FileSystemPath(const wxString& path)
+{
+    return std::filesystem::path(path.fn_str().data());
 }
 
 }  // namespace
@@ -84,7 +106,7 @@ SaveGameWindow* SaveGameWindow::Open(MainFrame* parent, const wxFileName& file)
 }
 
 SaveGameWindow::SaveGameWindow(MainFrame* parent, const wxString& path, std::unique_ptr<SaveGameFile> file)
-    : FileWindow(parent, path), m_file(std::move(file)), m_path(path)
+    : FileWindow(parent, path), m_file(std::move(file)), m_path(path), m_stamp(StampOf(path))
 {
     AddGeneralPage();
     AddObjDataPage();
@@ -100,7 +122,14 @@ SaveGameWindow::~SaveGameWindow()
 
 void SaveGameWindow::AddGeneralPage()
 {
-    m_notebook->AddPage(new GeneralPage(this, m_notebook), "General");
+    m_generalPage = new GeneralPage(this, m_notebook);
+    m_notebook->AddPage(m_generalPage, "General");
+}
+
+void SaveGameWindow::OnEdited()
+{
+    if (m_generalPage)
+        m_generalPage->UpdateHealth();
 }
 
 void SaveGameWindow::AddObjDataPage()
@@ -120,8 +149,29 @@ void SaveGameWindow::AddCompaniesPage()
     m_notebook->AddPage(m_companyPage, "Companies");
 }
 
+// Size and modification time to the nanosecond, where the file system keeps
+// them: the game writing the file within the same second is seen too.
+SaveGameWindow::DiskStamp SaveGameWindow::StampOf(const wxString& path)
+{
+    DiskStamp stamp;
+    std::error_code error;
+    const std::filesystem::path file = FileSystemPath(path);
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (error)
+        return stamp;
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(file, error);
+    if (error)
+        return stamp;
+    stamp.known = true;
+    stamp.size = size;
+    stamp.modified = int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count());
+    return stamp;
+}
+
 // The game loads a save whose objects lack what they require, but leaves
-// those references empty; so the user is asked once before it is written.
+// those references empty; so the user is asked before it is written, when
+// the game directory can supply any of them. Otherwise there is nothing to
+// decide, and the log says once what stays lacking.
 bool SaveGameWindow::OfferLackingObjects()
 {
     ObjDataListBlock* table = m_file->GetObjDataList();
@@ -130,9 +180,20 @@ bool SaveGameWindow::OfferLackingObjects()
     const std::vector<LackingObject> lacking = FindLackingObjects(*table, GetObjectCatalogue());
     if (lacking.empty())
         return true;
-    wxMessageDialog question(this, LackingQuestion(lacking), "Kestrin", wxYES_NO | wxCANCEL);
+    if (!GameDirectoryHasAny(lacking)) {
+        const wxString lines = LackingLines(lacking);
+        if (lines != m_lackingNoted)
+            wxLogWarning("%s: these objects need objects that neither the saved game nor the game directory "
+                         "has:\n%s",
+                         wxFileName(m_path).GetFullName(), lines.BeforeLast('\n'));
+        m_lackingNoted = lines;
+        return true;
+    }
+    // A close that cannot be refused must not lose the edits to a Cancel.
+    wxMessageDialog question(this, LackingQuestion(lacking), "Kestrin",
+                             m_closeForced ? wxYES_NO : wxYES_NO | wxCANCEL);
     const int answer = question.ShowModal();
-    if (answer == wxID_CANCEL)
+    if (answer == wxID_CANCEL && !m_closeForced)
         return false;
     if (answer != wxID_YES)
         return true;
@@ -148,12 +209,48 @@ bool SaveGameWindow::OfferLackingObjects()
     return true;
 }
 
+// The game may have saved over the file since it was opened here (a player
+// goes back to play, saves, comes back), or another window wrote it.
+bool SaveGameWindow::ConfirmReplace()
+{
+    if (!m_stamp.known)
+        return true;
+    const DiskStamp now = StampOf(m_path);
+    if (!now.known || now == m_stamp)
+        return true;
+    wxMessageDialog question(this,
+                             wxFileName(m_path).GetFullName()
+                                 + " has changed on disk since it was opened. Replace it anyway?",
+                             "Kestrin", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    return question.ShowModal() == wxID_YES;
+}
+
+bool SaveGameWindow::NeedsMending() const
+{
+    return !m_written
+        && (!m_file->HasStoredChecksum() || m_file->GetStoredChecksum() != m_file->GetComputedChecksum()
+            || m_file->GetTrailingBytes() != 0);
+}
+
 bool SaveGameWindow::Save()
 {
-    if (!OfferLackingObjects())
+    // The file on disk is what the window holds; writing it again would only
+    // risk it. One whose checksum is wrong is written all the same: saving mends it.
+    if (!m_changed && !NeedsMending())
+        return true;
+    return Write();
+}
+
+bool SaveGameWindow::Write()
+{
+    if (!ConfirmReplace() || !OfferLackingObjects())
         return false;
-    if (!m_file->Save(m_path))
+    // The .BAK keeps the file as it was before the window's first save; later
+    // saves would otherwise turn the window's own last save into the .BAK.
+    if (!m_file->Save(m_path, m_written ? SaveGameFile::Backup::Replace : SaveGameFile::Backup::Keep))
         return false;
+    m_written = true;
+    m_stamp = StampOf(m_path);
     m_changed = false;
     return true;
 }
@@ -183,12 +280,22 @@ bool SaveGameWindow::SaveAs()
 bool SaveGameWindow::SaveAs(const wxString& path)
 {
     // Saved just as Save saves, only to the new name, so a file of that name
-    // already there is kept as its .BAK. A failure has said why; the window
-    // keeps its old name and its changes.
-    const wxString previous = m_path;
+    // already there is kept as its .BAK, and replacing it was asked about when
+    // the name was chosen. A failure has said why; the window keeps its old
+    // name and its changes.
+    const wxString previousPath = m_path;
+    const DiskStamp previousStamp = m_stamp;
+    const bool previousWritten = m_written;
+    std::error_code error;
+    if (!std::filesystem::equivalent(FileSystemPath(path), FileSystemPath(m_path), error)) {
+        m_stamp = DiskStamp();
+        m_written = false;
+    }
     m_path = path;
-    if (!Save()) {
-        m_path = previous;
+    if (!Write()) {
+        m_path = previousPath;
+        m_stamp = previousStamp;
+        m_written = previousWritten;
         return false;
     }
     SetTitle(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "app/FileWindow.h"
@@ -8,6 +9,7 @@ class wxBookCtrlEvent;
 class wxFileName;
 class SaveGameFile;
 class CompanyListPage;
+class GeneralPage;
 class ObjDataPage;
 
 // The window of one open saved game. It owns the file it read; the notebook's
@@ -19,7 +21,9 @@ public:
     static SaveGameWindow* Open(MainFrame* parent, const wxFileName& file);
     ~SaveGameWindow() override;
 
-    // Writes the saved game back to the path it was read from.
+    // Writes the saved game back to the path it was read from. The first save
+    // keeps the file as it was read as its .BAK; later ones replace only the
+    // file. With nothing changed since the last save it writes nothing.
     bool Save() override;
     // Asks for a new .SV5 name and saves there as Save does; on success the
     // window's title and path become the new name.
@@ -30,21 +34,49 @@ public:
     SaveGameFile& GetFile() { return *m_file; }
     const wxString& GetPath() const { return m_path; }
     CompanyListPage* GetCompanyPage() const { return m_companyPage; }
+    ObjDataPage* GetObjDataPage() const { return m_objDataPage; }
+    GeneralPage* GetGeneralPage() const { return m_generalPage; }
 
 private:
+    // What the window last knew of its file on disk, to tell whether anything
+    // else wrote it since.
+    struct DiskStamp {
+        bool known = false;
+        uintmax_t size = 0;
+        int64_t modified = 0;  // nanoseconds, on the file system's clock
+        bool operator==(const DiskStamp& other) const
+        {
+            return known == other.known && size == other.size && modified == other.modified;
+        }
+    };
+    static DiskStamp StampOf(const wxString& path);
+
     SaveGameWindow(MainFrame* parent, const wxString& path, std::unique_ptr<SaveGameFile> file);
     void AddGeneralPage();
     void AddObjDataPage();
     void AddCompaniesPage();
     void OnPageChanged(wxBookCtrlEvent& event);
-    // Asks, when carried objects lack objects they require, whether to add
-    // those the game directory has, and adds them on Yes. False on Cancel.
+    // The "General" page tells whether the game can load the save as it now stands.
+    void OnEdited() override;
+    // Asks, when carried objects lack objects they require that the game
+    // directory has, whether to add them, and adds them on Yes. False on Cancel.
     bool OfferLackingObjects();
+    // Asks before replacing a file that something else wrote since the
+    // window read or last wrote it. False when the answer is No.
+    bool ConfirmReplace();
+    // Writes to m_path whether or not anything changed.
+    bool Write();
+    // The file as read needs the save to mend it (its checksum, bytes after it).
+    bool NeedsMending() const;
 
     std::unique_ptr<SaveGameFile> m_file;
     wxString m_path;
+    DiskStamp m_stamp;            // of m_path as read or last written
+    bool m_written = false;       // this window has written m_path, after keeping its .BAK
+    wxString m_lackingNoted;      // what the log was last told lacks required objects
     CompanyListPage* m_companyPage = nullptr;  // a page of the notebook
     ObjDataPage* m_objDataPage = nullptr;      // a page of the notebook
+    GeneralPage* m_generalPage = nullptr;      // a page of the notebook
 
     wxDECLARE_EVENT_TABLE();
 };

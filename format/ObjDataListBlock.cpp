@@ -461,16 +461,27 @@ int ObjDataListBlock::FindCarriedByHeader(int objectClass, int headerClass, cons
     return -1;
 }
 
+// A name stands in the selection once for each slot it keeps: one taken
+// away there frees the first of its slots, as unticking on the page does.
 void ObjDataListBlock::ReconcileSelection()
 {
-    NameSet selected;
+    std::unordered_map<wxString, int, NameHash> selected, inSlots;
     for (const wxArrayString& names : m_selected)
-        selected.insert(names.begin(), names.end());
+        for (const wxString& name : names)
+            ++selected[name];
+    for (size_t slot = 0; slot < m_slotNames.size(); ++slot)
+        if (!m_slotNames[slot].empty() && !m_keptAsRead[slot])
+            ++inSlots[m_slotNames[slot]];
 
     for (size_t slot = 0; slot < m_slotNames.size(); ++slot) {
         wxString& name = m_slotNames[slot];
-        if (name.empty() || m_keptAsRead[slot] || selected.count(name))
+        if (name.empty() || m_keptAsRead[slot])
             continue;
+        int& slotsLeft = inSlots[name];
+        const auto kept = selected.find(name);
+        if (kept != selected.end() && kept->second >= slotsLeft)
+            continue;
+        --slotsLeft;
         wxLogWarning("The file %s was selected in the original file, but you've turned it off. "
                      "This may cause locomotion to crash.",
                      name);
@@ -524,12 +535,15 @@ void ObjDataListBlock::UpdateData()
         int rangeClass = 0;
         while (rangeClass + 1 < ObjectClassCount && size_t(ObjectClassFirstSlot(rangeClass + 1)) <= slot)
             ++rangeClass;
-        if (const ObjDataFile* entry = EntryOf(rangeClass, name))
+        const ObjDataFile* entry = EntryOf(rangeClass, name);
+        if (entry)
             std::copy(entry->GetHeader().begin(), entry->GetHeader().end(), header);
-        else if (const ObjDataFile* other = GetObjectCatalogue().FindObject(name))
-            if (other->GetObjectClass() != HeaderClass(header))
-                wxLogWarning("Slot %zu keeps its object %s as it was read: the file of that name in the game "
-                             "directory is one of the %s.",
-                             slot, name, ObjectClassName(other->GetObjectClass()));
+        // The game takes a slot's class from the range it lies in: a file of
+        // another class under the slot's name must not turn a vehicle into a cargo.
+        const ObjDataFile* other = GetObjectCatalogue().FindObject(name);
+        if ((!entry || IsLackedEntry(*entry)) && other && other->GetObjectClass() != rangeClass)
+            wxLogWarning("Slot %zu keeps its object header as read: the game directory's %s is an object of the %s, "
+                         "which the slot's range does not hold.",
+                         slot, name, ObjectClassName(other->GetObjectClass()));
     }
 }

@@ -352,6 +352,11 @@ void SaveGameFile::AddToChecksum(const uint8_t* data, size_t size)
 
 bool SaveGameFile::Save(const wxString& path)
 {
+    return Save(path, Backup::Keep);
+}
+
+bool SaveGameFile::Save(const wxString& path, Backup backup)
+{
     if (!IsOk()) {
         wxLogError("Cannot save %s: the saved game was not read.", NameOf(path));
         return false;
@@ -370,7 +375,7 @@ bool SaveGameFile::Save(const wxString& path)
     // Through a link, the file it points to is replaced and the link stays.
     wxString target, problem;
     if (ResolveFileLinks(path, target, problem))
-        problem = WriteAtomically(target);
+        problem = WriteAtomically(target, backup);
     else
         problem = wxString::Format("its link cannot be followed (%s); the file is unchanged", problem);
     if (problem.empty())
@@ -410,7 +415,7 @@ bool SaveGameFile::WriteTo(wxOutputStream& out)
 
 // The old file is touched only once the new one is complete on the disk, so a
 // failure at any step leaves the player's file under its own name.
-wxString SaveGameFile::WriteAtomically(const wxString& path)
+wxString SaveGameFile::WriteAtomically(const wxString& path, Backup backup)
 {
     FileOps& ops = GetFileOps();
     wxString temp, reason;
@@ -424,7 +429,7 @@ wxString SaveGameFile::WriteAtomically(const wxString& path)
         ops.Remove(temp, reason);
         return problem;
     }
-    return Replace(ops, temp, path);
+    return Replace(ops, temp, path, backup);
 }
 
 wxString SaveGameFile::WriteTemp(FileOps& ops, FileOps::Handle handle)
@@ -543,16 +548,18 @@ wxString ReplaceByRenames(FileOps& ops, const wxString& temp, const wxString& pa
 }  // namespace
 
 // Puts the verified new file at temp in the place of path, the previous file
-// becoming path + ".BAK". Removes temp itself when it fails, unless temp then
-// holds the only copy of the previous file.
-wxString SaveGameFile::Replace(FileOps& ops, const wxString& temp, const wxString& path)
+// becoming path + ".BAK" unless backup says otherwise. Removes temp itself
+// when it fails, unless temp then holds the only copy of the previous file.
+wxString SaveGameFile::Replace(FileOps& ops, const wxString& temp, const wxString& path, Backup backup)
 {
     wxString problem;
-    if (!wxFileName::FileExists(path)) {
+    // A rename replaces the file in one step: the name is never missing.
+    if (backup == Backup::Replace || !wxFileName::FileExists(path)) {
         wxString reason;
         if (!ops.Rename(temp, path, reason)) {
+            const wxString problemText = wxString::Format("cannot move the new file into its place (%s)", reason);
             ops.Remove(temp, reason);
-            return wxString::Format("cannot move the new file into its place (%s)", reason);
+            return backup == Backup::Replace ? problemText + "; the file is unchanged" : problemText;
         }
     } else {
         wxString reason;

@@ -66,12 +66,18 @@ public:
     // Why the file was refused; empty when it was read.
     const wxString& GetProblem() const { return m_problem; }
 
+    // Whether a save keeps the file it replaces as path + ".BAK".
+    enum class Backup { Keep, Replace };
+
     // Brings the chunks up to date with the edits, then replaces the file at
     // path with a new one (every chunk uncompressed, a fresh checksum), keeping
     // the old file as path + ".BAK". The new file is read back before it takes
     // the old one's place and must hold exactly what was meant. On failure the
     // file at path is as it was and one error says why.
     bool Save(const wxString& path) override;
+    // The same; with Backup::Replace the file at path gives way to the new one
+    // and an existing .BAK stays as it is.
+    bool Save(const wxString& path, Backup backup);
     // Writes the whole file to out as Save does, without preparing the chunks.
     // False when the stream refused a byte.
     bool WriteTo(wxOutputStream& out);
@@ -121,11 +127,11 @@ private:
     void NoteChecksum() const;
 
     void PrepareForSave();
-    wxString WriteAtomically(const wxString& path);
+    wxString WriteAtomically(const wxString& path, Backup backup);
     wxString WriteTemp(FileOps& ops, int handle);
     wxString VerifyTemp(const wxString& temp) const;
     wxString CompareWith(const SaveGameFile& written) const;
-    wxString Replace(FileOps& ops, const wxString& temp, const wxString& path);
+    wxString Replace(FileOps& ops, const wxString& temp, const wxString& path, Backup backup);
 
     BlockList m_blocks;
     Header2Block* m_header2 = nullptr;

@@ -25,6 +25,8 @@ constexpr size_t VehicleTypeOffset = 3;
 constexpr size_t TrackCompatibleCount = 7, TrackModCount = 8;
 constexpr size_t RoadFlagsOffset = 0x12, RoadModCount = 37, RoadCompatibleCount = 40;
 constexpr int TrackClass = ObjectClasses::Track, RoadClass = ObjectClasses::Road;
+constexpr size_t DesignYearOffset = 0x114;
+constexpr size_t ObsoleteYearOffset = 0x116;
 
 // A reference known only by its name: no class, the name padded as the game pads it.
 ObjectReference ReferenceByName(const wxString& name)
@@ -161,8 +163,14 @@ void ObjDataFile::Read(wxInputStream& in)
         m_description = MakeDescription(strings[0][0]);
     m_depends = block.GetDepends();
     m_references = block.GetReferences();
-    if (m_class == VehicleClass)
+    if (m_class == VehicleClass) {
         m_vehicleType = int(block.ReadUnsigned(VehicleTypeOffset, 1));
+        // The fixed part holds both, but the bounds are checked all the same.
+        if (block.GetData().size() >= ObsoleteYearOffset + 2) {
+            m_designYear = uint16_t(block.ReadUnsigned(DesignYearOffset, 2));
+            m_obsoleteYear = uint16_t(block.ReadUnsigned(ObsoleteYearOffset, 2));
+        }
+    }
     if (m_class == TrackClass || m_class == RoadClass) {
         const bool track = m_class == TrackClass;
         m_extrasFirst = block.ReadUnsigned(track ? TrackCompatibleCount : RoadCompatibleCount, 1);
@@ -173,6 +181,18 @@ void ObjDataFile::Read(wxInputStream& in)
     }
     if (m_class == RoadClass)
         m_roadFlags = int(block.ReadUnsigned(RoadFlagsOffset, 2));
+}
+
+wxString VehicleYearsText(const ObjDataFile& entry, const wxString& between)
+{
+    if (entry.GetObjectClass() != VehicleClass)
+        return wxString();
+    wxString text;
+    if (entry.GetDesignYear() != 0)
+        text << "Designed " << entry.GetDesignYear();
+    if (entry.GetObsoleteYear() != 0 && entry.GetObsoleteYear() != ObjDataFile::NeverObsolete)
+        text << (text.empty() ? wxString() : between) << "Obsolete " << entry.GetObsoleteYear();
+    return text;
 }
 
 void ObjDataFile::ReadHeaderName()

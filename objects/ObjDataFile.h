@@ -71,6 +71,12 @@ public:
     size_t GetExtrasCount() const { return m_extrasCount; }
     // Roads only: the flags word of the road's data; -1 for other classes.
     int GetRoadFlags() const { return m_roadFlags; }
+    // Vehicles only: the year from which the game offers the vehicle to the
+    // companies (u16 at 0x114 of the object data) and the year it takes it
+    // away (u16 at 0x116; NeverObsolete: never). 0 when the data gives none.
+    static constexpr uint16_t NeverObsolete = 0xFFFF;
+    uint16_t GetDesignYear() const { return m_designYear; }
+    uint16_t GetObsoleteYear() const { return m_obsoleteYear; }
 
     // The names this object references, as stored in its data.
     const wxArrayString& GetDepends() const { return m_depends; }
@@ -117,6 +123,8 @@ private:
     size_t m_extrasFirst = 0;
     size_t m_extrasCount = 0;
     int m_roadFlags = -1;
+    uint16_t m_designYear = 0;
+    uint16_t m_obsoleteYear = 0;
     wxArrayString m_depends;
     std::vector<ObjectReference> m_references;
     std::vector<const ObjDataFile*> m_resolved;
@@ -125,6 +133,11 @@ private:
     wxArrayString m_usedByDescriptions;
     std::vector<const ObjDataFile*> m_usedBy;
 };
+
+// A vehicle's years as the game's object selection words them, joined by
+// between: "Designed 1955, Obsolete 1990", or only "Designed 1955" for one
+// never obsolete; empty for other objects and for data without years.
+wxString VehicleYearsText(const ObjDataFile& entry, const wxString& between = ", ");
 
 // The description rule: bytes 0x80 and above dropped, then trailing white space.
 wxString MakeDescription(const wxString& firstString);

@@ -1,7 +1,9 @@
 #include "objects/ObjectCatalogue.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include <tinyxml.h>
@@ -20,6 +22,65 @@ const wxString DatExtension = ".DAT";
 bool IsObjectDataFile(const wxString& path)
 {
     return path.length() >= DatExtension.length() && EqualsNoCase(path.Right(DatExtension.length()), DatExtension);
+}
+
+namespace fs = std::filesystem;
+
+fs::path FileSystemPath(const wxString& path)
+{
+    return fs::path(path.fn_str().data());
+}
+
+// A name as the file system stores it; empty when its encoding cannot spell
+// it: when it does not come back to the same bytes, the file could not be
+// opened under it.
+wxString NameOf(const fs::path& entry)
+{
+#ifdef __WINDOWS__
+    return wxString(entry.filename().wstring());
+#else
+    const std::string bytes = entry.filename().string();
+    const wxString name(bytes.c_str(), *wxConvFileName);
+    const wxScopedCharBuffer back = name.fn_str();
+    if (name.empty() || back.length() != bytes.size() || bytes.compare(0, bytes.size(), back.data(), back.length()) != 0)
+        return wxString();
+    return name;
+#endif
+}
+
+// A name that cannot be spelled: ASCII as it is, every other byte as \xHH.
+wxString EscapedName(const fs::path& entry)
+{
+    wxString name;
+    for (const unsigned char byte : entry.filename().string()) {
+        if (byte >= 0x20 && byte < 0x7F)
+            name << char(byte);
+        else
+            name << wxString::Format("\\x%02X", unsigned(byte));
+    }
+    return name;
+}
+
+// Why an entry that is no regular file, nor leads to one, cannot be read.
+wxString WhyNotAFile(const fs::directory_entry& entry)
+{
+    std::error_code error;
+    const fs::file_status target = fs::status(entry.path(), error);
+    if (error) {
+        std::error_code linkError;
+        if (!fs::is_symlink(fs::symlink_status(entry.path(), linkError)))
+            return "it cannot be examined (" + wxString(error.message()) + ")";
+        if (error == std::errc::too_many_symbolic_link_levels)
+            return "it is a link in a loop of links";
+        if (error == std::errc::no_such_file_or_directory)
+            return "it is a link to nothing";
+        return "it is a link that cannot be followed (" + wxString(error.message()) + ")";
+    }
+    if (fs::is_fifo(target))
+        return "it is a FIFO, not a file";
+    if (fs::is_character_file(target) || fs::is_block_file(target))
+        return "it is a device, not a file";
+    return "it is no regular file";
 }
 
 }  // namespace
@@ -118,24 +179,64 @@ bool ObjectCatalogue::WriteCache(const wxString& path) const
     return document.SaveFile(static_cast<const char*>(path.fn_str()));
 }
 
+// The listing stands in for the game's own: every regular file is a
+// candidate, and each ".DAT" entry that cannot be read is named with why, so
+// that an object the player put there never just fails to appear.
+ObjDataListing ReadObjDataListing(const wxString& gameDir)
+{
+    ObjDataListing listing;
+    const wxString dirPath = gameDir + "/ObjData";
+    const fs::path dir = FileSystemPath(dirPath);
+    std::error_code error;
+    const fs::file_status status = fs::status(dir, error);
+    if (error && error != std::errc::no_such_file_or_directory && fs::is_symlink(fs::symlink_status(dir))) {
+        listing.found = true;  // a link in a loop, say: something is there
+        listing.problem = error.message();
+        return listing;
+    }
+    if (!fs::is_directory(status))
+        return listing;
+    listing.found = true;
+    fs::directory_iterator entries(dir, error);
+    if (error) {
+        listing.problem = error.message();
+        return listing;
+    }
+    listing.listed = true;
+    for (const fs::directory_iterator end; entries != end; entries.increment(error)) {
+        if (error) {
+            listing.problem = error.message();
+            listing.listed = false;
+            break;
+        }
+        const fs::directory_entry& entry = *entries;
+        const wxString name = NameOf(entry.path());
+        const std::string bytes = entry.path().filename().string();
+        if (!bytes.empty() && bytes[0] == '.')
+            continue;  // hidden, as the game's own listing skips them
+        if (name.empty()) {
+            if (IsObjectDataFile(EscapedName(entry.path())))
+                listing.leftOut.push_back({dirPath + "/" + EscapedName(entry.path()),
+                                           "its name is not valid in the file system's encoding"});
+            continue;
+        }
+        const wxString path = dirPath + "/" + name;
+        std::error_code statError;
+        const fs::file_status kind = fs::status(entry.path(), statError);
+        if (fs::is_regular_file(kind) && !statError)
+            listing.paths.push_back(path);  // regular files only: a pipe would block the read
+        else if (IsObjectDataFile(name) && !fs::is_directory(kind))  // the game reads no subdirectories
+            listing.leftOut.push_back({path, WhyNotAFile(entry)});
+    }
+    return listing;
+}
+
 std::vector<wxString> ListObjDataDirectory(const wxString& gameDir, bool* listed)
 {
-    std::vector<wxString> paths;
-    const wxString dirPath = gameDir + "/ObjData";
-    wxLogNull quiet;  // a missing directory gives an empty catalogue, not a message box
-    wxDir dir;
-    const bool opened = wxDir::Exists(dirPath) && dir.Open(dirPath);
+    ObjDataListing listing = ReadObjDataListing(gameDir);
     if (listed)
-        *listed = opened;
-    if (!opened)
-        return paths;
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES); more; more = dir.GetNext(&name)) {
-        const wxString path = dirPath + "/" + name;
-        if (wxFileName::FileExists(path))  // regular files only: a pipe would block the read
-            paths.push_back(path);
-    }
-    return paths;
+        *listed = listing.listed;
+    return std::move(listing.paths);
 }
 
 ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress& progress)
@@ -164,6 +265,14 @@ ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress
     return catalogue;
 }
 
+void AddLeftOutOfListing(ObjectCatalogue& catalogue, const ObjDataListing& listing)
+{
+    for (const LeftOutFile& file : listing.leftOut) {
+        wxLogWarning("%s is left out of the object list: %s", wxFileName(file.path).GetFullName(), file.reason);
+        catalogue.AddLeftOut(file.path, file.reason);
+    }
+}
+
 void LoadObjectCatalogue()
 {
     wxString gameDir;
@@ -174,11 +283,12 @@ void LoadObjectCatalogue()
 
 void LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile)
 {
-    bool listed = false;
-    const std::vector<wxString> paths = ListObjDataDirectory(gameDir, &listed);
-    std::unique_ptr<Progress> progress = StartProgress({"Reading object data files...", int(paths.size()), true});
-    ObjectCatalogue catalogue = ReadObjectCatalogue(paths, *progress);
-    catalogue.SetDirectoryListed(listed);
+    const ObjDataListing listing = ReadObjDataListing(gameDir);
+    std::unique_ptr<Progress> progress =
+        StartProgress({"Reading object data files...", int(listing.paths.size()), true});
+    ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress);
+    AddLeftOutOfListing(catalogue, listing);
+    catalogue.SetDirectoryListed(listing.listed);
     // The editor never reads the cache back, so a failed write costs nothing at start-up.
     catalogue.SetCacheWritten(catalogue.WriteCache(cacheFile));
     GetObjectCatalogue() = std::move(catalogue);

@@ -81,14 +81,29 @@ private:
     std::unordered_map<wxString, std::vector<size_t>, NameHash> m_users;
 };
 
-// The regular, non-hidden files directly in GAMEDIR/ObjData, as full paths in
-// listing order; empty (listed false) when the directory cannot be opened.
+// What GAMEDIR/ObjData holds, in listing order, hidden names aside.
+struct ObjDataListing {
+    bool found = false;   // there is an ObjData directory
+    bool listed = false;  // and it could be listed
+    wxString problem;     // why not, when it was found but not listed
+    // Full paths of the regular files, links to them followed.
+    std::vector<wxString> paths;
+    // The object data files (".DAT" names) that are no files to read, each
+    // with the reason: a link to nothing or in a loop, a FIFO or device, a
+    // name the file system's encoding cannot spell. Directories are skipped.
+    std::vector<LeftOutFile> leftOut;
+};
+ObjDataListing ReadObjDataListing(const wxString& gameDir);
+// The listing's paths alone; listed false when the directory cannot be listed.
 std::vector<wxString> ListObjDataDirectory(const wxString& gameDir, bool* listed = nullptr);
 
 // Reads every ".DAT" file among paths into a catalogue, reporting the index
 // of each listed path to progress, and links the entries. A file that cannot
 // be used is left out with one warning naming it and the reason.
 ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress& progress);
+// Adds the files the listing could not read to the catalogue's left out,
+// with one warning each, as ReadObjectCatalogue does for the files it read.
+void AddLeftOutOfListing(ObjectCatalogue& catalogue, const ObjDataListing& listing);
 
 // Start-up: builds the program-wide catalogue from the game directory under
 // the configuration key "locodir" and writes "objcache.xml" into the current

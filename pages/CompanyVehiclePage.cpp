@@ -23,6 +23,15 @@ constexpr int VehicleListCap = 1000000;
 constexpr int ListRoom = 250;
 constexpr int ButtonsRoom = 60;
 
+// The game offers a vehicle to the companies from its design year on and
+// takes it away when it is obsolete, whatever was ticked here; so each item
+// says when.
+wxString ItemLabel(const ObjDataFile& entry)
+{
+    const wxString years = VehicleYearsText(entry);
+    return years.empty() ? entry.GetDescription() : entry.GetDescription() + "  (" + years + ")";
+}
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(CompanyVehiclePage, wxPanel)
@@ -68,7 +77,7 @@ void CompanyVehiclePage::RefreshVehicles(ObjDataListBlock* table)
         // nothing: GTK makes a box in a state more cheaply than it turns one.
         // A vehicle the game directory lacks still gets an item, under its name.
         if (const ObjDataFile* entry = catalogue.FindObjectNoCase(name))
-            m_vehicleList->Append(entry->GetDescription(), const_cast<ObjDataFile*>(entry),
+            m_vehicleList->Append(ItemLabel(*entry), const_cast<ObjDataFile*>(entry),
                                   m_company->HasVehicle(entry->GetName()));
         else
             m_vehicleList->Append(name, nullptr, m_company->HasVehicle(name));

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/notebook.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -12,13 +14,19 @@
 #include "app/SaveGameWindow.h"
 #include "format/GameDate.h"
 #include "format/Header2Block.h"
+#include "format/ObjDataListBlock.h"
+#include "format/SaveCheck.h"
 #include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
+#include "pages/ObjDataPage.h"
 
 namespace {
 
 // Space around the page's parts and between its lines, in pixels.
 constexpr int Margin = 8;
 constexpr int LineGap = 4;
+// The verdict names this many findings, then counts the rest.
+constexpr size_t MaxFindings = 5;
 
 // The core keeps pictures as plain RGB bytes; windows want a wxImage.
 wxImage ToImage(const RgbImage& picture)
@@ -59,7 +67,60 @@ GeneralPage::GeneralPage(SaveGameWindow* window, wxWindow* parent)
     page->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND | wxLEFT | wxRIGHT, Margin);
     m_healthSizer = new wxBoxSizer(wxVERTICAL);
     page->Add(m_healthSizer, 1, wxEXPAND | wxALL, Margin);
+    AddHealth();
     SetSizer(page);
+    UpdateHealth();
+}
+
+void GeneralPage::AddHealth()
+{
+    auto* objectsRow = new wxBoxSizer(wxHORIZONTAL);
+    m_objects = new wxStaticText(this, wxID_ANY, wxString());
+    m_showLacked = new wxButton(this, wxID_ANY, "Show", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_showLacked->SetToolTip("The objects the game directory lacks, on the ObjData page");
+    m_showLacked->Bind(wxEVT_BUTTON, &GeneralPage::OnShowLacked, this);
+    objectsRow->Add(m_objects, 0, wxALIGN_CENTER_VERTICAL);
+    objectsRow->Add(m_showLacked, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, Margin);
+    m_healthSizer->Add(objectsRow, 0, wxBOTTOM, LineGap);
+    m_verdict = new wxStaticText(this, wxID_ANY, wxString());
+    m_healthSizer->Add(m_verdict, 0, wxEXPAND);
+}
+
+void GeneralPage::UpdateHealth()
+{
+    const ObjDataListBlock& table = *m_window->GetFile().GetObjDataList();
+    int carried = 0, lacked = 0, inUse = 0;
+    for (int c = 0; c < ObjectClassCount; ++c) {
+        for (const wxString& name : table.GetSelected(c)) {
+            ++carried;
+            const ObjDataFile* entry = table.EntryOf(c, name);
+            lacked += !entry || table.IsLackedEntry(*entry);
+            inUse += entry && table.GetUse(*entry).Any();
+        }
+    }
+    m_objects->SetLabelText(wxString::Format("Objects: %d carried, %d not in the game directory, %d in use", carried,
+                                             lacked, inUse));
+    m_showLacked->Show(lacked > 0);
+
+    const std::vector<wxString> findings = CheckSave(table, GetObjectCatalogue()).Lines();
+    wxString verdict = findings.empty() ? "The game can load this save." : "The game cannot load this save:";
+    for (size_t i = 0; i < findings.size() && i < MaxFindings; ++i)
+        verdict << "\n    " << findings[i];
+    if (findings.size() > MaxFindings)
+        verdict << wxString::Format("\n    and %zu more", findings.size() - MaxFindings);
+    m_verdict->SetLabelText(verdict);
+    Layout();
+}
+
+void GeneralPage::OnShowLacked(wxCommandEvent&)
+{
+    wxNotebook* notebook = m_window->GetNotebook();
+    ObjDataPage* objData = m_window->GetObjDataPage();
+    if (!objData || !objData->ShowLackedObjects())
+        return;
+    for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+        if (notebook->GetPage(i) == objData)
+            notebook->SetSelection(i);
 }
 
 GeneralPage::~GeneralPage() = default;

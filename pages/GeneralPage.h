@@ -3,6 +3,8 @@
 #include <wx/panel.h>
 
 class wxBoxSizer;
+class wxButton;
+class wxCommandEvent;
 class wxStaticText;
 class SaveGameWindow;
 
@@ -25,9 +27,18 @@ public:
     // Where the lines on the save's health go, across the page below the
     // line under the details.
     wxBoxSizer* GetHealthSizer() const { return m_healthSizer; }
+    // The health: how many objects the save carries, lacks and uses, with a
+    // "Show" for the lacking ones, and whether the game can load it.
+    wxStaticText* GetObjectsText() const { return m_objects; }
+    wxButton* GetShowLackedButton() const { return m_showLacked; }
+    wxStaticText* GetVerdictText() const { return m_verdict; }
+    // Works the health out again; the window calls it after every edit.
+    void UpdateHealth();
 
 private:
     wxStaticText* AddLine(wxBoxSizer* lines, const wxString& text);
+    void AddHealth();
+    void OnShowLacked(wxCommandEvent& event);
 
     SaveGameWindow* m_window;
     wxStaticText* m_company = nullptr;
@@ -36,4 +47,7 @@ private:
     wxStaticText* m_scenario = nullptr;
     wxStaticText* m_challenge = nullptr;
     wxBoxSizer* m_healthSizer = nullptr;
+    wxStaticText* m_objects = nullptr;
+    wxButton* m_showLacked = nullptr;
+    wxStaticText* m_verdict = nullptr;
 };

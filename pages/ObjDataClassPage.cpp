@@ -177,7 +177,7 @@ void ObjDataClassPage::FillObjectList()
 wxString ObjDataClassPage::ItemLabel(const ObjDataFile& entry) const
 {
     if (m_objDataList->IsLackedEntry(entry))
-        return entry.GetName() + " (not in the game directory)";
+        return entry.GetName() + " (" + LackedMark + ")";
     return entry.GetDescription();
 }
 
@@ -190,9 +190,9 @@ void ObjDataClassPage::SetListCap()
 }
 
 // Letter case is ignored as it is for object names: only a to z count.
-bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& upperFilter)
+bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& upperFilter) const
 {
-    return upperFilter.empty() || UpperCase(entry.GetDescription()).Contains(upperFilter)
+    return upperFilter.empty() || UpperCase(ItemLabel(entry)).Contains(upperFilter)
            || UpperCase(entry.GetName()).Contains(upperFilter);
 }
 
@@ -223,7 +223,8 @@ void ObjDataClassPage::ShowFirstItem()
 void ObjDataClassPage::ShowDetails(int index)
 {
     const ObjDataFile* entry = ItemEntry(index);
-    m_caption->SetLabelText(ItemLabel(*entry));
+    const wxString years = VehicleYearsText(*entry, "\n");  // when the game offers a vehicle, and until when
+    m_caption->SetLabelText(years.empty() ? ItemLabel(*entry) : ItemLabel(*entry) + "\n" + years);
     m_lockText->SetLabelText(LockText(*entry));
     m_picture->SetPicture(GetObjectPictureCache().Get(*entry));
     m_usesList->SetItems(entry->GetUses());

@@ -18,6 +18,9 @@ class ObjectPictureView;
 class SaveGameWindow;
 class wxSizeEvent;
 
+// What follows the name of an object the game directory lacks; the filter finds them by it.
+constexpr const char* LackedMark = "not in the game directory";
+
 // Identifier of the object list, the same as its items' check boxes.
 constexpr int ObjectListId = 6000;
 
@@ -66,7 +69,7 @@ private:
     void FillObjectList();
     void ShowFirstItem();
     const ObjDataFile* ItemEntry(int index) const;
-    static bool PassesFilter(const ObjDataFile& entry, const wxString& upperFilter);
+    bool PassesFilter(const ObjDataFile& entry, const wxString& upperFilter) const;
 
     LocoCheckListBox* m_objectList;
     LocoCheckListBox* m_usesList;

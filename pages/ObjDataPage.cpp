@@ -2,7 +2,9 @@
 
 #include <wx/listbox.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
+#include "format/ObjDataListBlock.h"
 #include "objects/ObjectClass.h"
 #include "pages/ObjDataClassPage.h"
 
@@ -11,7 +13,7 @@ wxBEGIN_EVENT_TABLE(ObjDataPage, wxPanel)
 wxEND_EVENT_TABLE()
 
 ObjDataPage::ObjDataPage(SaveGameWindow* window, wxWindow* parent, ObjDataListBlock* objDataList)
-    : wxPanel(parent, wxID_ANY), m_window(window)
+    : wxPanel(parent, wxID_ANY), m_window(window), m_objDataList(objDataList)
 {
     m_classList = new wxListBox(this, ClassListId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
     for (int c = 0; c < ObjectClassCount; ++c)
@@ -30,6 +32,19 @@ ObjDataPage::ObjDataPage(SaveGameWindow* window, wxWindow* parent, ObjDataListBl
 }
 
 ObjDataPage::~ObjDataPage() = default;
+
+bool ObjDataPage::ShowLackedObjects()
+{
+    for (int c = 0; c < ObjectClassCount; ++c) {
+        if (m_objDataList->GetLackedEntries(c).empty())
+            continue;
+        m_classList->SetSelection(c);
+        m_classPage->GetFilter()->ChangeValue(LackedMark);
+        m_classPage->SetClass(c);
+        return true;
+    }
+    return false;
+}
 
 void ObjDataPage::OnClassSelected(wxCommandEvent&)
 {

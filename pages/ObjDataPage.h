@@ -22,6 +22,9 @@ public:
     SaveGameWindow* GetWindow() const { return m_window; }
     ObjDataClassPage* GetClassPage() const { return m_classPage; }
     wxListBox* GetClassList() const { return m_classList; }
+    // Shows the first class holding objects the game directory lacks,
+    // filtered to them; false when there are none.
+    bool ShowLackedObjects();
 
 private:
     void OnClassSelected(wxCommandEvent& event);
@@ -29,6 +32,7 @@ private:
     ObjDataClassPage* m_classPage;
     wxListBox* m_classList;
     SaveGameWindow* m_window;
+    ObjDataListBlock* m_objDataList;
     wxFlexGridSizer* m_sizer;
 
     wxDECLARE_EVENT_TABLE();

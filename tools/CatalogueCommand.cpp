@@ -24,8 +24,14 @@ int RunCatalogueCommand(const wxArrayString& args)
 
     // Without ObjData there is nothing to list, and an empty cache file would
     // only hide the mistake.
-    if (!wxDir::Exists(wxFileName(gameDir, "ObjData").GetFullPath())) {
+    const ObjDataListing listing = ReadObjDataListing(gameDir);
+    if (!listing.found) {
         PrintError(wxString::Format("%s has no ObjData folder", gameDir));
+        return ExitRefused;
+    }
+    if (!listing.listed) {
+        PrintError(wxString::Format("%s: the directory cannot be read: %s",
+                                    wxFileName(gameDir, "ObjData").GetFullPath(), listing.problem));
         return ExitRefused;
     }
 

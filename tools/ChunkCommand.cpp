@@ -46,13 +46,7 @@ int RunChunkCommand(const wxArrayString& args)
             PrintError(wxString::Format("%s: chunk %lu: %s", name, index, block.GetProblem()));
             return ExitRefused;
         }
-        if (index == wanted) {
-            wxString problem;
-            if (!WriteWholeFile(args[2], block.GetData().data(), block.GetSize(), problem)) {
-                PrintError(wxString::Format("%s: cannot be written: %s", args[2], problem));
-                return ExitRefused;
-            }
-            return ExitOk;
-        }
+        if (index == wanted)
+            return OutputExit(WriteOutputFile(path, args[2], block.GetData().data(), block.GetSize()));
     }
 }

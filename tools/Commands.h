@@ -37,7 +37,15 @@ bool ReadGameCatalogue(const wxString& gameDir);
 // Prints one line on stderr.
 void PrintError(const wxString& line);
 void PrintOut(const wxString& text);
-// Writes bytes to path; false (with the reason) when that failed.
-bool WriteWholeFile(const wxString& path, const void* data, size_t size, wxString& problem);
+// Writes an output file as the editor saves: into a temporary file beside
+// it, flushed, then renamed over it, so a failed write leaves a file already
+// there as it was. An output that is the input file, under any name, is
+// refused. Prints the one error line and returns false when it failed.
+bool WriteOutputFile(const wxString& input, const wxString& output, const void* data, size_t size);
+// The exit code for WriteOutputFile's answer.
+inline int OutputExit(bool written) { return written ? ExitOk : ExitRefused; }
+// A name as text output shows it: control characters escaped as \x1B, so
+// that a name can never move the cursor or recolour a terminal.
+wxString Printable(const wxString& text);
 // A JSON string literal: quotes, backslashes and bytes outside printable ASCII escaped.
 wxString JsonString(const wxString& text);

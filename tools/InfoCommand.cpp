@@ -45,7 +45,7 @@ wxString RoleText(const SaveChunk& chunk)
 {
     if (chunk.role != ChunkRole::PackedObject)
         return ChunkRoleName(chunk.role);
-    return ChunkRoleName(chunk.role) + " " + PackedName(chunk);
+    return ChunkRoleName(chunk.role) + " " + Printable(PackedName(chunk));
 }
 
 // Non-empty slots in each class's range.
@@ -78,7 +78,7 @@ wxString ContentsText(const SaveGameFile& file, bool withCatalogue)
     out << "companies (flagged vehicles):\n";
     const GameDataBlock& state = *file.GetGameData();
     for (size_t i = 0; i < state.m_companies.size(); ++i)
-        out << wxString::Format("  %2zu %-32s %3zu\n", i, state.m_companies[i].m_name,
+        out << wxString::Format("  %2zu %-32s %3zu\n", i, Printable(state.m_companies[i].m_name),
                                 state.m_companies[i].GetVehicles().size());
     return out;
 }

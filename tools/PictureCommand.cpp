@@ -25,10 +25,5 @@ int RunPictureCommand(const wxArrayString& args)
         return ExitRefused;
     }
     const std::vector<uint8_t> png = EncodePng(picture.image);
-    wxString problem;
-    if (!WriteWholeFile(args[1], png.data(), png.size(), problem)) {
-        PrintError(wxString::Format("%s: cannot be written: %s", args[1], problem));
-        return ExitRefused;
-    }
-    return ExitOk;
+    return OutputExit(WriteOutputFile(args[0], args[1], png.data(), png.size()));
 }

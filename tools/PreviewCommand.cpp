@@ -15,10 +15,5 @@ int RunPreviewCommand(const wxArrayString& args)
     if (!file.IsOk())
         return ExitRefused;
     const std::vector<uint8_t> png = EncodePng(file.GetHeader2()->GetPreviewImage());
-    wxString problem;
-    if (!WriteWholeFile(args[1], png.data(), png.size(), problem)) {
-        PrintError(wxString::Format("%s: cannot be written: %s", args[1], problem));
-        return ExitRefused;
-    }
-    return ExitOk;
+    return OutputExit(WriteOutputFile(args[0], args[1], png.data(), png.size()));
 }

@@ -1,5 +1,8 @@
 // Commands over a saved game's object table and companies: the same core calls
 // the editor's pages make, so what the tool does the editor does.
+#include <algorithm>
+#include <vector>
+
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -33,7 +36,7 @@ wxString ObjectsText(const ObjDataListBlock& table, bool withCatalogue)
             continue;
         const int objectClass = table.GetSlotClass(slot);
         out << wxString::Format("%4zu  %2d %-16s %s%s\n", slot, objectClass, ClassText(objectClass),
-                                table.GetSlotName(slot),
+                                Printable(table.GetSlotName(slot)),
                                 IsMissing(table, slot, withCatalogue) ? "  (not in the game directory)" : "");
     }
     return out;
@@ -87,9 +90,10 @@ wxString CompaniesText(const GameDataBlock& state)
     wxString out;
     for (size_t i = 0; i < state.m_companies.size(); ++i) {
         const CompanyRecord& company = state.m_companies[i];
-        out << wxString::Format("%2zu  %s\n", i, company.m_name.empty() ? wxString("(no name)") : company.m_name);
+        out << wxString::Format("%2zu  %s\n", i,
+                                company.m_name.empty() ? wxString("(no name)") : Printable(company.m_name));
         for (const wxString& vehicle : company.GetVehicles())
-            out << "      " << vehicle << "\n";
+            out << "      " << Printable(vehicle) << "\n";
     }
     return out;
 }
@@ -145,6 +149,8 @@ bool ParseEditArguments(const wxArrayString& args, EditArguments& edit)
         if (arg == "--game") {
             gameDir = value;
         } else if (arg == "--output") {
+            if (value.empty())
+                return false;  // not a way to save in place
             edit.output = value;
         } else if (arg == "--select" || arg == "--deselect") {
             changes.push_back({arg == "--select" ? Change::Select : Change::Deselect, value});
@@ -161,6 +167,26 @@ bool ParseEditArguments(const wxArrayString& args, EditArguments& edit)
     return !save.empty() && !gameDir.empty();
 }
 
+// A name that stands in more than one slot of its class loses only its
+// first, as a tick taken away on the page does; the user hears which.
+void NoteSlotsOf(const ObjDataListBlock& table, const ObjDataFile& entry)
+{
+    const int objectClass = entry.GetObjectClass();
+    std::vector<size_t> slots;
+    const size_t end = std::min(size_t(ObjectClassFirstSlot(objectClass + 1)), table.GetSlotCount());
+    for (size_t slot = size_t(ObjectClassFirstSlot(objectClass)); slot < end; ++slot)
+        if (table.GetSlotName(slot) == entry.GetName())
+            slots.push_back(slot);
+    if (slots.size() < 2)
+        return;
+    wxString others;
+    for (size_t i = 1; i < slots.size(); ++i)
+        others << (i > 1 ? ", " : "") << slots[i];
+    wxLogWarning("%s stands in %zu slots of the %s; --deselect removes the first, slot %zu, and slot%s %s keep%s it.",
+                 entry.GetName(), slots.size(), ObjectClassName(objectClass), slots[0], slots.size() > 2 ? "s" : "",
+                 others, slots.size() > 2 ? "" : "s");
+}
+
 // Applies one change through the same operations the editor's pages call;
 // an empty string when it went through, else why not.
 wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameFile& file,
@@ -174,6 +200,7 @@ wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameF
         if (change.kind == Change::Select)
             return TickObject(table, *entry);
         // Judged once the whole edit is made: a vehicle and its track may go together.
+        NoteSlotsOf(table, *entry);
         if (table.RemoveUnjudged(*entry))
             removed.push_back(entry);
         return wxString();
@@ -258,7 +285,7 @@ int RunEditCommand(const wxArrayString& args)
         const wxString problem = Apply(change, GetObjectCatalogue(), file, removed);
         if (!problem.empty()) {
             PrintError(wxString::Format("%s: %s; nothing was saved.", wxFileName(save).GetFullName(), problem));
-            return ExitUsage;
+            return ExitRefused;
         }
     }
     const std::vector<wxString> locked = file.GetObjDataList()->JudgeRemovals(removed);

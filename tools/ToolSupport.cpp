@@ -1,9 +1,12 @@
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
+#include <wx/filename.h>
+
+#include "format/FileOps.h"
 #include "format/Progress.h"
 #include "objects/ObjectCatalogue.h"
 #include "tools/Commands.h"
@@ -25,14 +28,20 @@ bool ParseSaveArguments(const wxArrayString& args, SaveArguments& out)
 
 bool ReadGameCatalogue(const wxString& gameDir)
 {
-    bool listed = false;
-    const std::vector<wxString> paths = ListObjDataDirectory(gameDir, &listed);
-    if (!listed) {
+    const ObjDataListing listing = ReadObjDataListing(gameDir);
+    if (!listing.found) {
         PrintError(wxString::Format("%s: there is no ObjData directory to read", gameDir));
         return false;
     }
-    std::unique_ptr<Progress> progress = StartProgress({"Reading object data files...", int(paths.size()), true});
-    ExchangeObjectCatalogue(ReadObjectCatalogue(paths, *progress));
+    if (!listing.listed) {
+        PrintError(wxString::Format("%s/ObjData: the directory cannot be read: %s", gameDir, listing.problem));
+        return false;
+    }
+    std::unique_ptr<Progress> progress =
+        StartProgress({"Reading object data files...", int(listing.paths.size()), true});
+    ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress);
+    AddLeftOutOfListing(catalogue, listing);
+    ExchangeObjectCatalogue(std::move(catalogue));
     return true;
 }
 
@@ -46,21 +55,74 @@ void PrintOut(const wxString& text)
     std::fputs(static_cast<const char*>(text.utf8_str()), stdout);
 }
 
-bool WriteWholeFile(const wxString& path, const void* data, size_t size, wxString& problem)
+namespace {
+
+std::filesystem::path FileSystemPath(const wxString& path)
 {
-    FILE* file = std::fopen(path.utf8_str(), "wb");
-    if (!file) {
-        problem = std::strerror(errno);
+    return std::filesystem::path(path.fn_str().data());
+}
+
+// Whether both names lead to one file, through links, "..", hard links or
+// another spelling; false when either does not exist.
+bool SameFile(const wxString& a, const wxString& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(FileSystemPath(a), FileSystemPath(b), error);
+}
+
+// The steps of a save's write, without its read-back: empty when the bytes
+// are in place under path.
+wxString WriteBesideAndRename(const wxString& path, const void* data, size_t size)
+{
+    FileOps& ops = GetFileOps();
+    wxString temp, reason;
+    FileOps::Handle handle = -1;
+    if (!ops.CreateTemp(path, temp, handle, reason))
+        return "cannot create a temporary file in its folder: " + reason;
+    wxString problem;
+    if (!ops.Write(handle, static_cast<const uint8_t*>(data), size, reason))
+        problem = reason;
+    else if (!ops.Sync(handle, reason))
+        problem = reason;
+    if (!ops.Close(handle, reason) && problem.empty())
+        problem = reason;
+    if (problem.empty() && !ops.Rename(temp, path, reason))
+        problem = reason;
+    if (!problem.empty())
+        ops.Remove(temp, reason);
+    return problem;
+}
+
+}  // namespace
+
+bool WriteOutputFile(const wxString& input, const wxString& output, const void* data, size_t size)
+{
+    if (SameFile(input, output)) {
+        PrintError(wxString::Format("%s: cannot be written: it is the input file %s", output,
+                                    wxFileName(input).GetFullName()));
         return false;
     }
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    const int savedErrno = errno;
-    if (std::fclose(file) != 0 || !written) {
-        problem = std::strerror(written ? errno : savedErrno);
-        std::remove(path.utf8_str());
-        return false;
+    // Through a link, the file it points to is replaced and the link stays.
+    wxString target, problem;
+    if (ResolveFileLinks(output, target, problem))
+        problem = WriteBesideAndRename(target, data, size);
+    if (problem.empty())
+        return true;
+    PrintError(wxString::Format("%s: cannot be written: %s", output, problem));
+    return false;
+}
+
+wxString Printable(const wxString& text)
+{
+    wxString out;
+    for (wxUniChar c : text) {
+        const unsigned code = c.GetValue();
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
+            out << wxString::Format("\\x%02X", code);
+        else
+            out << wxString(c);
     }
-    return true;
+    return out;
 }
 
 wxString JsonString(const wxString& text)

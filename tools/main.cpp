@@ -67,8 +67,12 @@ void PrintHelp()
                 "Nothing the world uses can be taken away: edit refuses a --deselect of an object the\n"
                 "map, a vehicle, an industry or a company uses, one that another carried object requires,\n"
                 "or the last object of a class the game needs, judged on what the whole edit leaves.\n");
-    std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written,\n"
-                "3 (deps) a carried object lacks an object it requires, (check) the save would break the game.\n");
+    std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written, or a change refused\n"
+                "(edit then saves nothing), 3 (deps) a carried object lacks an object it requires, (check)\n"
+                "the save would break the game.\n"
+                "Output files (picture, preview, chunk) are written beside their name and then renamed\n"
+                "into place, so a failed write leaves a file already there as it was; an output that\n"
+                "is the input file is refused.\n");
 }
 
 }  // namespace

@@ -409,3 +409,35 @@ TEST(ObjectFile, DataEndingEarlyKeepsTheEntry)
     EXPECT_EQ(ToNames(object.GetDepends()), Names({"ROAD1"}));  // the tunnel reference was cut off
     EXPECT_TRUE(log.Errors().empty() && log.Warnings().empty());
 }
+
+// The game offers a vehicle from its design year and takes it away in its
+// obsolete year; the editor says both as the game's object selection does.
+TEST(ObjectFile, VehicleYearsAsTheGameWordsThem)
+{
+    struct Case {
+        const char* why;
+        ObjectBuilder object;
+        uint16_t designed, obsolete;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"both years", ObjectBuilder(VehicleClass, "LOCO").Word(0x114, 1955).Word(0x116, 1990), 1955, 1990,
+         "Designed 1955, Obsolete 1990"},
+        {"never obsolete", ObjectBuilder(VehicleClass, "LOCO").Word(0x114, 1900).Word(0x116, 0xFFFF), 1900, 0xFFFF,
+         "Designed 1900"},
+        {"no years in the data", ObjectBuilder(VehicleClass, "LOCO"), 0, 0, ""},
+        {"not a vehicle", ObjectBuilder(8, "COAL"), 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir dir;
+        const ObjDataFile file(WriteObjectFile(dir.Path(), c.object));
+        ASSERT_TRUE(file.IsOk()) << file.GetProblem();
+        EXPECT_EQ(file.GetDesignYear(), c.designed);
+        EXPECT_EQ(file.GetObsoleteYear(), c.obsolete);
+        EXPECT_EQ(VehicleYearsText(file), c.text);
+    }
+    const ObjDataFile real(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/OG_HGE44.dat");
+    EXPECT_EQ(VehicleYearsText(real), "Designed 1929, Obsolete 1955");
+    EXPECT_EQ(VehicleYearsText(real, "\n"), "Designed 1929\nObsolete 1955");  // a line each, as in the details
+}

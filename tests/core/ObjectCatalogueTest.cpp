@@ -2,8 +2,14 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "format/Progress.h"
 #include "objects/ObjectCatalogue.h"
@@ -121,6 +127,68 @@ TEST(ObjectCatalogueLoad, KeepsListingOrderAndOnlyObjectFiles)
     EXPECT_EQ(ListObjDataDirectory(game.Path()).size(), 11u);  // the .DAT files, QX42.txt and readme
     EXPECT_TRUE(catalogue.GetLeftOut().empty());
     EXPECT_TRUE(catalogue.IsDirectoryListed());
+}
+
+// Whatever stands in ObjData under an object file's name and cannot be read
+// is named with the reason, so that no object just fails to appear.
+TEST(ObjectCatalogueLoad, EveryObjectFileThatCannotBeReadIsLeftOutWithItsReason)
+{
+    TempDir game;
+    const wxString objData = WriteObjDataDir(game.Path(), {ObjectBuilder(8, "GOOD")});
+    const auto at = [&](const char* name) { return std::string((objData + "/" + name).fn_str()); };
+    ASSERT_EQ(symlink("GOOD.DAT", at("LINKED.DAT").c_str()), 0);
+    ASSERT_EQ(symlink("GONE.DAT", at("BROKEN.DAT").c_str()), 0);
+    ASSERT_EQ(symlink("LOOPB.DAT", at("LOOPA.DAT").c_str()), 0);
+    ASSERT_EQ(symlink("LOOPA.DAT", at("LOOPB.DAT").c_str()), 0);
+    ASSERT_EQ(mkfifo(at("PIPE.DAT").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", at("NULL.DAT").c_str()), 0);
+    const std::string badName = std::string(objData.fn_str()) + "/BAD\xFF.DAT";
+    ASSERT_EQ(symlink("GOOD.DAT", badName.c_str()), 0);
+    ASSERT_EQ(symlink("GONE", at("broken-readme").c_str()), 0);  // no object file's name: not reported
+
+    LogCapture log;
+    ObjectCatalogue catalogue;
+    {
+        ScopedCatalogue restore{ObjectCatalogue()};
+        TempDir work;
+        LoadObjectCatalogue(game.Path(), work.File("objcache.xml"));
+        catalogue = ExchangeObjectCatalogue(ObjectCatalogue());
+    }
+    std::vector<std::string> leftOut;
+    for (const LeftOutFile& file : catalogue.GetLeftOut())
+        leftOut.push_back(std::string((wxFileName(file.path).GetFullName() + ": " + file.reason).utf8_str()));
+    std::sort(leftOut.begin(), leftOut.end());
+    EXPECT_EQ(leftOut, (std::vector<std::string>{
+                           "BAD\\xFF.DAT: its name is not valid in the file system's encoding",
+                           "BROKEN.DAT: it is a link to nothing",
+                           "LOOPA.DAT: it is a link in a loop of links",
+                           "LOOPB.DAT: it is a link in a loop of links",
+                           "NULL.DAT: it is a device, not a file",
+                           "PIPE.DAT: it is a FIFO, not a file",
+                       }));
+    EXPECT_EQ(log.Warnings().size(), 6u);
+    Names names = CatalogueNames(catalogue);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Names{"GOOD", "LINKED"}));
+    EXPECT_TRUE(catalogue.IsDirectoryListed());
+    unlink(badName.c_str());  // a name the temporary directory's clean-up cannot spell either
+}
+
+// "No ObjData" only when there is none: one that is there but cannot be
+// read says why.
+TEST(ObjectCatalogueLoad, AnObjDataThatCannotBeReadIsNotCalledMissing)
+{
+    TempDir none, loop, file;
+    ASSERT_EQ(symlink("ObjData", std::string(loop.File("ObjData").fn_str()).c_str()), 0);
+    file.Write("ObjData", {1});
+    const ObjDataListing missing = ReadObjDataListing(none.Path());
+    EXPECT_FALSE(missing.found);
+    const ObjDataListing notADirectory = ReadObjDataListing(file.Path());
+    EXPECT_FALSE(notADirectory.found);
+    const ObjDataListing looping = ReadObjDataListing(loop.Path());
+    EXPECT_TRUE(looping.found);
+    EXPECT_FALSE(looping.listed);
+    EXPECT_EQ(looping.problem, "Too many levels of symbolic links");
 }
 
 TEST(ObjectCatalogueLoad, ProgressCountsEveryListedFile)

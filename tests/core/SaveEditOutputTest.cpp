@@ -85,10 +85,12 @@ TEST(ToolEditOutput, RefusalsWriteNothing)
          {"edit", Utf8(f.save), "--game", Utf8(f.game.Path()), "--output", Utf8(f.saves.File("no/NEW.SV5"))}, 2,
          "Cannot save NEW.SV5"},
         {"no name after --output", {"edit", Utf8(f.save), "--game", Utf8(f.game.Path()), "--output"}, 1, "usage"},
+        {"an empty name after --output: not a save in place",
+         {"edit", Utf8(f.save), "--game", Utf8(f.game.Path()), "--select", "LOCOB", "--output", ""}, 1, "usage"},
         {"a refused change",
          {"edit", Utf8(f.save), "--game", Utf8(f.game.Path()), "--select", "NOPE", "--output",
           Utf8(f.saves.File("NEW.SV5"))},
-         1, "no object NOPE"},
+         2, "no object NOPE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -92,8 +92,8 @@ TEST(ToolEdit, ARealisticEditEndToEnd)
     const Bytes before = ReadAll(f.save);
     ToolResult r = RunTool({"edit", f.Save(), "--game", f.Game(), "--deselect", "locoa", "--select", "LOCOC",
                             "--allow", "2:LOCOC", "--allow", "7:locoa", "--deny", "2:LOCOB"});
-    // LOCOA is no longer selected when company 7 asks for it.
-    EXPECT_EQ(r.exitCode, 1);
+    // LOCOA is no longer selected when company 7 asks for it: a refused change.
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("locoa is not among the vehicles selected"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(f.save), before);
     EXPECT_FALSE(FileExists(f.save + ".BAK"));
@@ -123,7 +123,7 @@ TEST(ToolEdit, RefusalsChangeNothing)
     const Case cases[] = {
         {"the last object of a class the game needs", {"edit", f.Save(), "--game", f.Game(), "--deselect", "WATER1"},
          2, "WATER1: the game needs one Water"},
-        {"unknown object", {"edit", f.Save(), "--game", f.Game(), "--select", "NOPE"}, 1, "no object NOPE"},
+        {"unknown object", {"edit", f.Save(), "--game", f.Game(), "--select", "NOPE"}, 2, "no object NOPE"},
         {"company out of range", {"edit", f.Save(), "--game", f.Game(), "--allow", "15:LOCOA"}, 1, "usage"},
         {"no game directory", {"edit", f.Save(), "--select", "LOCOC"}, 1, "usage"},
         {"game directory without ObjData", {"edit", f.Save(), "--game", f.Save(), "--select", "LOCOC"}, 2, "ObjData"},
@@ -185,4 +185,55 @@ TEST(ToolListings, WithTheGameDirectoryShowNamesAsTheEditorDoes)
     ToolResult help = RunTool({"--help"});
     EXPECT_NE(help.out.find("objects SAVE.SV5 [--game GAMEDIR] [--json]"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("With --game GAMEDIR"), std::string::npos) << help.out;
+}
+
+// A name from a saved game is shown, never obeyed: text output gives a
+// terminal no control character; JSON escapes them its own way.
+TEST(ToolListings, ControlCharactersInNamesAreShownEscaped)
+{
+    TempDir saves;
+    const GameStateLayout& layout = GameState::Newer;
+    const Bytes name = {'R', 'e', 'd', 0x1B, '[', '3', '1', 'm', 0};
+    const std::string save(SaveBuilder()
+                               .SlotObject(FirstVehicle, 0x80 | Vehicles, "BEL\x07")
+                               .GameStateBytes(layout.userStringsOffset + 32 * 2040, name)
+                               .GameStateBytes(GameState::CompaniesOffset, U16(0x8000 + 2040))
+                               .Write(saves)
+                               .utf8_str());
+    const struct {
+        const char* why;
+        std::vector<wxString> args;
+        const char* shown;
+    } cases[] = {
+        {"objects", {"objects", save}, "BEL\\x07\n"},
+        {"companies", {"companies", save}, " 0  Red\\x1B[31m\n"},
+        {"info", {"info", save}, "   0 Red\\x1B[31m"},
+        {"companies as JSON", {"companies", save, "--json"}, "\"name\": \"Red\\u001b[31m\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ToolResult r = RunTool(c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
+        EXPECT_EQ(r.out.find('\x07'), std::string::npos);
+    }
+}
+
+// A name in two slots loses its first, as a tick taken away on the page
+// does, and the user is told which.
+TEST(ToolEdit, DeselectingANameInTwoSlotsSaysWhichGoes)
+{
+    EditFixture f;
+    const std::string save(SaveBuilder()
+                               .Slot(FirstVehicle, f.objects[0].Header())
+                               .Slot(FirstVehicle + 2, f.objects[0].Header())
+                               .Write(f.saves, "TWICE.SV5")
+                               .utf8_str());
+    const ToolResult r = RunTool({"edit", save, "--game", f.Game(), "--deselect", "LOCOA"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: LOCOA stands in 2 slots of the Vehicles; --deselect removes the first, slot 389, "
+                         "and slot 391 keeps it."),
+              std::string::npos)
+        << r.err;
 }

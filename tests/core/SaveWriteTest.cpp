@@ -11,6 +11,7 @@
 
 #include "format/SaveGameFile.h"
 #include "support/FaultyFileOps.h"
+#include "support/FileSizeLimit.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
 
@@ -55,34 +56,6 @@ void ExpectSaveGoesThrough(OpenSave& save)
     EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
     EXPECT_TRUE(SaveGameFile(save.path).IsOk());
 }
-
-// Lowers the limit on the size of the files this process writes, as a full
-// disk stops a write part of the way, and puts the limit back when it goes.
-// The signal that the limit raises is ignored, so the write fails instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool IsSet() const { return m_set; }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_set = false;
-};
 
 // Whether the file system under dir swaps two files in one step; where it
 // cannot, saving moves them one by one, which other tests cover.

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Starts the real editor on a virtual display and drives it with xdotool as a
-# user would: a first start that is cancelled, then a start with the demo game
-# directory, opening its saved game through File/Open, File/Save (answering its
-# question about required objects) and File/Exit;
-# then a start that opens the saved game named on the command line and edits it
-# as a player would (an object ticked on "ObjData", a company given vehicles on
-# "Companies"), File/Save as, the new file checked with kestrin-tool; last, a
-# start that closes the original unchanged and asks nothing.
+# user would: --help and a wrong option, answered without a window; a first
+# start that is cancelled, then a start with the demo game directory, opening
+# its saved game through File/Open, an object ticked, File/Save (what it wrote
+# read back) and File/Exit; then a start that opens the saved game named on
+# the command line and edits it as a player would (an object ticked on
+# "ObjData", a company given vehicles on "Companies"), File/Save as, the new
+# file checked with kestrin-tool; last, a start that closes the original
+# unchanged and asks nothing.
+# The program tells where its controls stand (KESTRIN_LAYOUT_FILE), so every
+# click aims at a control it found there, and every step waits for what it
+# expects rather than for a fixed time.
 # Usage: EditorEndToEnd.sh KESTRIN KESTRIN_DEMO KESTRIN_TOOL [SCREENSHOT_DIR]
 # (ctest runs it on a display of its own). The screenshots of the pages are
 # kept in SCREENSHOT_DIR.
@@ -65,27 +69,6 @@ main_frame() {
     done
 }
 
-# A question box captioned "Kestrin": a visible window of that name other
-# than the main frame, waiting for it up to 60 seconds.
-question() {
-    for _ in $(seq 300); do
-        for w in $(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null); do
-            [ "$w" != "$main" ] && echo "$w" && return
-        done
-        sleep 0.2
-    done
-}
-
-# The demo's saved game carries community objects whose required objects
-# the demo directory lacks, so saving asks first; No saves it as it is.
-answer_no_to_lacking_objects() {
-    local asked
-    asked=$(question)
-    [ -n "$asked" ] || fail "$1 did not ask about objects the saved game lacks"
-    sleep 0.5
-    xdotool windowfocus --sync "$asked" key alt+n
-}
-
 # Waits up to 60 seconds for the editor to end; its exit status, or fails.
 ended() {
     for _ in $(seq 600); do
@@ -100,15 +83,62 @@ ended() {
     fail "the editor did not end"
 }
 
-# A click at X,Y inside window W, as the pointer does it.
-click() {
-    xdotool mousemove --window "$1" "$2" "$3" click 1
+# Where a control of the file window TITLE stands on the screen, from the
+# program's own layout report: the first of KIND whose label matches the
+# pattern LABEL (awk's), waiting up to 60 seconds for it to be laid out. The
+# point is the control's middle; for a check box, its tick.
+place() {
+    local rect
+    for _ in $(seq 300); do
+        rect=$(awk -F '\t' -v t="$1" -v k="$2" -v l="$3" '$1 == t && $2 == k && $3 ~ l { print $4; exit }' \
+            "$layout" 2>/dev/null)
+        if [ -n "$rect" ]; then
+            set -- "$2" $rect
+            if [ "$1" = box ]; then
+                echo "$(($2 + 8)) $(($3 + $5 / 2))"
+            else
+                echo "$(($2 + $4 / 2)) $(($3 + $5 / 2))"
+            fi
+            return
+        fi
+        sleep 0.2
+    done
 }
 
-# The pointer at X,Y inside window W, then the window as NAME.png in the
-# screenshot directory once the editor has drawn what the pointer asked for.
+# A click on a control of the file window TITLE (see place), as the pointer does it.
+click() {
+    local at
+    at=$(place "$@")
+    [ -n "$at" ] || fail "no $2 \"$3\" in the window $1"
+    # shellcheck disable=SC2086 # two numbers
+    xdotool mousemove --sync $at click 1
+}
+
+# Waits up to 60 seconds until the window TITLE shows a control (see place).
+shows() {
+    [ -n "$(place "$@")" ] || fail "the window $1 shows no $2 \"$3\""
+}
+
+# Waits up to 60 seconds until the window TITLE no longer shows a control.
+hides() {
+    for _ in $(seq 300); do
+        awk -F '\t' -v t="$1" -v k="$2" -v l="$3" '$1 == t && $2 == k && $3 ~ l { found = 1 } END { exit !found }' \
+            "$layout" 2>/dev/null || return 0
+        sleep 0.2
+    done
+    fail "the window $1 still shows $2 \"$3\""
+}
+
+# The pointer on a control of window TITLE (see place), then the window
+# WINDOW as NAME.png in the screenshot directory once the editor has drawn
+# what the pointer asked for.
 shoot() {
-    xdotool mousemove --window "$1" "$2" "$3"
+    local at
+    at=$(place "$2" "$3" "$4")
+    [ -n "$at" ] || fail "no $3 \"$4\" to point at in the window $2"
+    # shellcheck disable=SC2086 # two numbers
+    xdotool mousemove --sync $at
+    set -- "$1" "$5"
     [ -n "$shots" ] || return 0
     mkdir -p "$shots"
     # What the pointer causes is drawn when the editor is idle again; two
@@ -121,14 +151,37 @@ shoot() {
         [ "$current" = "$previous" ] && break
         previous=$current
     done
-    cp "$scratch/grab.png" "$shots/$4.png"
+    cp "$scratch/grab.png" "$shots/$2.png"
+}
+
+# Saving when the game directory has none of the objects the saved game's
+# objects lack asks nothing, and the log's warning lists them: dismissed.
+dismiss_warning() {
+    local note
+    for _ in $(seq 300); do
+        note=$(xdotool search --onlyvisible --name 'Warning$' 2>/dev/null | head -n 1)
+        [ -n "$note" ] && break
+        sleep 0.2
+    done
+    [ -n "$note" ] || fail "$1 gave no warning about the objects the saved game lacks"
+    xdotool windowfocus --sync "$note" key Return
 }
 
 export HOME=$scratch/home
 export GSETTINGS_BACKEND=memory  # GTK keeps its settings to itself
+layout=$scratch/layout.txt
+export KESTRIN_LAYOUT_FILE=$layout
 mkdir -p "$HOME" "$scratch/work"
 cd "$scratch/work"
 "$demo" "$scratch/game" >/dev/null || fail "kestrin-demo could not make the game directory"
+
+echo "Options: --help and --version print and end; a wrong option is a usage error."
+DISPLAY= "$kestrin" --help >"$scratch/help.txt" 2>&1 || fail "kestrin --help ended with status $?"
+grep -q '^Usage: kestrin ' "$scratch/help.txt" || fail "kestrin --help printed no usage"
+DISPLAY= "$kestrin" --version | grep -q '^kestrin [0-9]' || fail "kestrin --version printed no version"
+DISPLAY= "$kestrin" --frobnicate >/dev/null 2>"$scratch/usage.txt"
+[ $? = 1 ] || fail "kestrin --frobnicate did not end with status 1"
+grep -q "unknown option '--frobnicate'" "$scratch/usage.txt" || fail "kestrin --frobnicate did not say why"
 
 echo "First start: the directory dialog, cancelled, ends the program and stores nothing."
 "$kestrin" 2>"$scratch/stderr1" &
@@ -161,19 +214,25 @@ xdotool key Return
 savegame=$(window "^$save\$")
 [ -n "$savegame" ] || fail "no window for $save"
 
-echo "File/Save writes it back and keeps the old file as .BAK."
-xdotool windowfocus --sync "$savegame"
-sleep 0.5
-xdotool windowfocus --sync "$main" key --delay 150 alt+f s
-answer_no_to_lacking_objects "File/Save"
+echo "An object ticked, then Ctrl+S in the window writes it and keeps the old file as .BAK."
+cp "$save" "$scratch/original.SV5"
+click "$save" tab '^ObjData$'
+click "$save" line '^Vehicles$'
+click "$save" box '^Kestrin Coach'
+xdotool windowfocus --sync "$savegame" key ctrl+s
+dismiss_warning "Ctrl+S"
 for _ in $(seq 300); do [ -f "$save.BAK" ] && break; sleep 0.1; done
-[ -f "$save.BAK" ] || fail "File/Save made no $save.BAK"
+[ -f "$save.BAK" ] || fail "Ctrl+S made no $save.BAK"
+cmp -s "$save.BAK" "$scratch/original.SV5" || fail "$save.BAK is not the file as it was"
+"$tool" objects "$save" --game "$scratch/game" >"$scratch/saved.txt" || fail "kestrin-tool objects refused $save"
+grep -Eq '^ *[0-9]+ +23 Vehicles +KSCOACH$' "$scratch/saved.txt" || fail "the saved file lacks the ticked coach"
 
 echo "File/Exit closes the window and ends the program."
 xdotool windowfocus --sync "$main" key --delay 150 alt+f x
 ended || fail "the editor ended with status $?"
 
 echo "Command line: a relative name opens in its own window once the objects are read."
+cp "$scratch/original.SV5" "$save"
 cp "$save" "$scratch/before.SV5"
 rm -f "$save.BAK"
 (cd "$scratch/game" && exec "$kestrin" Saves/DEMO.SV5 2>"$scratch/stderr3") &
@@ -183,41 +242,28 @@ savegame=$(window "^$save\$")
 main=$(main_frame)
 [ -n "$main" ] || fail "no main frame"
 
-# Places inside the saved game's window (960 x 720 when it opens), from its
-# top left corner: the notebook's tabs, then each page's controls.
-general_tab="46 18"; objdata_tab="130 18"; companies_tab="225 18"
-vehicles_class="43 589"     # "Vehicles" in the class list
-filter="355 61"             # the filter above the object list
-first_object="164 91"       # the check box of the list's first item
-first_caption="260 91"      # the first item's text
-company3="70 128"           # the fourth line of the company list
-vehicles_page="321 66"      # the company's "Vehicles" page
-second_vehicle="204 118"    # the check box of its second vehicle
-check_all="238 690"
-
 echo "The player's edit: an object ticked on \"ObjData\", company 3 given vehicles on \"Companies\"."
-# shellcheck disable=SC2086 # the places are two numbers each
-{
-    xdotool windowactivate --sync "$savegame" 2>/dev/null || xdotool windowfocus --sync "$savegame"
-    click "$savegame" $general_tab
-    shoot "$savegame" 600 600 general
-    click "$savegame" $objdata_tab
-    click "$savegame" $vehicles_class
-    # The filter finds the coach among the vehicles; its tick puts it in the game.
-    click "$savegame" $filter
-    xdotool type --delay 20 "Coach"
-    click "$savegame" $first_object
-    # The filter again, and the pointer over a real object to show its picture.
-    click "$savegame" $filter
-    xdotool key ctrl+a type --delay 20 "Caiman"
-    shoot "$savegame" $first_caption objdata
-    click "$savegame" $companies_tab
-    click "$savegame" $company3
-    click "$savegame" $vehicles_page
-    click "$savegame" $check_all
-    click "$savegame" $second_vehicle
-    shoot "$savegame" 600 400 companies
-}
+xdotool windowactivate --sync "$savegame" 2>/dev/null || xdotool windowfocus --sync "$savegame"
+click "$save" tab '^General$'
+shoot "$savegame" "$save" tab '^General$' general
+click "$save" tab '^ObjData$'
+click "$save" line '^Vehicles$'
+# The filter finds the coach among the vehicles; its tick puts it in the game.
+click "$save" text .
+xdotool type --delay 20 "Coach"
+hides "$save" box '^4/4 Caiman'  # the filter has narrowed the list
+click "$save" box '^Kestrin Coach'
+# The filter again, and the pointer over a real object to show its picture.
+click "$save" text .
+xdotool key ctrl+a type --delay 20 "Caiman"
+hides "$save" box '^Kestrin Coach'
+shoot "$savegame" "$save" box '^4/4 Caiman' objdata
+click "$save" tab '^Companies$'
+click "$save" line '^Moorland Motors$'
+click "$save" tab '^Vehicles$'
+click "$save" button '^Check all$'
+click "$save" box 'Seebach Tram'
+shoot "$savegame" "$save" button '^Uncheck all$' companies
 
 echo "File/Save as writes a new file; the window then bears its name."
 copy=$scratch/game/Saves/COPY.SV5
@@ -230,7 +276,7 @@ sleep 0.5
 xdotool windowfocus --sync "$saveas" key ctrl+a type --delay 20 "$copy"
 sleep 0.5
 xdotool key Return
-answer_no_to_lacking_objects "File/Save as"
+dismiss_warning "File/Save as"
 renamed=$(window "^$copy\$")
 [ -n "$renamed" ] || fail "the window was not renamed to $copy"
 [ -f "$copy" ] || fail "Save as wrote no $copy"

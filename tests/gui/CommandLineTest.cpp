@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include "GuiTestSupport.h"
+#include "app/CommandLine.h"
 #include "app/KestrinApp.h"
 #include "app/MainFrame.h"
 #include "app/SaveGameWindow.h"
@@ -75,6 +76,52 @@ TEST_F(CommandLineTest, NothingOpensWhenStartUpEnds)
 
     EXPECT_EQ(frame, nullptr);
     EXPECT_TRUE(LiveWindows<wxFrame>().empty());
+}
+
+// Options are answered, never opened as saved games; anything else that
+// starts with "-" is a mistake, unless "--" came first.
+TEST(CommandLineParseTest, OptionsAreAnsweredAndOnlyFilesOpen)
+{
+    using Action = CommandLine::Action;
+    const struct {
+        std::vector<const char*> args;
+        Action action;
+        std::vector<const char*> files;
+        bool verbose;
+    } cases[] = {
+        {{}, Action::Start, {}, false},
+        {{"GAME.SV5", "Saves/OTHER.SV5"}, Action::Start, {"GAME.SV5", "Saves/OTHER.SV5"}, false},
+        {{"--help"}, Action::Help, {}, false},
+        {{"GAME.SV5", "-h"}, Action::Help, {}, false},
+        {{"--version"}, Action::Version, {}, false},
+        {{"--verbose", "GAME.SV5"}, Action::Start, {"GAME.SV5"}, true},
+        {{"GAME.SV5", "--verbose"}, Action::Start, {"GAME.SV5"}, true},
+        {{"--verbos"}, Action::Usage, {}, false},
+        {{"-x", "GAME.SV5"}, Action::Usage, {}, false},
+        {{"--", "-x.SV5", "--help"}, Action::Start, {"-x.SV5", "--help"}, false},
+        {{"-"}, Action::Start, {"-"}, false},
+    };
+    for (const auto& c : cases) {
+        wxArrayString args;
+        wxString shown;
+        for (const char* arg : c.args) {
+            args.Add(arg);
+            shown << " " << arg;
+        }
+        SCOPED_TRACE("kestrin" + shown);
+        const CommandLine line = ParseCommandLine(args);
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.verbose, c.verbose);
+        wxArrayString files;
+        for (const char* file : c.files)
+            files.Add(file);
+        if (c.action == Action::Start)
+            EXPECT_EQ(line.files, files);
+        EXPECT_EQ(line.problem.empty(), c.action != Action::Usage);
+    }
+    EXPECT_EQ(ParseCommandLine(NameList({"--bogus"})).problem, "unknown option '--bogus' (see kestrin --help)");
+    EXPECT_TRUE(CommandLineHelp().StartsWith("Usage: kestrin "));
+    EXPECT_TRUE(VersionText().StartsWith("kestrin "));
 }
 
 }  // namespace

@@ -77,22 +77,26 @@ public:
 };
 
 // The saved game of these tests. Vehicle slots 0 LOCOA, 1 TWIN, 2 GHOST (no
-// object file), 4 LOCOB, 6 TWIN again, so the list shows five items:
-//   0 "Alpha Locomotive", 1 "Twin Tram", 2 "GHOST", 3 "Bravo Bus & Tram", 4 "Twin Tram".
+// object file), 4 LOCOB, 6 TWIN again, so the list shows five items, with
+// the years the game offers each vehicle where its data gives them:
+//   0 "Alpha Locomotive  (Designed 1900)", 1 "Twin Tram  (Designed 1955,
+//   Obsolete 1990)", 2 "GHOST", 3 "Bravo Bus & Tram", 4 the second twin.
 // LOCOC has an object file but is not in the saved game.
 // Company 0 "Ridgeway Rail" flags LOCOA and GHOST; 1 "Lowland Lines" flags
 // TWIN in both its slots and LOCOB; 3 "Harbour Haulage" flags LOCOB; 14
 // "Last Line" flags nothing; the other companies are unused, without names.
 enum Item { AlphaItem, TwinItem, GhostItem, BravoItem, SecondTwinItem };
-const wxString Labels[] = {"Alpha Locomotive", "Twin Tram", "GHOST", "Bravo Bus & Tram", "Twin Tram"};
+const wxString AlphaLabel = "Alpha Locomotive  (Designed 1900)";
+const wxString TwinLabel = "Twin Tram  (Designed 1955, Obsolete 1990)";
+const wxString Labels[] = {AlphaLabel, TwinLabel, "GHOST", "Bravo Bus & Tram", TwinLabel};
 
 std::vector<ObjectBuilder> GameObjects()
 {
     return {
-        ObjectBuilder(VehicleClass, "LOCOA").Description("Alpha Locomotive"),
+        ObjectBuilder(VehicleClass, "LOCOA").Description("Alpha Locomotive").Word(0x114, 1900).Word(0x116, 0xFFFF),
         ObjectBuilder(VehicleClass, "LOCOB").Description("Bravo Bus & Tram"),
         ObjectBuilder(VehicleClass, "LOCOC").Description("Charlie Coach"),
-        ObjectBuilder(VehicleClass, "TWIN").Description("Twin Tram"),
+        ObjectBuilder(VehicleClass, "TWIN").Description("Twin Tram").Word(0x114, 1955).Word(0x116, 1990),
     };
 }
 
@@ -593,7 +597,7 @@ TEST_F(CompanyPagesTest, TheListFollowsTheVehiclesTickedOnObjData)
     EXPECT_EQ(list->GetCount(), 5);
     ShowVehicles();
     ASSERT_EQ(list->GetCount(), 5);
-    const wxString labels[] = {"Alpha Locomotive", "Twin Tram", "GHOST", "Twin Tram", "Charlie Coach"};
+    const wxString labels[] = {AlphaLabel, TwinLabel, "GHOST", TwinLabel, "Charlie Coach"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(list->GetString(i), labels[i]) << "item " << i;
     EXPECT_EQ(Checks(), (Checked{false, false, false, false, false}));

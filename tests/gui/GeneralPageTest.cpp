@@ -1,3 +1,4 @@
+#include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -8,7 +9,14 @@
 #include "app/MainFrame.h"
 #include "app/SaveGameWindow.h"
 #include "format/Header2Block.h"
+#include "format/ObjDataListBlock.h"
+#include "format/RequiredObjects.h"
+#include "objects/ObjectCatalogue.h"
 #include "pages/GeneralPage.h"
+#include "pages/LocoCheckListBox.h"
+#include "pages/ObjDataClassPage.h"
+#include "pages/ObjDataPage.h"
+#include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 
 namespace {
@@ -84,15 +92,11 @@ TEST_F(GeneralPageTest, ShowsWhoPlayedTheSaveAndWhenBesideThePreview)
         EXPECT_GE(place.GetWidth(), line->GetBestSize().GetWidth());  // not cut short
         previousBottom = place.GetBottom();
     }
-    // The place for the save's health starts empty; what it is given stands
-    // under the preview.
-    ASSERT_NE(page->GetHealthSizer(), nullptr);
-    EXPECT_EQ(page->GetHealthSizer()->GetItemCount(), 0u);
-    auto* health = new wxStaticText(page, wxID_ANY, "health");
-    page->GetHealthSizer()->Add(health);
-    page->Layout();
+    // The save's health stands under the preview.
+    wxStaticText* health = page->GetObjectsText();
     EXPECT_GT(health->GetPosition().y, picture.GetBottom());
     EXPECT_EQ(health->GetPosition().x, picture.GetLeft());
+    EXPECT_GT(page->GetVerdictText()->GetPosition().y, health->GetPosition().y);
 }
 
 TEST_F(GeneralPageTest, ChallengeIsWordedForEachFlag)
@@ -127,4 +131,78 @@ TEST_F(GeneralPageTest, ALongNameAsksForNoMoreRoomThanTheWindowHas)
     EXPECT_LE(page->GetSizer()->CalcMin().GetWidth(), page->GetClientSize().GetWidth());
     EXPECT_LE(company->GetRect().GetRight(), page->GetClientSize().GetWidth());
     EXPECT_EQ(company->GetToolTipText(), "Company: " + full);
+}
+
+namespace {
+
+namespace C = ObjectClasses;
+
+// A save that carries one object of every class the game needs (objects the
+// game directory lacks) and the vehicle VEH, whose track TRK it lacks.
+SaveBuilder HealthSave()
+{
+    SaveBuilder save;
+    const int needed[] = {C::Region, C::Scaffolding, C::Industry, C::Building, C::Interface, C::Vehicle,
+                          C::Ground, C::Currency, C::Water, C::TownNames, C::Crossing, C::StreetLight,
+                          C::Snow, C::Climate, C::HillShapes, C::Road};
+    for (int objectClass : needed)
+        save.SlotObject(size_t(ObjectClassFirstSlot(objectClass)), uint8_t(0x80 | objectClass),
+                        wxString::Format("OLD%d", objectClass).ToStdString());
+    return save.SlotObject(size_t(ObjectClassFirstSlot(C::Vehicle)) + 1, 0x80 | C::Vehicle, "VEH");
+}
+
+// A game directory with the vehicle, its track and the track's tunnel.
+wxString HealthGame(const TempDir& work)
+{
+    const wxString game = work.Path() + "/game";
+    WriteObjDataDir(game, {ObjectBuilder(C::Vehicle, "VEH").Description("Engine").Uses({{C::Track, "TRK"}}),
+                           ObjectBuilder(C::Track, "TRK").Description("Rails").Uses({{C::Tunnel, "TUN"}}),
+                           ObjectBuilder(C::Tunnel, "TUN").Description("Tunnel")});
+    return game;
+}
+
+}  // namespace
+
+TEST_F(GeneralPageTest, TellsWhetherTheGameCanLoadTheSaveAndFollowsEdits)
+{
+    ScopedCatalogue catalogue(HealthGame(Work()));
+    GeneralPage* page = Open(HealthSave());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetObjectsText()->GetLabelText(), "Objects: 17 carried, 16 not in the game directory, 0 in use");
+    EXPECT_TRUE(page->GetShowLackedButton()->IsShown());
+    EXPECT_EQ(page->GetVerdictText()->GetLabelText(), "The game cannot load this save:\n    VEH needs TRK");
+
+    // The edit that adds the track mends it.
+    auto* window = page->GetWindow();
+    ObjDataListBlock& table = *window->GetFile().GetObjDataList();
+    ASSERT_EQ(TickObject(table, *GetObjectCatalogue().FindObject("TRK")), "");
+    window->SetChanged();
+    EXPECT_EQ(page->GetVerdictText()->GetLabelText(), "The game can load this save.");
+    EXPECT_EQ(page->GetObjectsText()->GetLabelText(), "Objects: 19 carried, 16 not in the game directory, 0 in use");
+
+    // "Show" goes to the objects the game directory lacks.
+    wxCommandEvent click(wxEVT_BUTTON, page->GetShowLackedButton()->GetId());
+    click.SetEventObject(page->GetShowLackedButton());
+    page->GetShowLackedButton()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(window->GetNotebook()->GetCurrentPage(), window->GetObjDataPage());
+    ObjDataClassPage* classPage = window->GetObjDataPage()->GetClassPage();
+    EXPECT_EQ(classPage->GetClass(), C::Interface);
+    ASSERT_EQ(classPage->GetObjectList()->GetCount(), 1);
+    EXPECT_EQ(classPage->GetObjectList()->GetString(0), "OLD0 (not in the game directory)");
+}
+
+TEST_F(GeneralPageTest, AReferenceToAnEmptySlotMeansTheGameCannotLoadIt)
+{
+    ScopedCatalogue catalogue(HealthGame(Work()));
+    SaveBuilder save = HealthSave();
+    save.SlotObject(size_t(ObjectClassFirstSlot(C::Track)), 0x80 | C::Track, "TRK")
+        .SlotObject(size_t(ObjectClassFirstSlot(C::Tunnel)), 0x80 | C::Tunnel, "TUN");
+    // The map is loaded: the region is in use; a track piece of TRK, and one of track 1,
+    // whose slot is empty.
+    save.MapLoaded(true).TileBytes({0x04, 0, 0x10, 0x10, 0, 0x10, 0, 0, 0x04, 0, 0x10, 0x10, 0, 0x00, 0, 0});
+    GeneralPage* page = Open(save);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetObjectsText()->GetLabelText(), "Objects: 19 carried, 16 not in the game directory, 2 in use");
+    EXPECT_EQ(page->GetVerdictText()->GetLabelText(),
+              "The game cannot load this save:\n    1 track piece refers to Tracks 1, a slot without an object");
 }

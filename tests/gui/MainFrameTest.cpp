@@ -2,7 +2,9 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/settings.h>
+#include <wx/uiaction.h>
 
 #include "GuiTestSupport.h"
 #include "app/FileType.h"
@@ -60,16 +62,17 @@ TEST_F(MainFrameTest, IsAStripWithTheFileMenu)
         const char* help;
         bool enabled;
     } items[] = {
-        {0, "&Open...", "Open a locomotion file", true},
-        {1, "&Save", "Save a locomotion file", false},
-        {2, "Save &as...", "Save a locomotion file under a different name", false},
-        {4, "&Game directory...", "Choose the locomotion directory", true},
-        {3, "E&xit", "Close this program", true},
+        {wxID_OPEN, "&Open...\tCtrl+O", "Open a locomotion file", true},
+        {wxID_SAVE, "&Save\tCtrl+S", "Save a locomotion file", false},
+        {wxID_SAVEAS, "Save &as...\tCtrl+Shift+S", "Save a locomotion file under a different name", false},
+        {wxID_CLOSE, "&Close\tCtrl+W", "Close the current locomotion file", false},
+        {GameDirectoryCommand, "&Game directory...", "Choose the locomotion directory", true},
+        {wxID_EXIT, "E&xit\tCtrl+Q", "Close this program", true},
     };
     wxMenu* menu = bar->GetMenu(0);
-    ASSERT_EQ(menu->GetMenuItemCount(), 7u);
-    EXPECT_TRUE(menu->FindItemByPosition(3)->IsSeparator());
-    EXPECT_TRUE(menu->FindItemByPosition(5)->IsSeparator());
+    ASSERT_EQ(menu->GetMenuItemCount(), 8u);
+    EXPECT_TRUE(menu->FindItemByPosition(4)->IsSeparator());
+    EXPECT_TRUE(menu->FindItemByPosition(6)->IsSeparator());
     for (const auto& item : items) {
         SCOPED_TRACE(item.label);
         wxMenuItem* found = menu->FindItem(item.id);
@@ -192,6 +195,32 @@ TEST_F(MainFrameTest, SaveGoesToTheWindowActivatedLast)
     wxActivateEvent away(wxEVT_ACTIVATE, false);
     a->HandleWindowEvent(away);
     EXPECT_EQ(frame->GetCurrent(), a);
+}
+
+// The menu lives in the main frame; its keys act in whichever file window has
+// the keyboard. A new window does not cover the last one exactly.
+TEST_F(MainFrameTest, FileWindowsAnswerTheMenusKeysAndCascade)
+{
+    CountingWindow* a = OpenWindow("A", true);
+    CountingWindow* b = OpenWindow("B", true);
+    EXPECT_EQ(b->GetPosition() - a->GetPosition(), wxPoint(b->FromDIP(32), b->FromDIP(32)));
+
+    wxUIActionSimulator sim;
+    b->Raise();
+    b->GetNotebook()->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == static_cast<wxWindow*>(b->GetNotebook()); }));
+    sim.Char('s', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return b->saves == 1; }));
+    EXPECT_EQ(a->saves, 0);
+    sim.Char('w', wxMOD_CONTROL);  // saved: it closes without a question
+    ASSERT_TRUE(WaitFor([&] { return !frame->GetFileWindows().Find(b); }));
+
+    EXPECT_EQ(frame->GetCurrent(), a);
+    EXPECT_TRUE(Enabled(CloseCommand));
+    wxTEST_DIALOG(ChooseCommand(frame, CloseCommand), ExpectQuestion(wxID_NO));
+    EXPECT_EQ(a->saves, 0);
+    EXPECT_FALSE(Enabled(CloseCommand));
+    EXPECT_EQ(frame->GetCurrent(), nullptr);
 }
 
 TEST_F(MainFrameTest, ClosingAWindowMakesTheMostRecentRemainingOneCurrent)

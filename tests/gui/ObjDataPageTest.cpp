@@ -78,22 +78,24 @@ wxString WriteSave(const TempDir& dir)
 
 class ObjDataPageTest : public AppTest {
 protected:
-    ObjDataPageTest() : catalogue(GameCatalogue()), frame(new MainFrame)
+    ObjDataPageTest() : catalogue(GameCatalogue()), frame(new MainFrame) {}
+
+    // A window that does not open ends the test here, before its body.
+    void SetUp() override
     {
         NoDoubleClicks();
         frame->Show();
         path = WriteSave(Work());
         window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
-        if (!window)
-            return;
+        ASSERT_NE(window, nullptr);
         Activate(window);
         window->SetSize(0, 40, 1000, 700);
         window->GetNotebook()->SetSelection(1);
         page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(1));
-        classPage = page ? page->GetClassPage() : nullptr;
-        objects = classPage ? classPage->GetObjectList() : nullptr;
+            classPage = page->GetClassPage();
+        objects = classPage->GetObjectList();
         window->Raise();
-        WaitFor([this] { return objects && objects->IsShownOnScreen(); });
+        ASSERT_TRUE(WaitFor([this] { return objects->IsShownOnScreen(); }));
     }
     ~ObjDataPageTest() override
     {
@@ -142,14 +144,14 @@ protected:
     void Tick(int index)
     {
         const bool before = objects->IsChecked(index);
-        Enter(index);
+        ASSERT_NO_FATAL_FAILURE(Enter(index));
         sim.MouseClick();
         ASSERT_TRUE(WaitFor([&] { return objects->IsChecked(index) != before; })) << "item " << index;
     }
     // Clicks an item that the cap keeps unchecked; waits for its two messages.
     void RefusedTick(int index, const LogCapture& log)
     {
-        Enter(index);
+        ASSERT_NO_FATAL_FAILURE(Enter(index));
         sim.MouseClick();
         ASSERT_TRUE(WaitFor([&] { return log.Errors().size() >= 2; })) << "no refusal for item " << index;
     }
@@ -177,7 +179,6 @@ protected:
 
 TEST_F(ObjDataPageTest, ListsTheClassesAndShowsTheFirst)
 {
-    ASSERT_NE(page, nullptr);
     wxListBox* classes = page->GetClassList();
     EXPECT_EQ(classes->GetId(), 6002);
     ASSERT_EQ(classes->GetCount(), unsigned(ObjectClassCount));
@@ -195,7 +196,6 @@ TEST_F(ObjDataPageTest, ListsTheClassesAndShowsTheFirst)
 
 TEST_F(ObjDataPageTest, ShowsTheClassInCatalogueOrderAndLeavesUnknownNamesAlone)
 {
-    ASSERT_NE(page, nullptr);
     SelectClass(VehicleClass);
     EXPECT_EQ(classPage->GetClass(), VehicleClass);
     EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach", "GHOST (not in the game directory)"}));
@@ -218,9 +218,8 @@ TEST_F(ObjDataPageTest, ShowsTheClassInCatalogueOrderAndLeavesUnknownNamesAlone)
 
 TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
 {
-    ASSERT_NE(page, nullptr);
     SelectClass(VehicleClass);
-    Enter(2);
+    ASSERT_NO_FATAL_FAILURE(Enter(2));
     EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Mail"}));
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false}));
     EXPECT_EQ(objects->GetCheckBox(2)->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
@@ -230,7 +229,7 @@ TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
     EXPECT_EQ(Caption(), "Passengers");
     EXPECT_EQ(Labels(classPage->GetUsedByList()), NameList({"Zeta loco"}));
     EXPECT_EQ(Ticks(classPage->GetUsedByList()), (std::vector<bool>{true}));  // a vehicle: another class
-    Enter(1);
+    ASSERT_NO_FATAL_FAILURE(Enter(1));
     EXPECT_EQ(Labels(classPage->GetUsedByList()), NameList({"Mail coach"}));
     EXPECT_EQ(Ticks(classPage->GetUsedByList()), (std::vector<bool>{false}));
 
@@ -239,7 +238,7 @@ TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
     LocoCheckListBox* usedBy = classPage->GetUsedByList();
     sim.MouseMove(ItemPoint(usedBy, 0));
     sim.MouseClick();
-    Enter(0);  // the display delivers in order: the click has been handled
+    ASSERT_NO_FATAL_FAILURE(Enter(0));  // the display delivers in order: the click has been handled
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_FALSE(window->IsChanged());
     EXPECT_EQ(Table().GetSelected(Cargo), NameList({"CARGO1"}));
@@ -247,13 +246,12 @@ TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
 
 TEST_F(ObjDataPageTest, TicksGoIntoTheSelectionAndSurviveAClassSwitch)
 {
-    ASSERT_NE(page, nullptr);
     SelectClass(VehicleClass);
-    Tick(1);  // Alpha loco on: appended
+    ASSERT_NO_FATAL_FAILURE(Tick(1));  // Alpha loco on: appended
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST", "LOCOA"}));
     EXPECT_EQ(Status(1), "3/224 items selected");
     EXPECT_TRUE(window->IsChanged());
-    Tick(0);  // Zeta loco off: its first occurrence removed
+    ASSERT_NO_FATAL_FAILURE(Tick(0));  // Zeta loco off: its first occurrence removed
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"GHOST", "LOCOA"}));
     EXPECT_EQ(Status(1), "2/224 items selected");
 
@@ -263,47 +261,45 @@ TEST_F(ObjDataPageTest, TicksGoIntoTheSelectionAndSurviveAClassSwitch)
     SelectClass(VehicleClass);
     EXPECT_EQ(Ticks(objects), (std::vector<bool>{false, true, false, true}));
     EXPECT_EQ(Status(1), "2/224 items selected");
-    Tick(0);  // on again: at the end of the list
+    ASSERT_NO_FATAL_FAILURE(Tick(0));  // on again: at the end of the list
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"GHOST", "LOCOA", "LOCOZ"}));
 }
 
 TEST_F(ObjDataPageTest, MissingObjectsAreListedAndHoldTheirSlots)
 {
-    ASSERT_NE(page, nullptr);
     SelectClass(Crossings);
     EXPECT_EQ(Status(0), "5 Crossings");
     EXPECT_EQ(Status(1), "3/4 items selected");  // X1, and GONE1 and GONE2 listed after the catalogue's
     EXPECT_EQ(objects->GetCount(), 7);
     EXPECT_EQ(objects->GetMaxChecked(), 4);
-    Tick(1);
+    ASSERT_NO_FATAL_FAILURE(Tick(1));
     EXPECT_EQ(Status(1), "4/4 items selected");
     {
         LogCapture log;
-        RefusedTick(2, log);  // the press and the release
+        ASSERT_NO_FATAL_FAILURE(RefusedTick(2, log));  // the press and the release
         EXPECT_EQ(log.Errors(), std::vector<wxString>(2, TooMany));
         EXPECT_FALSE(objects->IsChecked(2));
         EXPECT_EQ(Table().GetSelected(Crossings), NameList({"X1", "GONE1", "GONE2", "X2"}));
     }
     {
         LogCapture log;
-        Enter(3);  // passing over an item at the cap says nothing
-        Enter(2);
+        ASSERT_NO_FATAL_FAILURE(Enter(3));  // passing over an item at the cap says nothing
+        ASSERT_NO_FATAL_FAILURE(Enter(2));
         EXPECT_TRUE(log.Errors().empty());
     }
-    Tick(0);  // unticking makes room again
-    Tick(2);
+    ASSERT_NO_FATAL_FAILURE(Tick(0));  // unticking makes room again
+    ASSERT_NO_FATAL_FAILURE(Tick(2));
     EXPECT_EQ(Table().GetSelected(Crossings), NameList({"GONE1", "GONE2", "X2", "X3"}));
     EXPECT_EQ(Status(1), "4/4 items selected");
     // A missing object can go too, and come back while the window is open.
-    Tick(5);
+    ASSERT_NO_FATAL_FAILURE(Tick(5));
     EXPECT_EQ(Table().GetSelected(Crossings), NameList({"GONE2", "X2", "X3"}));
-    Tick(5);
+    ASSERT_NO_FATAL_FAILURE(Tick(5));
     EXPECT_EQ(Table().GetSelected(Crossings), NameList({"GONE2", "X2", "X3", "GONE1"}));
 }
 
 TEST_F(ObjDataPageTest, AClassWithoutObjectsShowsAnEmptyPage)
 {
-    ASSERT_NE(page, nullptr);
     SelectClass(VehicleClass);
     SelectClass(Snow);
     EXPECT_EQ(objects->GetCount(), 0);
@@ -318,31 +314,30 @@ TEST_F(ObjDataPageTest, AClassWithoutObjectsShowsAnEmptyPage)
 
 TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
 {
-    ASSERT_NE(page, nullptr);
     SelectClass(VehicleClass);
-    TypeFilter("LOCO");  // descriptions, ignoring case
+    ASSERT_NO_FATAL_FAILURE(TypeFilter("LOCO"));  // descriptions, ignoring case
     EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco"}));
     EXPECT_EQ(Caption(), "Zeta loco");
-    TypeFilter("coachm");  // names too
+    ASSERT_NO_FATAL_FAILURE(TypeFilter("coachm"));  // names too
     EXPECT_EQ(Labels(objects), NameList({"Mail coach"}));
     EXPECT_EQ(Status(0), "3 Vehicles");            // the whole class
     EXPECT_EQ(Status(1), "2/224 items selected");  // Zeta loco and GHOST, hidden, still count
-    TypeFilter("nothing like it");
+    ASSERT_NO_FATAL_FAILURE(TypeFilter("nothing like it"));
     EXPECT_EQ(objects->GetCount(), 0);
     EXPECT_EQ(Caption(), "");
-    TypeFilter("");
+    ASSERT_NO_FATAL_FAILURE(TypeFilter(""));
     EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach", "GHOST (not in the game directory)"}));
 
     // The cap counts hidden ticks: one free crossing, taken while hidden.
     SelectClass(Crossings);
-    TypeFilter("o");
-    Tick(1);  // Crossing two
-    TypeFilter("three");
+    ASSERT_NO_FATAL_FAILURE(TypeFilter("o"));
+    ASSERT_NO_FATAL_FAILURE(Tick(1));  // Crossing two
+    ASSERT_NO_FATAL_FAILURE(TypeFilter("three"));
     EXPECT_EQ(Labels(objects), NameList({"Crossing three"}));
     EXPECT_EQ(Status(1), "4/4 items selected");
     {
         LogCapture log;
-        RefusedTick(0, log);
+        ASSERT_NO_FATAL_FAILURE(RefusedTick(0, log));
         EXPECT_EQ(log.Errors(), std::vector<wxString>(2, TooMany));
     }
 
@@ -356,13 +351,12 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
 
 TEST_F(ObjDataPageTest, ATickIsSavedIntoTheClassRange)
 {
-    ASSERT_NE(page, nullptr);
     SelectClass(VehicleClass);
-    Tick(1);   // Alpha loco on
+    ASSERT_NO_FATAL_FAILURE(Tick(1));   // Alpha loco on
     SelectClass(Crossings);
-    Tick(0);   // X1 off
+    ASSERT_NO_FATAL_FAILURE(Tick(0));   // X1 off
     LogCapture log;
-    ChooseCommand(frame, 1);  // File/Save
+    ChooseCommand(frame, SaveCommand);
     EXPECT_FALSE(window->IsChanged());
     ASSERT_EQ(log.Warnings().size(), 1u);
     EXPECT_TRUE(Contains(log.Warnings()[0], "The file X1 was selected in the original file"));

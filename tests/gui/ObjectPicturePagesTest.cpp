@@ -175,6 +175,9 @@ protected:
     // directory lacks and the carriage, in this order.
     void Open(const wxRect& place)
     {
+        // A window opened under the pointer describes the item there at once,
+        // so where the last test left the pointer would decide what is drawn.
+        ASSERT_NO_FATAL_FAILURE(PointerAway());
         const wxString path = SaveBuilder()
                                   .Slot(FirstVehicle + 0, HeaderOf(Entry("OG_TRAM2")))
                                   .Slot(FirstVehicle + 1, HeaderOf(Entry("BROKEN")))
@@ -229,6 +232,14 @@ protected:
                 return i;
         return -1;
     }
+    // The pointer in the screen's corner, off every window, once the display
+    // has put it there.
+    void PointerAway()
+    {
+        const wxPoint away(1270, 1010);
+        sim.MouseMove(away);
+        ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == away; }));
+    }
     // The pointer off the window, then onto item index; waits until the list
     // has reported it.
     void Hover(LocoCheckListBox* list, int index)
@@ -245,7 +256,9 @@ protected:
     {
         LocoCheckListBox* list = classPage->GetObjectList();
         Hover(list, ItemOf(list, entry));
-        EXPECT_EQ(classPage->GetCaption()->GetLabel(), entry.GetDescription());
+        const wxString years = VehicleYearsText(entry, "\n");
+        EXPECT_EQ(classPage->GetCaption()->GetLabel(),
+                  years.empty() ? entry.GetDescription() : entry.GetDescription() + "\n" + years);
     }
 
     // The view shows entry's picture: in the bitmap it draws and on the screen.

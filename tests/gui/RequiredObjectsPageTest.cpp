@@ -346,6 +346,7 @@ TEST_F(RequiredObjectsPageTest, TheSaveQuestionCountsALongListAndYesWarnsAboutWh
     for (int i = 1; i <= LongListVehicles; ++i)
         save.SlotObject(size_t(ObjectClassFirstSlot(Vehicles) + i), 0x80 | Vehicles, "OLD" + std::to_string(i));
     ASSERT_NO_FATAL_FAILURE(Open(save));
+    window->SetChanged();  // with nothing changed, File/Save writes nothing and asks nothing
 
     ExpectQuestion::Seen seen;
     LogCapture log;

@@ -86,10 +86,14 @@ TEST_F(SaveAsTest, SavesUnderTheNewNameAndTheWindowBelongsToIt)
     EXPECT_EQ(window->GetPath(), renamed);
     EXPECT_FALSE(window->IsChanged());
 
-    // From now on Save writes the new file, and closing names it.
+    // From now on Save writes the new file, and closing names it. The window
+    // wrote that file itself, so it keeps no .BAK of it.
     window->SetChanged();
+    const Bytes firstSave = ReadAll(renamed);
     ChooseCommand(frame, SaveCommand);
-    EXPECT_TRUE(FileExists(renamed + ".BAK"));
+    EXPECT_FALSE(window->IsChanged());
+    EXPECT_FALSE(FileExists(renamed + ".BAK"));
+    EXPECT_EQ(ReadAll(renamed), firstSave);
     EXPECT_EQ(ReadAll(path), original);
     window->SetChanged();
     ExpectQuestion::Seen question;

@@ -10,7 +10,10 @@
 #include "app/ProgressDialog.h"
 #include "app/SaveGameWindow.h"
 #include "format/Header2Block.h"
+#include "format/ObjDataListBlock.h"
+#include "objects/ObjectCatalogue.h"
 #include "support/FaultyFileOps.h"
+#include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 
 namespace {
@@ -159,25 +162,179 @@ TEST_F(SaveGameWindowTest, AFailedSaveSaysWhyKeepsTheChangeAndVetoesTheClose)
     EXPECT_FALSE(frame->IsBeingDeleted() || wxPendingDelete.Member(frame));
 }
 
-TEST_F(SaveGameWindowTest, TwoWindowsOnOneFileAreIndependent)
+// A game directory with a loco that needs its track and a tram that needs a
+// track the directory lacks, and a saved game that carries the loco alone.
+class SavingWithObjectsTest : public SaveGameWindowTest {
+protected:
+    SavingWithObjectsTest() : catalogue(WriteGame(game)) {}
+    static wxString WriteGame(const TempDir& dir)
+    {
+        WriteObjDataDir(dir.Path(), {
+                                        ObjectBuilder(17, "TRACK1").Description("Track"),
+                                        ObjectBuilder(VehicleClass, "LOCO").Uses({{17, "TRACK1"}}),
+                                        ObjectBuilder(VehicleClass, "TRAM").Uses({{17, "TRACK9"}}),
+                                        ObjectBuilder(VehicleClass, "BUS"),
+                                        ObjectBuilder(VehicleClass, "COACH"),
+                                    });
+        return dir.Path();
+    }
+    static SaveBuilder Carrying(const char* vehicle)
+    {
+        return SaveBuilder().SlotObject(size_t(ObjectClassFirstSlot(VehicleClass)), 0x80 | VehicleClass, vehicle);
+    }
+    // Selects an object through the core, as its tick on "ObjData" would.
+    static void Select(SaveGameWindow* window, const char* name)
+    {
+        const ObjDataFile* entry = GetObjectCatalogue().FindObject(name);
+        ASSERT_NE(entry, nullptr) << name;
+        ASSERT_EQ(window->GetFile().GetObjDataList()->SetObjectSelected(*entry, true), wxString()) << name;
+        window->SetChanged();
+    }
+    static wxArrayString VehiclesOnDisk(const wxString& path)
+    {
+        SaveGameFile file(path);
+        return file.IsOk() ? file.GetObjDataList()->GetSelected(VehicleClass) : wxArrayString();
+    }
+
+    TempDir game;
+    ScopedCatalogue catalogue;
+};
+
+// Escape, or the question's close box, answers Cancel: during a close that
+// cannot be refused that would lose the edit, so it means No there.
+TEST_F(SavingWithObjectsTest, ACloseThatCannotBeRefusedOffersOnlyYesAndNoAboutRequiredObjects)
 {
-    const wxString path = SaveBuilder().Write(Work(), "GAME.SV5");
+    const wxString path = Carrying("LOCO").Write(Work(), "GAME.SV5");
+    const Bytes original = ReadAll(path);
+    SaveGameWindow* window = Open(path);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Select(window, "BUS"));
+
+    ExpectQuestion::Seen changed, lacking;
+    bool closed = false;
+    wxTEST_DIALOG(closed = window->Close(true), ExpectQuestion(wxID_YES, &changed),
+                  ExpectQuestion(wxID_CANCEL, &lacking));
+
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(changed.style & (wxYES_NO | wxCANCEL), wxYES_NO);
+    EXPECT_TRUE(Contains(lacking.message, "LOCO needs TRACK1"));
+    EXPECT_EQ(lacking.style & (wxYES_NO | wxCANCEL), wxYES_NO);
+    EXPECT_EQ(VehiclesOnDisk(path), NameList({"LOCO", "BUS"}));
+    EXPECT_EQ(ReadAll(path + ".BAK"), original);
+}
+
+// With nothing the game directory could add, there is nothing to ask: the
+// save goes through and the log says once what stays lacking.
+TEST_F(SavingWithObjectsTest, WhatTheGameDirectoryCannotSupplyIsLoggedOnceWithoutAQuestion)
+{
+    const wxString path = Carrying("TRAM").Write(Work(), "GAME.SV5");
+    SaveGameWindow* window = Open(path);
+    ASSERT_NE(window, nullptr);
+    LogCapture log;
+
+    ASSERT_NO_FATAL_FAILURE(Select(window, "BUS"));
+    ChooseCommand(frame, SaveCommand);  // a question here would fail the test
+    ASSERT_NO_FATAL_FAILURE(Select(window, "COACH"));
+    ChooseCommand(frame, SaveCommand);
+
+    EXPECT_FALSE(window->IsChanged());
+    EXPECT_EQ(VehiclesOnDisk(path), NameList({"TRAM", "BUS", "COACH"}));
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(log.Warnings(), std::vector<wxString>{"GAME.SV5: these objects need objects that neither the saved "
+                                                    "game nor the game directory has:\n"
+                                                    "TRAM needs TRACK9 (not in the game directory)"});
+}
+
+// The .BAK is the game's own file, however often the window saves; a Save
+// with nothing to save writes nothing at all.
+TEST_F(SavingWithObjectsTest, SavingTwiceKeepsTheFirstBakAndSavingNothingWritesNothing)
+{
+    const wxString path = Carrying("BUS").Write(Work(), "GAME.SV5");
+    const Bytes original = ReadAll(path);
+    SaveGameWindow* window = Open(path);
+    ASSERT_NE(window, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(Select(window, "COACH"));
+    ChooseCommand(frame, SaveCommand);
+    ASSERT_NO_FATAL_FAILURE(Select(window, "TRACK1"));
+    ChooseCommand(frame, SaveCommand);
+
+    EXPECT_EQ(ReadAll(path + ".BAK"), original);
+    EXPECT_EQ(VehiclesOnDisk(path), NameList({"BUS", "COACH"}));
+    SaveGameFile saved(path);
+    ASSERT_TRUE(saved.IsOk());
+    EXPECT_EQ(saved.GetObjDataList()->GetSelected(17), NameList({"TRACK1"}));
+
+    FaultyFileOps ops;
+    ops.RefuseDirectory(Work().Path());
+    ScopedFileOps refusing(ops);
+    LogCapture log;
+    ChooseCommand(frame, SaveCommand);
+    EXPECT_TRUE(log.Errors().empty()) << "the save tried to write";
+    EXPECT_FALSE(window->IsChanged());
+}
+
+// Two windows on one file, each with its own edit: the second save finds the
+// file the first one wrote, and replaces it only when told to.
+TEST_F(SavingWithObjectsTest, TwoWindowsOnOneFileAreIndependentAndTheSecondSaveAsks)
+{
+    const wxString path = Carrying("BUS").Write(Work(), "GAME.SV5");
     SaveGameWindow* first = Open(path);
     SaveGameWindow* second = Open(path);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(&first->GetFile(), &second->GetFile());
 
-    first->SetChanged();
+    ASSERT_NO_FATAL_FAILURE(Select(first, "COACH"));
     EXPECT_FALSE(second->IsChanged());
     wxTEST_DIALOG(first->Close(), ExpectQuestion(wxID_YES));
-    EXPECT_TRUE(FileExists(path + ".BAK"));
+    EXPECT_EQ(VehiclesOnDisk(path), NameList({"BUS", "COACH"}));
     EXPECT_EQ(frame->GetCurrent(), second);
 
-    second->SetChanged();
+    ASSERT_NO_FATAL_FAILURE(Select(second, "TRACK1"));
+    ExpectQuestion::Seen seen;
+    wxTEST_DIALOG(ChooseCommand(frame, SaveCommand), ExpectQuestion(wxID_NO, &seen));
+    EXPECT_EQ(seen.message, "GAME.SV5 has changed on disk since it was opened. Replace it anyway?");
+    EXPECT_TRUE(seen.style & wxNO_DEFAULT);
+    EXPECT_TRUE(second->IsChanged());
+    EXPECT_EQ(VehiclesOnDisk(path), NameList({"BUS", "COACH"}));
+
+    wxTEST_DIALOG(ChooseCommand(frame, SaveCommand), ExpectQuestion(wxID_YES));
+    EXPECT_FALSE(second->IsChanged());
+    EXPECT_EQ(VehiclesOnDisk(path), NameList({"BUS"}));
+    SaveGameFile saved(path);
+    ASSERT_TRUE(saved.IsOk());
+    EXPECT_EQ(saved.GetObjDataList()->GetSelected(17), NameList({"TRACK1"}));
+
+    // Its own save is no change on disk: the next one asks nothing.
+    ASSERT_NO_FATAL_FAILURE(Select(second, "COACH"));
     ChooseCommand(frame, SaveCommand);
     EXPECT_FALSE(second->IsChanged());
-    EXPECT_TRUE(SaveGameFile(path).IsOk());
+}
+
+// The player went back to the game and saved there, within the same second
+// and at the same size as the window's own copy.
+TEST_F(SaveGameWindowTest, AFileTheGameSavedOverIsReplacedOnlyWhenTheAnswerIsYes)
+{
+    for (int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+        const wxString path = SaveBuilder().FillPreview(1).Write(Work(), "GAME.SV5");
+        SaveGameWindow* window = Open(path);
+        ASSERT_NE(window, nullptr);
+        window->SetChanged();
+        const Bytes fromTheGame = ReadAll(SaveBuilder().FillPreview(2).Write(Work(), "GAME.SV5"));
+
+        wxTEST_DIALOG(ChooseCommand(frame, SaveCommand), ExpectQuestion(answer));
+        EXPECT_EQ(window->IsChanged(), answer == wxID_NO);
+        EXPECT_EQ(ReadAll(path) == fromTheGame, answer == wxID_NO);
+        if (window->IsChanged()) {
+            wxTEST_DIALOG(window->Close(), ExpectQuestion(wxID_NO));
+        } else {
+            window->Close();
+        }
+        DeletePendingWindows();
+        wxRemoveFile(path + ".BAK");
+    }
 }
 
 }  // namespace

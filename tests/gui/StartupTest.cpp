@@ -85,16 +85,57 @@ TEST_F(StartupTest, DirectoryWithoutObjDataEndsStartUpWithOneMessage)
 
 TEST_F(StartupTest, LaterStartsUseTheStoredDirectoryWithoutAsking)
 {
-    // Not even checked: a directory that has gone since is used all the same.
-    const wxString gone = Work().File("gone");
-    StoreGameDirectory(gone);
+    const wxString game = MakeGameDirectory("Locomotion");
+    StoreGameDirectory(game);
 
     // Any dialog here would fail the test.
     MainFrame* frame = StartKestrin();
 
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(StoredGameDirectory(), gone);
+    EXPECT_EQ(StoredGameDirectory(), game);
+}
+
+// The stored directory was moved, unmounted or deleted since: the player
+// hears of it and may choose it again; the program starts either way.
+TEST_F(StartupTest, AStoredDirectoryWithoutObjDataIsSaidAndMayBeChosenAgain)
+{
+    const wxString moved = Work().File("moved");
+    WriteObjDataDir(moved, {ObjectBuilder(8, "QXCOAL").Description("Coal")});
+    const struct {
+        const char* why;
+        int answer;
+        wxString stored;
+        size_t objects;
+    } cases[] = {
+        {"No starts with empty lists", wxID_NO, Work().File("gone"), 0},
+        {"Yes asks for the directory and reads it", wxID_YES, moved, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const wxString gone = Work().File("gone");
+        StoreGameDirectory(gone);
+        ExpectQuestion::Seen seen;
+        MainFrame* frame = nullptr;
+        if (c.answer == wxID_YES) {
+            wxTEST_DIALOG(frame = StartKestrin(), ExpectQuestion(c.answer, &seen),
+                          ExpectDirDialog(moved));
+        } else {
+            wxTEST_DIALOG(frame = StartKestrin(), ExpectQuestion(c.answer, &seen));
+        }
+
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->IsShown());
+        EXPECT_EQ(seen.message, "The game directory " + gone
+                                    + " no longer holds an ObjData directory, so there are no objects to show. "
+                                      "Choose the game directory again?");
+        EXPECT_EQ(seen.style & (wxYES_NO | wxCANCEL), wxYES_NO);
+        EXPECT_EQ(StoredGameDirectory(), c.stored);
+        EXPECT_EQ(GetObjectCatalogue().GetCount(), c.objects);
+        frame->Destroy();
+        DeletePendingWindows();
+        delete wxConfigBase::Set(nullptr);
+    }
 }
 
 }  // namespace
