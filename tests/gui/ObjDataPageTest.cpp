@@ -127,8 +127,8 @@ protected:
 
     wxPoint ItemPoint(LocoCheckListBox* list, int index) const
     {
-        const wxRect rect = list->GetCheckBox(index)->GetScreenRect();
-        return wxPoint(rect.x + 8, rect.y + rect.height / 2);  // on the box's indicator
+        const wxRect rect = list->GetItemRect(index);
+        return list->ClientToScreen(wxPoint(rect.x + 8, rect.y + rect.height / 2));  // on the box's indicator
     }
     // Moves the pointer onto an object item; the page shows its details.
     void Enter(int index)
@@ -213,7 +213,7 @@ TEST_F(ObjDataPageTest, ShowsTheClassInCatalogueOrderAndLeavesUnknownNamesAlone)
     EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Standard track", "Passengers"}));
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false, true}));
     EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 0);
-    EXPECT_EQ(objects->GetCheckBox(0)->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    EXPECT_EQ(objects->GetHighlightedItem(), 0);
 }
 
 TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
@@ -223,8 +223,7 @@ TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
     Enter(2);
     EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Mail"}));
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false}));
-    EXPECT_EQ(objects->GetCheckBox(2)->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-    EXPECT_EQ(objects->GetCheckBox(0)->GetBackgroundColour(), objects->GetBackgroundColour());
+    EXPECT_EQ(objects->GetHighlightedItem(), 2);  // and item 0 no longer
 
     SelectClass(Cargo);
     EXPECT_EQ(Caption(), "Passengers");

@@ -216,7 +216,7 @@ protected:
     void WaitLaidOut(LocoCheckListBox* list, wxWindow* page)
     {
         ASSERT_TRUE(WaitFor([&] {
-            return (list->GetCount() == 0 || list->GetCheckBox(list->GetCount() - 1)->IsShownOnScreen())
+            return list->IsShownOnScreen()
                    && AllocatedAsSized(window) && AllocatedAsSized(page) && AllocatedAsSized(list);
         }));
         wxYield();
@@ -234,11 +234,11 @@ protected:
     void Hover(LocoCheckListBox* list, int index)
     {
         ASSERT_GE(index, 0);
-        ASSERT_TRUE(WaitFor([&] { return AllocatedAsSized(list->GetCheckBox(index)); }));
+        list->EnsureVisible(index);
         const int before = enters.count;
-        const wxRect box = list->GetCheckBox(index)->GetScreenRect();
+        const wxRect row = list->GetItemRect(index);
         sim.MouseMove(1270, 1010);
-        sim.MouseMove(box.x + 8, box.y + box.height / 2);
+        sim.MouseMove(list->ClientToScreen(wxPoint(row.x + 8, row.y + row.height / 2)));
         ASSERT_TRUE(WaitFor([&] { return enters.count > before; })) << "no enter for item " << index;
     }
     void HoverObject(const ObjDataFile& entry)

@@ -146,11 +146,10 @@ protected:
     {
         const int index = ItemOf(name);
         ASSERT_GE(index, 0) << name;
-        wxCheckBox* box = objects->GetCheckBox(index);
-        ASSERT_TRUE(WaitFor([&] { return box->IsShownOnScreen() && AllocatedAsSized(box); }));
-        const wxRect rect = box->GetScreenRect();
+        ASSERT_TRUE(WaitFor([&] { return objects->IsShownOnScreen() && AllocatedAsSized(objects); }));
+        const wxRect rect = objects->GetItemRect(index);
         sim.MouseMove(wxPoint(5, 5));  // off the list first, so that entering is news
-        sim.MouseMove(wxPoint(rect.x + 8, rect.y + rect.height / 2));
+        sim.MouseMove(objects->ClientToScreen(wxPoint(rect.x + 8, rect.y + rect.height / 2)));
         const wxString description = objects->GetString(index);
         ASSERT_TRUE(WaitFor([&] { return Caption() == description; })) << "no details for " << name;
     }
