@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +25,10 @@
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "RatioReporter.h"
 #include "heapmeter/HeapMeter.h"
@@ -400,19 +403,21 @@ void BM_Scroll(benchmark::State& state, wxScrolledWindow* (*make)(wxWindow*))
 
 // ---- Memory ----------------------------------------------------------------
 
-// The process's resident memory; 0 where /proc is not there to tell.
-double ResidentBytes()
+// Everything the C library's allocator has handed out, GTK's share too; 0
+// where the C library cannot say.
+double AllocatedBytes()
 {
-    std::ifstream statm("/proc/self/statm");
-    double pages = 0, resident = 0;
-    if (!(statm >> pages >> resident))
-        return 0;
-    return resident * 4096.0;
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+#else
+    return 0;
+#endif
 }
 
 struct Memory {
-    double heapPerItem;      // our own allocations, the labels' characters left out
-    double residentPerItem;  // everything, GTK's too
+    double ownPerItem;  // our own allocations (operator new)
+    double allPerItem;  // all allocations, the toolkit's too
 };
 
 // What n items take beyond their labels' characters: the heap the list
@@ -431,13 +436,13 @@ Memory MeasureMemory(wxScrolledWindow* (*make)(wxWindow*), int n)
 
     Stage stage(make);
     auto* window = static_cast<Window*>(stage.Window());
-    const double resident = ResidentBytes();
+    const double all = AllocatedBytes();
     const size_t heap = HeapInUse();
     Fill(window, n);
     stage.WaitPainted();
     Memory memory;
-    memory.heapPerItem = (double(HeapInUse()) - double(heap) - labelBytes) / n;
-    memory.residentPerItem = (ResidentBytes() - resident) / n;
+    memory.ownPerItem = (double(HeapInUse()) - double(heap) - labelBytes) / n;
+    memory.allPerItem = (AllocatedBytes() - all - labelBytes) / n;
     return memory;
 }
 
@@ -464,6 +469,11 @@ public:
         const std::string name = Find(Name(what, n));
         return name.empty() ? 0.0 : Time(name);
     }
+    double CpuMs(const char* what, int n) const
+    {
+        const std::string name = Find(Name(what, n));
+        return name.empty() ? 0.0 : CpuTime(name);
+    }
 
 private:
     std::vector<std::string> m_names;
@@ -472,9 +482,9 @@ private:
 void PrintCell(double ms)
 {
     if (ms > 0)
-        std::printf(" %10.2f", ms);
+        std::printf(" %9.2f", ms);
     else
-        std::printf(" %10s", "-");
+        std::printf(" %9s", "-");
 }
 
 void PrintRatio(double subject, double base)
@@ -485,29 +495,34 @@ void PrintRatio(double subject, double base)
         std::printf(" %10s", "-");
 }
 
+// Wall clock and CPU time of each subject; the ratios of CPU time, which on
+// a machine shared with other work wander far less than the wall clock.
 void PrintTable(const CheckListReporter& reporter, const char* title, const char* list, const char* native,
                 const char* bare)
 {
-    std::printf("\n%s (ms)\n%8s %10s %10s %10s %10s %10s\n", title, "items", "list", "native", "bare",
-                "of native", "of bare");
+    std::printf("\n%s, ms\n%6s %9s %9s %9s %9s %9s %9s %10s %10s\n", title, "items", "list", "cpu", "native", "cpu",
+                "bare", "cpu", "of native", "of bare");
     for (int n : Sizes) {
-        std::printf("%8d", n);
-        PrintCell(reporter.Ms(list, n));
-        PrintCell(native ? reporter.Ms(native, n) : 0);
-        PrintCell(bare ? reporter.Ms(bare, n) : 0);
-        PrintRatio(reporter.Ms(list, n), native ? reporter.Ms(native, n) : 0);
-        PrintRatio(reporter.Ms(list, n), bare ? reporter.Ms(bare, n) : 0);
+        std::printf("%6d", n);
+        for (const char* what : {list, native, bare}) {
+            PrintCell(what ? reporter.Ms(what, n) : 0);
+            PrintCell(what ? reporter.CpuMs(what, n) : 0);
+        }
+        PrintRatio(reporter.CpuMs(list, n), native ? reporter.CpuMs(native, n) : 0);
+        PrintRatio(reporter.CpuMs(list, n), bare ? reporter.CpuMs(bare, n) : 0);
         std::printf("\n");
     }
     const auto growth = [&](const char* what, int to) {
-        const double from = reporter.Ms(what, 1000), until = reporter.Ms(what, to);
+        const double from = reporter.CpuMs(what, 1000), until = reporter.CpuMs(what, to);
         return from > 0 && until > 0 ? until / from : 0.0;
     };
-    std::printf("  growth from 1,000 items: list %.2fx to 16,000 (linear: 16x)", growth(list, 16000));
+    std::printf("  CPU time from 1,000 items: list %.2fx at 16,000 (linear: 16x)", growth(list, 16000));
     if (native && growth(native, 4000) > 0)
-        std::printf("; native %.2fx to 4,000 (linear: 4x)", growth(native, 4000));
+        std::printf("; native %.2fx at 4,000 (linear: 4x)", growth(native, 4000));
     if (bare && growth(bare, 4000) > 0)
-        std::printf("; bare %.2fx to 4,000", growth(bare, 4000));
+        std::printf("; bare %.2fx at 4,000", growth(bare, 4000));
+    if (native && growth(native, 16000) > 0)
+        std::printf("; native %.2fx at 16,000", growth(native, 16000));
     std::printf("\n");
 }
 
@@ -554,22 +569,23 @@ int main(int argc, char** argv)
     CheckListReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nWall clock per operation, and the list's time as a multiple of the native list's and of bare "
-                "check boxes' (same run):\n");
+    std::printf("\nPer operation, and the list's CPU time as a multiple of the native list's and of bare check "
+                "boxes' (same run):\n");
     PrintTable(reporter, "Filling and showing", "List/Show", "Native/Show", "Bare/Show");
     PrintTable(reporter, "One filter keystroke (\"7\" typed into an empty filter)", "List/Filter", "Native/Filter",
                "Bare/Filter");
     PrintTable(reporter, "The pointer entering an item, highlighted", "List/Enter", "Native/Enter", nullptr);
     PrintTable(reporter, "Scrolling a page", "List/Scroll", "Native/Scroll", "Bare/Scroll");
 
-    std::printf("\nMemory per item beyond its label's characters (heap: our allocations; resident: the "
-                "process, GTK's too)\n%8s %12s %14s %16s\n", "items", "list heap", "list resident",
-                "native resident");
+    std::printf("\nMemory per item beyond its label's characters, shown (our allocations; all, GTK's too)\n"
+                "%6s %10s %10s %12s %10s\n", "items", "list own", "list all", "native own", "native all");
     for (int n : Sizes) {
         const Memory list = MeasureMemory<LocoCheckListBox>(MakeList, n);
-        std::printf("%8d %10.0f B %12.0f B", n, list.heapPerItem, list.residentPerItem);
-        if (n <= nativeLimit)
-            std::printf(" %14.0f B", MeasureMemory<NativeCheckList>(MakeNative, n).residentPerItem);
+        std::printf("%6d %8.0f B %8.0f B", n, list.ownPerItem, list.allPerItem);
+        if (n <= nativeLimit) {
+            const Memory native = MeasureMemory<NativeCheckList>(MakeNative, n);
+            std::printf(" %10.0f B %8.0f B", native.ownPerItem, native.allPerItem);
+        }
         std::printf("\n");
     }
     if (nativeLimit < 16000)

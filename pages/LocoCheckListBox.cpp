@@ -5,6 +5,7 @@
 #include <wx/access.h>
 #include <wx/arrstr.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/log.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -135,6 +136,8 @@ wxBEGIN_EVENT_TABLE(LocoCheckListBox, wxScrolledWindow)
     EVT_KILL_FOCUS(LocoCheckListBox::OnFocus)
     EVT_SCROLLWIN(LocoCheckListBox::OnScroll)
     EVT_CHECKBOX(wxID_ANY, LocoCheckListBox::OnCheckBox)
+    EVT_SYS_COLOUR_CHANGED(LocoCheckListBox::OnSysColourChanged)
+    EVT_DPI_CHANGED(LocoCheckListBox::OnDPIChanged)
 wxEND_EVENT_TABLE()
 
 // wxWANTS_CHARS brings the arrow keys on every platform; the list passes Tab
@@ -146,14 +149,41 @@ LocoCheckListBox::LocoCheckListBox(wxWindow* parent, wxWindowID id, int maxCheck
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     SetScrollRate(0, VerticalScrollRate);
-    const wxSize box = wxRendererNative::Get().GetCheckBoxSize(this);
-    m_itemHeight = std::max(box.GetHeight(), GetCharHeight()) + 2 * ItemPadding;
+    MeasureItems();
 #if wxUSE_ACCESSIBILITY
     SetAccessible(new CheckListAccessible(this));
 #endif
 }
 
 LocoCheckListBox::~LocoCheckListBox() = default;
+
+void LocoCheckListBox::MeasureItems()
+{
+    m_boxPictures.clear();
+    const wxSize box = wxRendererNative::Get().GetCheckBoxSize(this);
+    m_itemHeight = std::max(box.GetHeight(), GetCharHeight()) + 2 * ItemPadding;
+}
+
+void LocoCheckListBox::OnSysColourChanged(wxSysColourChangedEvent& event)
+{
+    event.Skip();
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    Remeasure();
+}
+
+void LocoCheckListBox::OnDPIChanged(wxDPIChangedEvent& event)
+{
+    event.Skip();
+    Remeasure();
+}
+
+void LocoCheckListBox::Remeasure()
+{
+    MeasureItems();
+    if (!m_items.empty() && m_batchDepth == 0)
+        LayoutItems();
+    Refresh();
+}
 
 void LocoCheckListBox::Append(const wxString& label, void* clientData, bool checked)
 {
@@ -338,14 +368,13 @@ void LocoCheckListBox::DrawItem(wxDC& dc, int index, const wxRect& rect)
         dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
         dc.DrawRectangle(rect);
     }
-    wxRendererNative& renderer = wxRendererNative::Get();
     int flags = IsChecked(index) ? int(wxCONTROL_CHECKED) : 0;
     if (IsLocked(index))
         flags |= wxCONTROL_DISABLED;
-    const wxSize box = renderer.GetCheckBoxSize(this, flags);
+    const wxBitmap& box = CheckBoxPicture(
+        flags, highlighted ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : GetBackgroundColour());
     const int side = rect.GetHeight();
-    renderer.DrawCheckBox(this, dc,
-                          wxRect(rect.x + (side - box.x) / 2, rect.y + (side - box.y) / 2, box.x, box.y), flags);
+    dc.DrawBitmap(box, rect.x, rect.y);
 
     wxSystemColour text = wxSYS_COLOUR_WINDOWTEXT;
     if (highlighted)
@@ -356,7 +385,30 @@ void LocoCheckListBox::DrawItem(wxDC& dc, int index, const wxRect& rect)
     dc.DrawText(m_items[size_t(index)].label, rect.x + side + LabelGap, rect.y + (side - dc.GetCharHeight()) / 2);
 
     if (index == m_cursor && HasFocus())
-        renderer.DrawFocusRect(this, dc, rect);
+        wxRendererNative::Get().DrawFocusRect(this, dc, rect);
+}
+
+// Drawing a check box through GTK costs about a millisecond, a copy of its
+// picture next to nothing; a list on screen shows a few looks many times.
+// The picture is the row's square, the box in its middle: the theme may draw
+// a little beyond the box.
+const wxBitmap& LocoCheckListBox::CheckBoxPicture(int flags, const wxColour& background)
+{
+    for (const BoxPicture& picture : m_boxPictures)
+        if (picture.flags == flags && picture.background == background)
+            return picture.bitmap;
+    wxRendererNative& renderer = wxRendererNative::Get();
+    const wxSize box = renderer.GetCheckBoxSize(this, flags);
+    const int side = m_itemHeight;
+    wxBitmap bitmap(side, side, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(background));
+        dc.Clear();
+        renderer.DrawCheckBox(this, dc, wxRect((side - box.x) / 2, (side - box.y) / 2, box.x, box.y), flags);
+    }
+    m_boxPictures.push_back(BoxPicture{flags, background, bitmap});
+    return m_boxPictures.back().bitmap;
 }
 
 // ---- The user's changes ----------------------------------------------------

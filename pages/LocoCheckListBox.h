@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <wx/bitmap.h>
+#include <wx/colour.h>
 #include <wx/event.h>
 #include <wx/longlong.h>
 #include <wx/scrolwin.h>
@@ -137,6 +139,12 @@ private:
     };
     // What a user's toggle of an item would meet.
     enum class Verdict { Allowed, Ignored, Locked, AtCap };
+    // The platform's check box in one look on one background, drawn once.
+    struct BoxPicture {
+        int flags;
+        wxColour background;
+        wxBitmap bitmap;
+    };
 
     bool ItemHas(int index, Flag flag) const { return (m_items[size_t(index)].flags & flag) != 0; }
     void SetItemFlag(int index, Flag flag, bool on);
@@ -160,6 +168,10 @@ private:
     void ResetItemState();
     void UpdateAccessibleText();
     void DrawItem(wxDC& dc, int index, const wxRect& rect);
+    const wxBitmap& CheckBoxPicture(int flags, const wxColour& background);
+    // The row height and the check box pictures afresh, for a new theme or resolution.
+    void MeasureItems();
+    void Remeasure();
 
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
@@ -169,13 +181,16 @@ private:
     void OnFocus(wxFocusEvent& event);
     void OnScroll(wxScrollWinEvent& event);
     void OnCheckBox(wxCommandEvent& event);
+    void OnSysColourChanged(wxSysColourChangedEvent& event);
+    void OnDPIChanged(wxDPIChangedEvent& event);
 
     std::vector<Item> m_items;
     bool m_defaultCheckable = true;
     bool m_askAtCap = false;
     int m_maxChecked;
     int m_checkedCount = 0;
-    int m_itemHeight;
+    int m_itemHeight = 0;
+    std::vector<BoxPicture> m_boxPictures;
 
     int m_batchDepth = 0;
     int m_highlighted = -1;  // the item in highlight colours, or -1

@@ -349,7 +349,11 @@ TEST_F(CheckListTest, SwallowsInputOnlyAtTheCapOrWhenNotCheckableAndNeverLogsPoi
                 handled = list->GetEventHandler()->ProcessEvent(event);
             }
             // Moving and the wheel pass on (the wheel still scrolls); refused input ends here.
-            EXPECT_EQ(handled, IsPassing(kind.type) ? false : row.swallowed ? true : handled);
+            if (IsPassing(kind.type)) {
+                EXPECT_FALSE(handled);
+            } else if (row.swallowed) {
+                EXPECT_TRUE(handled);
+            }
             const bool logs = row.logsButtonsAndKeys && !IsPassing(kind.type);
             EXPECT_EQ(log.Errors(), std::vector<wxString>(logs ? 1 : 0, TooMany));
             const bool toggles = !row.swallowed && kind.completesToggle;
