@@ -201,7 +201,19 @@ void LocoCheckListBox::LayoutItems()
 {
     // One scroll step per item; setting the scroll bars shows the top.
     SetScrollbars(0, m_items.empty() ? 0 : m_itemHeight, 0, GetCount(), 0, 0, true);
+    if (HasFocus())
+        PlaceCursor();
     Refresh();
+}
+
+// With the focus, the cursor stands on an item: the highlighted one, or the
+// first. It is reported once it moves.
+void LocoCheckListBox::PlaceCursor()
+{
+    if (m_cursor < 0 && !m_items.empty()) {
+        SetCurrentItem(std::max(m_highlighted, 0));
+        EnsureVisible(m_cursor);
+    }
 }
 
 void LocoCheckListBox::ResetItemState()
@@ -660,16 +672,12 @@ int LocoCheckListBox::FindTyped() const
     return -1;
 }
 
-// Arriving, the cursor takes the highlighted item, or the first; it is
-// reported once it moves.
 void LocoCheckListBox::OnFocus(wxFocusEvent& event)
 {
     event.Skip();
     m_toggleKeyHeld = false;
-    if (event.GetEventType() == wxEVT_SET_FOCUS && m_cursor < 0 && !m_items.empty()) {
-        SetCurrentItem(std::max(m_highlighted, 0));
-        EnsureVisible(m_cursor);
-    }
+    if (event.GetEventType() == wxEVT_SET_FOCUS)
+        PlaceCursor();
     RefreshItem(m_cursor);
     UpdateAccessibleText();
 }

@@ -159,6 +159,7 @@ private:
     void SetHover(int index);
     void HoverAtPointer();
     void MoveCursor(int index);
+    void PlaceCursor();
     // The first label after the cursor, or at it when more letters were
     // typed, that starts with the typed letters; -1 when none does.
     int FindTyped() const;
