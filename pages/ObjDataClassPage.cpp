@@ -30,6 +30,25 @@ constexpr int DetailListCap = 100000;
 constexpr int CaptionRoom = 150;
 constexpr int ListsRoom = 200;
 
+// Whether text holds upperPart, read as UpperCase would read it (a to z as
+// their capitals), without making that upper-case copy: every keystroke in
+// the filter runs it over the whole class, thousands of labels.
+bool ContainsUpper(const wxString& text, const wxString& upperPart)
+{
+    const auto upper = [](wxStringCharType c) { return c >= 'a' && c <= 'z' ? wxStringCharType(c - 'a' + 'A') : c; };
+    const wxStringCharType* t = text.wx_str();
+    const wxStringCharType* part = upperPart.wx_str();
+    const size_t length = text.length(), partLength = upperPart.length();
+    for (size_t start = 0; start + partLength <= length; ++start) {
+        size_t k = 0;
+        while (k < partLength && upper(t[start + k]) == part[k])
+            ++k;
+        if (k == partLength)
+            return true;
+    }
+    return false;
+}
+
 // Ticks the "Uses" items whose reference the saved game carries: the entry
 // the reference resolves to, as the game finds it, not the name as stored.
 void TickUsesCarried(LocoCheckListBox* list, const ObjDataFile& entry, const ObjDataListBlock& table)
@@ -171,8 +190,8 @@ void ObjDataClassPage::FillObjectList()
 // Letter case is ignored as it is for object names: only a to z count.
 bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& upperFilter)
 {
-    return upperFilter.empty() || UpperCase(entry.GetDescription()).Contains(upperFilter)
-           || UpperCase(entry.GetName()).Contains(upperFilter);
+    return upperFilter.empty() || ContainsUpper(entry.GetDescription(), upperFilter)
+           || ContainsUpper(entry.GetName(), upperFilter);
 }
 
 void ObjDataClassPage::UpdateStatus()
