@@ -393,4 +393,30 @@ TEST_F(ObjectPicturePagesTest, TheVehicleUnderThePointerShowsItsPictureBesideThe
     EXPECT_EQ(log.Infos().size(), 1u);  // the missing vehicle has no file to say anything about
 }
 
+TEST_F(ObjectPicturePagesTest, TheKeyboardCursorShowsTheVehiclesPictureAsThePointerDoes)
+{
+    Open(wxRect(40, 150, 900, 700));
+    ShowVehicles();
+    LocoCheckListBox* list = vehiclePage->GetVehicleList();
+    ObjectPictureView* view = vehiclePage->GetPicture();
+    ASSERT_EQ(list->GetCount(), 4);
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list && list->GetCurrentItem() == 0; }));
+
+    const struct { int key; int item; const char* shows; } steps[] = {
+        {WXK_DOWN, 1, nullptr},      // the broken vehicle: no picture
+        {WXK_UP, 0, "OG_TRAM2"},
+        {WXK_END, 3, "OG_PCAR1"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.item);
+        sim.Char(step.key);
+        ASSERT_TRUE(WaitFor([&] { return list->GetHighlightedItem() == step.item; }));
+        if (step.shows)
+            ExpectShows(view, Entry(step.shows));
+        else
+            ExpectEmpty(view, "the broken vehicle");
+    }
+}
+
 }  // namespace
