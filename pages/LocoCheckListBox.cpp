@@ -6,6 +6,7 @@
 #include <wx/arrstr.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dynlib.h>
 #include <wx/log.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -44,6 +45,43 @@ bool IsToggleKey(int code)
 #endif
     return code == WXK_SPACE;
 }
+
+#ifdef __WXGTK3__
+// wx offers no accessible objects on GTK. GTK's own (ATK) take a name and a
+// description, which screen readers say when the list has the focus and
+// again when they change. GTK is loaded with wx, so its functions are found
+// in the running program rather than linked.
+class AtkText {
+public:
+    AtkText()
+    {
+        wxDynamicLibrary program;
+        program.Attach(wxDynamicLibrary::GetProgramHandle());
+        bool ok = true;
+        m_accessible = reinterpret_cast<Accessible>(program.GetSymbol("gtk_widget_get_accessible", &ok));
+        m_setName = reinterpret_cast<SetText>(program.GetSymbol("atk_object_set_name", &ok));
+        m_setDescription = reinterpret_cast<SetText>(program.GetSymbol("atk_object_set_description", &ok));
+        program.Detach();
+        if (!ok)
+            m_accessible = nullptr;
+    }
+    void Set(GtkWidget* widget, const wxString& name, const wxString& description) const
+    {
+        if (!m_accessible || !widget)
+            return;
+        void* accessible = m_accessible(widget);
+        m_setName(accessible, name.utf8_str());
+        m_setDescription(accessible, description.utf8_str());
+    }
+
+private:
+    using Accessible = void* (*)(GtkWidget*);
+    using SetText = void (*)(void*, const char*);
+    Accessible m_accessible = nullptr;
+    SetText m_setName = nullptr;
+    SetText m_setDescription = nullptr;
+};
+#endif
 
 }  // namespace
 
@@ -280,6 +318,8 @@ void LocoCheckListBox::SetCheckable(bool checkable)
 void LocoCheckListBox::SetLocked(int index, bool locked)
 {
     SetItemFlag(index, Locked, locked);
+    if (index == m_cursor)
+        UpdateAccessibleText();
 }
 
 void LocoCheckListBox::SetMuted(int index, bool muted)
@@ -684,10 +724,22 @@ void LocoCheckListBox::OnFocus(wxFocusEvent& event)
 
 // ---- Accessibility ---------------------------------------------------------
 
+// The keyboard cursor's item, for screen readers: its label and its state.
 void LocoCheckListBox::UpdateAccessibleText()
 {
 #if wxUSE_ACCESSIBILITY
     if (HasFocus() && m_cursor >= 0)
         wxAccessible::NotifyEvent(wxACC_EVENT_OBJECT_FOCUS, this, wxOBJID_CLIENT, m_cursor + 1);
+#endif
+#ifdef __WXGTK3__
+    static const AtkText atk;
+    wxString name, state;
+    if (m_cursor >= 0) {
+        name = GetString(m_cursor);
+        state = IsChecked(m_cursor) ? "checked" : "not checked";
+        if (IsLocked(m_cursor))
+            state += ", locked";
+    }
+    atk.Set(m_wxwindow, name, state);
 #endif
 }

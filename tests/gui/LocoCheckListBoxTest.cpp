@@ -3,7 +3,10 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -791,6 +794,39 @@ TEST_F(CheckListTest, TabLeavesTheListAtTheCapAndSpaceAloneRefuses)
     Fence();
     EXPECT_EQ(States(), (std::vector<bool>{false, false, true}));
     EXPECT_TRUE(receiver->Changes().empty());
+}
+
+// What GTK's accessibility toolkit tells screen readers about a window: its
+// name and description.
+std::pair<wxString, wxString> AccessibleText(wxWindow* window)
+{
+    using Accessible = void* (*)(void*);
+    using GetText = const char* (*)(void*);
+    const auto accessible = reinterpret_cast<Accessible>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
+    const auto name = reinterpret_cast<GetText>(dlsym(RTLD_DEFAULT, "atk_object_get_name"));
+    const auto description = reinterpret_cast<GetText>(dlsym(RTLD_DEFAULT, "atk_object_get_description"));
+    if (!accessible || !name || !description)
+        return {"no GTK", ""};
+    void* object = accessible(window->m_wxwindow);
+    const auto text = [](const char* utf8) { return utf8 ? wxString::FromUTF8(utf8) : wxString(); };
+    return {text(name(object)), text(description(object))};
+}
+
+TEST_F(CheckListTest, ScreenReadersHearTheCursorsItemAndItsState)
+{
+    using Text = std::pair<wxString, wxString>;
+    Build(5, {true, false});
+    list->SetLocked(0, true);
+    Focus(0);
+    EXPECT_EQ(AccessibleText(list), (Text{"Item 0", "checked, locked"}));
+    sim.Char(WXK_DOWN);
+    ASSERT_TRUE(WaitFor([&] { return list->GetCurrentItem() == 1; }));
+    EXPECT_EQ(AccessibleText(list), (Text{"Item 1", "not checked"}));
+    sim.Char(WXK_SPACE);
+    ASSERT_TRUE(WaitFor([&] { return list->IsChecked(1); }));
+    EXPECT_EQ(AccessibleText(list), (Text{"Item 1", "checked"}));
+    list->Clear();
+    EXPECT_EQ(AccessibleText(list), (Text{"", ""}));
 }
 
 // ---- Long lists ----------------------------------------------------------
