@@ -831,6 +831,25 @@ TEST_F(CheckListTest, ScreenReadersHearTheCursorsItemAndItsState)
 
 // ---- Long lists ----------------------------------------------------------
 
+TEST_F(CheckListTest, ScrollingUnderAStillPointerReportsTheItemNowUnderIt)
+{
+    Build(5, std::vector<bool>(40, false));
+    Enter(2);
+    for (int i = 0; i < 3; ++i) {  // as the scroll bar sends them
+        wxScrollWinEvent scroll(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+        scroll.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(scroll);
+    }
+    ASSERT_TRUE(WaitFor([&] { return receiver->Enters(5) == 1; })) << "view starts at " << list->GetViewStart().y;
+    EXPECT_EQ(list->GetViewStart().y, 3);
+    EXPECT_EQ(receiver->Enters(3), 0);  // passed over while scrolling, never under the pointer when it settled
+    sim.MouseClick();  // where the pointer stands
+    Fence();
+    EXPECT_EQ(States(), [] { std::vector<bool> states(40, false); states[5] = true; return states; }());
+}
+
+
+
 TEST_F(CheckListTest, ALongListAnswersAClickOnItsLastItemAfterScrolling)
 {
     constexpr int Count = 16000;
