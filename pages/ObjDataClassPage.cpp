@@ -227,8 +227,7 @@ void ObjDataClassPage::ShowDetails(int index)
     m_usedByList->SetItems(entry->GetUsedByDescriptions());
     TickUsersCarried(m_usedByList, *entry, *m_objDataList);
     m_objectList->HighlightItem(index);
-    // The caption's length may have changed. Only its column is laid out
-    // again: laying out the object list would place every one of its items.
+    // The caption's length may have changed: its column is laid out again.
     m_detailSizer->Layout();
 }
 

@@ -18,7 +18,7 @@ class ObjectPictureView;
 class SaveGameWindow;
 class wxSizeEvent;
 
-// Identifier of the object list, the same as its items' check boxes.
+// Identifier of the object list.
 constexpr int ObjectListId = 6000;
 
 // The right side of the "ObjData" page: the catalogue objects of one class,
