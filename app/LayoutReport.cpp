@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "app/FileWindow.h"
+#include "pages/LocoCheckListBox.h"
 
 namespace {
 
@@ -74,6 +75,21 @@ wxString ListLines(const wxString& title, wxListBox* list)
     return text;
 }
 
+// The rows of a check list that are on screen, each with its tick's place.
+wxString ListRows(const wxString& title, LocoCheckListBox* list)
+{
+    const wxRect client(wxPoint(0, 0), list->GetClientSize());
+    wxString text;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const wxRect row = list->GetItemRect(i);
+        if (!client.Contains(row.GetTopLeft()) || !client.Contains(row.GetBottomLeft()))
+            continue;
+        const wxRect tick(list->ClientToScreen(row.GetTopLeft()), wxSize(row.height, row.height));
+        text << Line(title, "box", list->GetString(i), tick);
+    }
+    return text;
+}
+
 void Describe(const wxString& title, wxWindow* window, wxString& out)
 {
     if (!window->IsShownOnScreen())
@@ -82,6 +98,8 @@ void Describe(const wxString& title, wxWindow* window, wxString& out)
         out << NotebookTabs(title, book);
     else if (auto* list = dynamic_cast<wxListBox*>(window))
         out << ListLines(title, list);
+    else if (auto* rows = dynamic_cast<LocoCheckListBox*>(window))
+        out << ListRows(title, rows);
     else if (auto* box = dynamic_cast<wxCheckBox*>(window))
         out << Line(title, "box", box->GetLabelText(), box->GetScreenRect());
     else if (auto* button = dynamic_cast<wxButton*>(window))

@@ -24,6 +24,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stopwatch.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "RatioReporter.h"
@@ -54,6 +55,11 @@ struct SizedClasses {
     int second;
 };
 const SizedClasses Sizes[] = {{250, 1, 3}, {500, 6, 8}, {1000, 9, 10}, {2000, 24, 28}};
+// A class as large as community packs make them, for showing and filtering.
+constexpr int LargeClass = 17;
+constexpr int LargeCount = 16000;
+// The filter's first letter: it keeps about a third of the large class.
+const char FilterLetter[] = "7";
 
 // The vehicles, read from files: as many as the smallest class above, so that
 // entering in one is entering in the other plus the picture. None of the
@@ -96,6 +102,10 @@ ObjectCatalogue BenchCatalogue(const TempDir& dir)
                 entries.push_back(CatalogueEntry(objectClass, Name(objectClass, i),
                                                  "Object number " + std::to_string(i) + " of its class", uses));
             }
+    for (int i = 0; i < LargeCount; ++i)
+        entries.push_back(CatalogueEntry(LargeClass, "L" + std::to_string(i),
+                                         "Object number " + std::to_string(i) + " of its class",
+                                         {"L" + std::to_string((i + 1) % LargeCount)}));
     return MakeCatalogue(std::move(entries));
 }
 
@@ -190,14 +200,18 @@ struct Bench {
         WaitPainted(bareFrame, barePainted);
     }
 
-    // The pointer entering an object item, as its check box hears it: the
-    // page handles it and the detail lists are refilled.
+    // The pointer moving onto an object's row, scrolled into view first
+    // when it is not, as a pointer going down the list would find it: the
+    // page handles the list's report and the detail lists are refilled.
     void Enter(int index)
     {
-        wxCheckBox* box = page->GetClassPage()->GetObjectList()->GetCheckBox(index);
-        wxMouseEvent event(wxEVT_ENTER_WINDOW);
-        event.SetEventObject(box);
-        box->GetEventHandler()->ProcessEvent(event);
+        LocoCheckListBox* list = page->GetClassPage()->GetObjectList();
+        list->EnsureVisible(index);
+        const wxRect row = list->GetItemRect(index);
+        wxMouseEvent event(wxEVT_MOTION);
+        event.SetPosition(wxPoint(row.x + 8, row.y + row.height / 2));
+        event.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(event);
     }
     // What follows on the display: GTK lays out and paints, wx idles.
     void Settle() { wxTheApp->Yield(true); }
@@ -251,6 +265,37 @@ void BM_EnterItem(benchmark::State& state)
         g_bench->Settle();
         state.ResumeTiming();
     }
+}
+
+// Showing the large class, from a class without objects.
+void BM_ShowLargeClass(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_bench->ShowClass(0);
+        state.ResumeTiming();
+        g_bench->ShowClass(LargeClass);
+    }
+    state.counters["objects"] = LargeCount;
+}
+
+// The first letter typed into the empty filter of a class, until the
+// narrowed list is painted.
+void BM_FilterKeystroke(benchmark::State& state)
+{
+    const int objectClass = int(state.range(0));
+    g_bench->ShowClass(objectClass);
+    wxTextCtrl* filter = g_bench->page->GetClassPage()->GetFilter();
+    for (auto _ : state) {
+        state.PauseTiming();
+        filter->SetValue(wxEmptyString);
+        g_bench->Settle();
+        g_bench->objectListPainted = false;
+        state.ResumeTiming();
+        filter->SetValue(FilterLetter);  // the text event the keystroke brings
+        WaitPainted(g_bench->window, g_bench->objectListPainted);
+    }
+    filter->SetValue(wxEmptyString);
 }
 
 // The same, until the display has caught up with it.
@@ -343,6 +388,9 @@ std::string SizeName(const char* base, int index)
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 BENCHMARK(BM_ShowClass)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_ShowLargeClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_FilterKeystroke)->Arg(Sizes[2].first)->Arg(LargeClass)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(10);
 BENCHMARK(BM_BareCheckBoxes)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_EnterItem)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 BENCHMARK(BM_EnterItemSettled)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
@@ -396,6 +444,14 @@ int main(int argc, char** argv)
                     ObjectPictureCache::Capacity);
         std::printf("\nShowing 500 objects: %.1f ms (target at most 250)\n",
                     reporter.Time("BM_ShowClass/1/iterations:4/real_time"));
+        const double filter1000 = reporter.Time(SizeName("BM_FilterKeystroke", Sizes[2].first) + "/iterations:10/real_time");
+        const double filterLarge = reporter.Time(SizeName("BM_FilterKeystroke", LargeClass) + "/iterations:10/real_time");
+        std::printf("Showing %d objects: %.1f ms (target at most 50)\n"
+                    "A filter keystroke: %.2f ms on %d objects, %.2f ms on %d (target at most 20), %.2fx for %dx "
+                    "the objects\n",
+                    LargeCount, reporter.Time("BM_ShowLargeClass/iterations:4/real_time"), filter1000, Sizes[2].count,
+                    filterLarge, LargeCount, filter1000 > 0 ? filterLarge / filter1000 : 0.0,
+                    LargeCount / Sizes[2].count);
         g_bench = nullptr;
     }
     wxEntryCleanup();

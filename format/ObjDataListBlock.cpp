@@ -94,6 +94,7 @@ void ObjDataListBlock::ReadSlots()
             ObjDataFile::Header bytes;
             std::copy(header, header + SlotSize, bytes.begin());
             m_lacked.push_back(std::make_unique<ObjDataFile>(name, bytes, name, wxArrayString()));
+            m_lackedSet.insert(m_lacked.back().get());
         }
         m_slotNames.Add(name);
         m_keptAsRead.push_back(!name.empty() && !IsObjectClass(objectClass));
@@ -132,7 +133,7 @@ std::vector<const ObjDataFile*> ObjDataListBlock::GetLackedEntries(int objectCla
 
 bool ObjDataListBlock::IsLackedEntry(const ObjDataFile& entry) const
 {
-    return std::any_of(m_lacked.begin(), m_lacked.end(), [&](const auto& lacked) { return lacked.get() == &entry; });
+    return m_lackedSet.count(&entry) != 0;
 }
 
 bool ObjDataListBlock::IsSelected(const ObjDataFile& entry) const

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -154,6 +155,7 @@ private:
 
     // Carried objects that the game directory lacks, one entry each.
     std::vector<std::unique_ptr<ObjDataFile>> m_lacked;
+    std::unordered_set<const ObjDataFile*> m_lackedSet;
     std::unique_ptr<WorldUse> m_worldUse;
     // How often each object stands in the selections, and for each object
     // the carried objects that require it.

@@ -73,8 +73,7 @@ void CompanyVehiclePage::RefreshVehicles(ObjDataListBlock* table)
     m_vehicleList->Clear();
     m_picture->SetPicture(wxImage());  // its vehicle may be gone from the list
     for (const wxString& name : table->GetSelected(VehicleClass)) {
-        // Items come in the state SetCompany gives them, which then changes
-        // nothing: GTK makes a box in a state more cheaply than it turns one.
+        // Items come in the state SetCompany gives them.
         // A vehicle the game directory lacks still gets an item, under its name.
         if (const ObjDataFile* entry = catalogue.FindObjectNoCase(name))
             m_vehicleList->Append(ItemLabel(*entry), const_cast<ObjDataFile*>(entry),

@@ -1,32 +1,45 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include <wx/bitmap.h>
+#include <wx/colour.h>
 #include <wx/event.h>
+#include <wx/longlong.h>
 #include <wx/scrolwin.h>
 
 class wxArrayString;
-class wxBoxSizer;
-class wxCheckBox;
+class wxDC;
 class LocoCheckListBox;
 
 // What a LocoCheckListBox tells its parents: the user changed an item's check
-// state, or the pointer entered an item. The event object is the control; the
+// state, the pointer (or the keyboard cursor) entered an item, or the list
+// refused the user's change of an item. The event object is the control; the
 // id is always 0, so receivers tell several controls apart by the object.
 class CheckListBoxEvent : public wxCommandEvent {
 public:
-    CheckListBoxEvent(LocoCheckListBox* box = nullptr, int index = 0, bool checkChange = false);
+    // Why the user's change of an item was refused, when it was.
+    enum Refusal { NotRefused, LockedItem, AtCap };
+
+    CheckListBoxEvent(LocoCheckListBox* box = nullptr, int index = 0, bool checkChange = false,
+                      Refusal refusal = NotRefused);
 
     // The item concerned; -1 when a click came from a check box that is no item.
     int GetItemIndex() const { return m_index; }
-    // True: the user changed the check state; false: the pointer entered the item.
+    // True: the user changed the check state; false: the pointer or the
+    // keyboard cursor entered the item, or the change was refused.
     bool IsCheckChange() const { return m_checkChange; }
+    // True: the user tried to change the item and the list changed nothing.
+    bool IsRefused() const { return m_refusal != NotRefused; }
+    Refusal GetRefusal() const { return m_refusal; }
 
     wxEvent* Clone() const override { return new CheckListBoxEvent(*this); }
 
 private:
     int m_index;
     bool m_checkChange;
+    Refusal m_refusal;
 
     wxDECLARE_DYNAMIC_CLASS(CheckListBoxEvent);
 };
@@ -42,7 +55,14 @@ typedef void (wxEvtHandler::*CheckListBoxEventFunction)(CheckListBoxEvent&);
     wx__DECLARE_EVT0(CheckListBoxEventType, wxEVENT_HANDLER_CAST(CheckListBoxEventFunction, func))
 
 // A vertical, scrolling list of labelled check boxes that keeps the user from
-// checking more than a cap of items. One native check box per item.
+// checking more than a cap of items. The list is virtual: no window per item;
+// the rows on screen are drawn from the items with the platform's check box,
+// so a class of many thousand objects costs no more to show than a few.
+//
+// The pointer and the keyboard: the item under the pointer is reported as
+// entered; Up, Down, Page Up, Page Down, Home and End move a keyboard cursor
+// that is reported the same way; typed letters move it to the next label that
+// starts with them; Space toggles the cursor's item; Tab leaves the list.
 class LocoCheckListBox : public wxScrolledWindow {
 public:
     LocoCheckListBox(wxWindow* parent, wxWindowID id, int maxChecked);
@@ -54,52 +74,133 @@ public:
     void SetMaxChecked(int maxChecked) { m_maxChecked = maxChecked; }
 
     // Indices run from 0 to GetCount() - 1; the control does not check them.
-    void* GetClientData(int index) const { return m_clientData[size_t(index)]; }
-    wxString GetString(int index) const;
-    // Sets the state by program: no notification, and the cap does not apply.
+    void* GetClientData(int index) const { return m_items[size_t(index)].clientData; }
+    wxString GetString(int index) const { return m_items[size_t(index)].label; }
+    // Sets the state by program: no notification, and neither the cap nor a
+    // lock applies.
     void Check(int index, bool checked);
-    bool IsChecked(int index) const;
+    bool IsChecked(int index) const { return ItemHas(index, Checked); }
     // Whether the user may change the items, present and appended later.
     void SetCheckable(bool checkable);
     // Shows item index in the system selection colours, all others plainly;
     // none highlighted when index is no item's.
     void HighlightItem(int index);
 
-    int GetCount() const { return int(m_checkBoxes.size()); }
+    // A locked item shows its state as a disabled check box does, and the
+    // user cannot change it: a click or Space brings a refused notification
+    // (CheckListBoxEvent::LockedItem) instead.
+    void SetLocked(int index, bool locked);
+    bool IsLocked(int index) const { return ItemHas(index, Locked); }
+    // A muted item's label is drawn in the system's muted text colour; it is
+    // otherwise an ordinary item.
+    void SetMuted(int index, bool muted);
+    bool IsMuted(int index) const { return ItemHas(index, Muted); }
+    // At the cap, a user's check of an unchecked item is refused with the
+    // message "Too many items selected!"; asked instead, the list says nothing
+    // and sends a refused notification (CheckListBoxEvent::AtCap), after which
+    // its owner may make room and check the item by program.
+    void SetAskAtCap(bool ask) { m_askAtCap = ask; }
+
+    int GetCount() const { return int(m_items.size()); }
     int GetCheckedCount() const { return m_checkedCount; }
     int GetMaxChecked() const { return m_maxChecked; }
     // Whether the user may change item index.
-    bool IsCheckable(int index) const { return m_checkable[size_t(index)]; }
+    bool IsCheckable(int index) const { return ItemHas(index, Checkable); }
+
+    // The item shown in selection colours, or -1.
+    int GetHighlightedItem() const { return m_highlighted; }
+    // The keyboard cursor's item, or -1.
+    int GetCurrentItem() const { return m_cursor; }
+    // Puts the keyboard cursor on an item by program (none for -1), without
+    // a notification and without scrolling.
+    void SetCurrentItem(int index);
+    // Where item index is drawn, in client coordinates; above or below the
+    // client area when it is scrolled out of view.
+    wxRect GetItemRect(int index) const;
+    // The item at a point in client coordinates, or -1.
+    int HitTest(const wxPoint& point) const;
+    // Scrolls as little as needed to show item index whole.
+    void EnsureVisible(int index);
 
     // Many Appends at once: between BeginBatch and the matching EndBatch the
-    // control stays frozen and lays itself out and sets its scroll bars once,
-    // at EndBatch, instead of after every Append. Batches nest. Afterwards the
-    // items are as plain Appends would have left them.
+    // control stays frozen and sets its scroll bars once, at EndBatch,
+    // instead of after every Append. Batches nest. Afterwards the items are
+    // as plain Appends would have left them.
     void BeginBatch();
     void EndBatch();
 
-    // For the item filters.
-    wxCheckBox* GetCheckBox(int index) const { return m_checkBoxes[size_t(index)]; }
-
 private:
-    friend class CheckBoxEventHandler;
+    enum Flag : uint8_t { Checked = 1, Checkable = 2, Locked = 4, Muted = 8 };
+    // Kept small: a list may hold many thousand items.
+    struct Item {
+        wxString label;
+        void* clientData;
+        uint8_t flags;
+    };
+    // What a user's toggle of an item would meet.
+    enum class Verdict { Allowed, Ignored, Locked, AtCap };
+    // The platform's check box in one look on one background, drawn once.
+    struct BoxPicture {
+        int flags;
+        wxColour background;
+        wxBitmap bitmap;
+    };
 
-    void OnCheckBox(wxCommandEvent& event);
-    // Lays the items out and sets one scroll step per item, showing the top.
+    bool ItemHas(int index, Flag flag) const { return (m_items[size_t(index)].flags & flag) != 0; }
+    void SetItemFlag(int index, Flag flag, bool on);
+    Verdict JudgeToggle(int index) const;
+    // The user's toggle of item index: done, or refused as the verdict says.
+    void UserToggle(int index);
+    // Says "Too many items selected!" when the verdict is a refusal that is
+    // said rather than asked; true when the user's input ends here.
+    bool RefusesInput(Verdict verdict) const;
+    void Notify(int index, bool checkChange, CheckListBoxEvent::Refusal refusal);
+    // The pointer over item index (or none, -1): a new item is reported.
+    void SetHover(int index);
+    void HoverAtPointer();
+    void MoveCursor(int index);
+    void PlaceCursor();
+    // The first label after the cursor, or at it when more letters were
+    // typed, that starts with the typed letters; -1 when none does.
+    int FindTyped() const;
+    void RefreshItem(int index);
+    // Sets one scroll step per item, showing the top.
     void LayoutItems();
-    // Pops the items' filters and destroys their check boxes.
-    void DestroyItems();
+    void ResetItemState();
+    void UpdateAccessibleText();
+    void DrawItem(wxDC& dc, int index, const wxRect& rect);
+    const wxBitmap& CheckBoxPicture(int flags, const wxColour& background);
+    // The row height and the check box pictures afresh, for a new theme or resolution.
+    void MeasureItems();
+    void Remeasure();
 
-    wxBoxSizer* m_sizer;
-    std::vector<void*> m_clientData;
-    std::vector<wxCheckBox*> m_checkBoxes;
-    std::vector<bool> m_checkable;
+    void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnFocus(wxFocusEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
+    void OnCheckBox(wxCommandEvent& event);
+    void OnSysColourChanged(wxSysColourChangedEvent& event);
+    void OnDPIChanged(wxDPIChangedEvent& event);
+
+    std::vector<Item> m_items;
     bool m_defaultCheckable = true;
+    bool m_askAtCap = false;
     int m_maxChecked;
     int m_checkedCount = 0;
+    int m_itemHeight = 0;
+    std::vector<BoxPicture> m_boxPictures;
 
     int m_batchDepth = 0;
     int m_highlighted = -1;  // the item in highlight colours, or -1
+    int m_hover = -1;        // the item under the pointer, or -1
+    int m_cursor = -1;       // the keyboard cursor's item, or -1
+    int m_pressed = -1;      // the item the left button went down on, or -1
+    bool m_toggleKeyHeld = false;
+    wxString m_typed;        // type-ahead letters
+    wxLongLong m_typedAt;    // when the last of them came
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -114,22 +215,4 @@ public:
 
 private:
     LocoCheckListBox* m_box;
-};
-
-// The filter pushed onto each item's check box: it sees every event of the
-// box first, reports the pointer entering the item and swallows the input
-// that would check an item beyond the cap.
-class CheckBoxEventHandler : public wxEvtHandler {
-public:
-    CheckBoxEventHandler(LocoCheckListBox* box, int index) : m_index(index), m_box(box) {}
-
-    bool ProcessEvent(wxEvent& event) override;
-
-private:
-    void OnEnterWindow(wxMouseEvent& event);
-
-    int m_index;
-    LocoCheckListBox* m_box;
-
-    wxDECLARE_EVENT_TABLE();
 };

@@ -30,6 +30,25 @@ constexpr int DetailListCap = 100000;
 constexpr int CaptionRoom = 150;
 constexpr int ListsRoom = 200;
 
+// Whether text holds upperPart, read as UpperCase would read it (a to z as
+// their capitals), without making that upper-case copy: every keystroke in
+// the filter runs it over the whole class, thousands of labels.
+bool ContainsUpper(const wxString& text, const wxString& upperPart)
+{
+    const auto upper = [](wxStringCharType c) { return c >= 'a' && c <= 'z' ? wxStringCharType(c - 'a' + 'A') : c; };
+    const wxStringCharType* t = text.wx_str();
+    const wxStringCharType* part = upperPart.wx_str();
+    const size_t length = text.length(), partLength = upperPart.length();
+    for (size_t start = 0; start + partLength <= length; ++start) {
+        size_t k = 0;
+        while (k < partLength && upper(t[start + k]) == part[k])
+            ++k;
+        if (k == partLength)
+            return true;
+    }
+    return false;
+}
+
 // Ticks the "Uses" items whose reference the saved game carries: the entry
 // the reference resolves to, as the game finds it, not the name as stored.
 void TickUsesCarried(LocoCheckListBox* list, const ObjDataFile& entry, const ObjDataListBlock& table)
@@ -171,6 +190,10 @@ void ObjDataClassPage::FillObjectList()
         if (PassesFilter(*entry, filter))
             m_objectList->Append(ItemLabel(*entry), const_cast<ObjDataFile*>(entry), checked);
     }
+    for (int i = 0; i < m_objectList->GetCount(); ++i)
+        m_objectList->SetMuted(i, m_objDataList->IsLackedEntry(*ItemEntry(i)));
+    UpdateLocks();
+    m_objectList->SetAskAtCap(ObjectClassCapacity(m_class) == 1);
     SetListCap();
 }
 
@@ -192,8 +215,8 @@ void ObjDataClassPage::SetListCap()
 // Letter case is ignored as it is for object names: only a to z count.
 bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& upperFilter) const
 {
-    return upperFilter.empty() || UpperCase(ItemLabel(entry)).Contains(upperFilter)
-           || UpperCase(entry.GetName()).Contains(upperFilter);
+    return upperFilter.empty() || ContainsUpper(ItemLabel(entry), upperFilter)
+           || ContainsUpper(entry.GetName(), upperFilter);
 }
 
 void ObjDataClassPage::UpdateStatus()
@@ -232,8 +255,7 @@ void ObjDataClassPage::ShowDetails(int index)
     m_usedByList->SetItems(entry->GetUsedByDescriptions());
     TickUsersCarried(m_usedByList, *entry, *m_objDataList);
     m_objectList->HighlightItem(index);
-    // The caption's length may have changed. Only its column is laid out
-    // again: laying out the object list would place every one of its items.
+    // The caption's length may have changed: its column is laid out again.
     m_detailSizer->Layout();
 }
 
@@ -256,6 +278,15 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
     if (event.GetEventObject() != m_objectList)
         return;  // the detail lists only report the pointer
     const int index = event.GetItemIndex();
+    if (event.IsRefused()) {
+        if (index < 0)
+            return;
+        if (event.GetRefusal() == CheckListBoxEvent::LockedItem)
+            wxLogError("%s", UntickObject(*m_objDataList, *ItemEntry(index)));  // refused: says why, changes nothing
+        else
+            Tick(index);  // a class of one slot: the tick may take the place of the one there
+        return;
+    }
     if (!event.IsCheckChange()) {
         ShowDetails(index);
         return;
@@ -264,39 +295,64 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
         m_window->SetChanged();
         return;
     }
-    const ObjDataFile& entry = *ItemEntry(index);
     if (!m_objectList->IsChecked(index)) {
-        // What the object required stays; a locked object stays too.
-        const wxString refusal = UntickObject(*m_objDataList, entry);
+        // What the object required stays; a locked object stays too (the
+        // list refuses a click on it before it comes here).
+        const wxString refusal = UntickObject(*m_objDataList, *ItemEntry(index));
         if (!refusal.empty()) {
             m_objectList->Check(index, true);
             wxLogError("%s", refusal);
         } else {
             m_window->SetChanged();
         }
-        SetListCap();
-        UpdateStatus();
+        AfterChange();
         return;
     }
-    // As the game's own selection does, the tick brings the objects it
-    // requires and the saved game lacks, or nothing at all.
+    Tick(index);
+}
+
+// As the game's own selection does, the tick brings the objects it requires
+// and the saved game lacks, or nothing at all.
+void ObjDataClassPage::Tick(int index)
+{
+    const ObjDataFile& entry = *ItemEntry(index);
     TickResult tick;
     const wxString refusal = TickObject(*m_objDataList, entry, &tick);
     if (!refusal.empty()) {
         m_objectList->Check(index, false);
         wxLogError("%s", refusal);
-        UpdateStatus();
+        AfterChange();
         return;
     }
+    m_objectList->Check(index, true);
     m_window->SetChanged();
     if (tick.replaced)
         UntickReplaced(*tick.replaced);
-    if (tick.added.size() > 1) {
+    if (tick.added.size() > 1)
         TickAdded(tick.added, entry);
+    AfterChange();
+    if (tick.added.size() > 1 || tick.replaced)
         ShowDetails(index);  // its "Uses" ticks now show what came along
-    }
+}
+
+// A change may lock or free any carried object of the class: only those
+// are asked.
+void ObjDataClassPage::AfterChange()
+{
+    UpdateLocks();
     SetListCap();
     UpdateStatus();
+    const int shown = m_objectList->GetHighlightedItem();
+    if (shown >= 0 && shown < m_objectList->GetCount())
+        m_lockText->SetLabelText(LockText(*ItemEntry(shown)));
+}
+
+void ObjDataClassPage::UpdateLocks()
+{
+    for (int i = 0; i < m_objectList->GetCount(); ++i) {
+        const bool checked = m_objectList->IsChecked(i);
+        m_objectList->SetLocked(i, checked && !m_objDataList->GetLock(*ItemEntry(i)).empty());
+    }
 }
 
 void ObjDataClassPage::UntickReplaced(const ObjDataFile& replaced)

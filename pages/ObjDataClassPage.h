@@ -21,7 +21,7 @@ class wxSizeEvent;
 // What follows the name of an object the game directory lacks; the filter finds them by it.
 constexpr const char* LackedMark = "not in the game directory";
 
-// Identifier of the object list, the same as its items' check boxes.
+// Identifier of the object list.
 constexpr int ObjectListId = 6000;
 
 // The right side of the "ObjData" page: the catalogue objects of one class,
@@ -57,6 +57,10 @@ private:
     void OnSize(wxSizeEvent& event);
     void TickAdded(const std::vector<const ObjDataFile*>& added, const ObjDataFile& ticked);
     void UntickReplaced(const ObjDataFile& replaced);
+    void Tick(int index);
+    void AfterChange();
+    // Locks the ticks of the listed objects that may not be taken away.
+    void UpdateLocks();
     wxString ItemLabel(const ObjDataFile& entry) const;
     wxString LockText(const ObjDataFile& entry) const;
     // The list's cap: the class's capacity less the slots of selected objects it does not show.

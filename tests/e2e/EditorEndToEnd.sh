@@ -219,6 +219,16 @@ cp "$save" "$scratch/original.SV5"
 click "$save" tab '^ObjData$'
 click "$save" line '^Vehicles$'
 click "$save" box '^Kestrin Coach'
+echo "The engine whose train runs on the map cannot be taken away: the click is refused and says why."
+click "$save" box '^Kestrin Class 1 Steam Engine'
+refusal=
+for _ in $(seq 300); do
+    refusal=$(xdotool search --onlyvisible --name 'Error$' 2>/dev/null | head -n 1)
+    [ -n "$refusal" ] && break
+    sleep 0.2
+done
+[ -n "$refusal" ] || fail "unticking the engine in use gave no refusal"
+xdotool windowfocus --sync "$refusal" key Return
 xdotool windowfocus --sync "$savegame" key ctrl+s
 dismiss_warning "Ctrl+S"
 for _ in $(seq 300); do [ -f "$save.BAK" ] && break; sleep 0.1; done
@@ -226,6 +236,7 @@ for _ in $(seq 300); do [ -f "$save.BAK" ] && break; sleep 0.1; done
 cmp -s "$save.BAK" "$scratch/original.SV5" || fail "$save.BAK is not the file as it was"
 "$tool" objects "$save" --game "$scratch/game" >"$scratch/saved.txt" || fail "kestrin-tool objects refused $save"
 grep -Eq '^ *[0-9]+ +23 Vehicles +KSCOACH$' "$scratch/saved.txt" || fail "the saved file lacks the ticked coach"
+grep -Eq '^ *[0-9]+ +23 Vehicles +KSSTEAM1$' "$scratch/saved.txt" || fail "the engine in use left the saved file"
 
 echo "File/Exit closes the window and ends the program."
 xdotool windowfocus --sync "$main" key --delay 150 alt+f x

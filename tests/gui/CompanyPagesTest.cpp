@@ -193,7 +193,7 @@ protected:
         window->Raise();
         ASSERT_TRUE(WaitFor([&] {
             return vehicles->GetUncheckAllButton()->IsShownOnScreen()
-                   && (list->GetCount() == 0 || list->GetCheckBox(0)->IsShownOnScreen())
+                   && list->IsShownOnScreen() && AllocatedAsSized(list)
                    && AllocatedAsSized(window) && AllocatedAsSized(vehicles);
         }));
         wxYield();
@@ -211,9 +211,9 @@ protected:
     {
         in = in ? in : list;
         const int before = log.Enters(in, index);
-        const wxRect box = in->GetCheckBox(index)->GetScreenRect();
+        const wxRect row = in->GetItemRect(index);
         sim.MouseMove(1270, 1010);
-        sim.MouseMove(box.x + 8, box.y + box.height / 2);  // on the box's indicator
+        sim.MouseMove(in->ClientToScreen(wxPoint(row.x + 8, row.y + row.height / 2)));  // on the box's indicator
         ASSERT_TRUE(WaitFor([&] { return log.Enters(in, index) > before; })) << "no enter for item " << index;
     }
     // A real click on item index; waits until its check change is handled.
@@ -238,7 +238,7 @@ protected:
         while (index < objects->GetCount() && objects->GetString(index) != description)
             ++index;
         ASSERT_LT(index, objects->GetCount()) << description << " is not listed";
-        ASSERT_TRUE(WaitFor([&] { return objects->GetCheckBox(index)->IsShownOnScreen(); }));
+        ASSERT_TRUE(WaitFor([&] { return objects->IsShownOnScreen() && AllocatedAsSized(objects); }));
         Click(index, objects);
     }
     // A real click on a button, once the pointer is seen over it; waits
@@ -262,7 +262,8 @@ protected:
     // fill that themes draw under it, covers it.
     bool ShowsCheckMark(int index) const
     {
-        const wxRect rect = list->GetCheckBox(index)->GetScreenRect();
+        const wxRect row = list->GetItemRect(index);
+        const wxRect rect(list->ClientToScreen(row.GetTopLeft()), row.GetSize());
         const int middle = rect.height / 2;
         const wxImage image = GrabScreen(wxRect(rect.x + middle - 4, rect.y + middle - 4, 8, 8));
         const wxColour background = list->GetBackgroundColour();
@@ -290,20 +291,11 @@ protected:
             checks.push_back(list->IsChecked(i));
         return checks;
     }
-    std::vector<wxCheckBox*> Boxes() const
-    {
-        std::vector<wxCheckBox*> boxes;
-        for (int i = 0; i < list->GetCount(); ++i)
-            boxes.push_back(list->GetCheckBox(i));
-        return boxes;
-    }
     std::vector<int> Highlighted() const
     {
         std::vector<int> highlighted;
-        const wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-        for (int i = 0; i < list->GetCount(); ++i)
-            if (list->GetCheckBox(i)->GetBackgroundColour() == colour)
-                highlighted.push_back(i);
+        if (list->GetHighlightedItem() >= 0)
+            highlighted.push_back(list->GetHighlightedItem());
         return highlighted;
     }
     std::vector<wxArrayString> AllVehicles()
@@ -366,7 +358,6 @@ TEST_F(CompanyPagesTest, ListsTheFifteenCompaniesInRecordOrderAndShowsTheFirst)
                                     catalogue.FindObject("LOCOB"), catalogue.FindObject("TWIN")};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(list->GetString(i), Labels[i]) << "item " << i;
-        EXPECT_EQ(list->GetCheckBox(i)->GetLabelText(), Labels[i]) << "item " << i;  // '&' is no mnemonic
         EXPECT_EQ(list->GetClientData(i), entries[i]) << "item " << i;
         EXPECT_TRUE(list->IsCheckable(i));
     }
@@ -380,7 +371,8 @@ TEST_F(CompanyPagesTest, AnotherCompanyReChecksTheSameItems)
 {
     Open();
     ShowVehicles();
-    const std::vector<wxCheckBox*> boxes = Boxes();
+    // The keyboard cursor stays where it is as long as the items do.
+    list->SetCurrentItem(3);
     wxTextCtrl* name = companies->GetCompanyPage()->GetGeneralPage()->GetNameText();
 
     struct Step { int line; const char* name; Checked checks; };
@@ -396,7 +388,7 @@ TEST_F(CompanyPagesTest, AnotherCompanyReChecksTheSameItems)
         EXPECT_EQ(vehicles->GetCompany(), &Company(size_t(step.line)));
         EXPECT_EQ(Checks(), step.checks);
         EXPECT_EQ(list->GetCheckedCount(), int(std::count(step.checks.begin(), step.checks.end(), true)));
-        EXPECT_EQ(Boxes(), boxes);  // re-checked, not refilled
+        EXPECT_EQ(list->GetCurrentItem(), 3);  // re-checked, not refilled
         EXPECT_EQ(name->GetValue(), step.name);
     }
     EXPECT_FALSE(window->IsChanged());

@@ -1,13 +1,22 @@
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <dlfcn.h>
+
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
+#include <wx/renderer.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -27,6 +36,7 @@ public:
         int countThen;  // the list's checked count when the notification came
         wxObject* object;
         int id;
+        CheckListBoxEvent::Refusal refusal;
     };
     explicit Receiver(wxWindow* parent) : wxPanel(parent) {}
 
@@ -37,7 +47,7 @@ public:
     {
         int n = 0;
         for (const Seen& s : seen)
-            n += !s.checkChange && s.index == index;
+            n += !s.checkChange && !s.refusal && s.index == index;
         return n;
     }
     std::vector<Seen> Changes() const
@@ -48,12 +58,22 @@ public:
                 changes.push_back(s);
         return changes;
     }
+    std::vector<Seen> Refusals() const
+    {
+        std::vector<Seen> refusals;
+        for (const Seen& s : seen)
+            if (s.refusal != CheckListBoxEvent::NotRefused)
+                refusals.push_back(s);
+        return refusals;
+    }
 
 private:
     void OnCheckListBox(CheckListBoxEvent& event)
     {
+        EXPECT_EQ(event.IsRefused(), event.GetRefusal() != CheckListBoxEvent::NotRefused);
+        EXPECT_FALSE(event.IsRefused() && event.IsCheckChange());
         seen.push_back({event.GetItemIndex(), event.IsCheckChange(), list->GetCheckedCount(),
-                        event.GetEventObject(), event.GetId()});
+                        event.GetEventObject(), event.GetId(), event.GetRefusal()});
     }
     wxDECLARE_EVENT_TABLE();
 };
@@ -106,8 +126,8 @@ protected:
 
     wxPoint ItemPoint(int index) const
     {
-        const wxRect rect = list->GetCheckBox(index)->GetScreenRect();
-        return wxPoint(rect.x + 8, rect.y + rect.height / 2);  // on the box's indicator
+        const wxRect rect = list->GetItemRect(index);
+        return list->ClientToScreen(wxPoint(rect.x + 8, rect.y + rect.height / 2));  // on the box's indicator
     }
     // Moves the pointer onto item index and waits for its enter notification.
     void Enter(int index)
@@ -131,12 +151,45 @@ protected:
         sim.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
         ASSERT_TRUE(WaitFor([&] { return fenceEnters > before; })) << "the pointer never reached the fence";
     }
-    // Gives a list item the keyboard focus and waits until it has it.
+    // Gives the list the keyboard focus, its cursor on item index, and
+    // waits until it has it.
     void Focus(int index)
     {
-        wxCheckBox* box = list->GetCheckBox(index);
-        box->SetFocus();
-        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == box; }));
+        list->SetCurrentItem(index);
+        list->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list; }));
+    }
+    // Whether row index shows the background colour back beside its label,
+    // and somewhere in the label the text colour fore.
+    bool ShowsColours(int index, const wxColour& back, const wxColour& fore) const
+    {
+        const wxRect rect = list->GetItemRect(index);
+        const wxImage row = GrabScreen(wxRect(list->ClientToScreen(rect.GetTopLeft()), rect.GetSize()));
+        if (!row.IsOk() || !Near(row, row.GetWidth() - 4, rect.height / 2, back, 8))
+            return false;
+        for (int y = 0; y < row.GetHeight(); ++y)
+            for (int x = rect.height; x < rect.height + 60; ++x)
+                if (Near(row, x, y, fore, 90))
+                    return true;
+        return false;
+    }
+    static bool Near(const wxImage& image, int x, int y, const wxColour& colour, int tolerance)
+    {
+        return std::abs(image.GetRed(x, y) - colour.Red()) + std::abs(image.GetGreen(x, y) - colour.Green())
+                   + std::abs(image.GetBlue(x, y) - colour.Blue())
+               <= tolerance;
+    }
+    static int Luminance(const wxColour& colour) { return (colour.Red() + colour.Green() + colour.Blue()) / 3; }
+    // The darkest pixel of row index's label, as a grey level.
+    int DarkestInLabel(int index) const
+    {
+        const wxRect rect = list->GetItemRect(index);
+        const wxImage row = GrabScreen(wxRect(list->ClientToScreen(rect.GetTopLeft()), rect.GetSize()));
+        int darkest = 255;
+        for (int y = 0; y < row.GetHeight(); ++y)
+            for (int x = rect.height; x < rect.height + 60; ++x)
+                darkest = std::min(darkest, (row.GetRed(x, y) + row.GetGreen(x, y) + row.GetBlue(x, y)) / 3);
+        return darkest;
     }
     std::vector<bool> States() const
     {
@@ -223,28 +276,32 @@ INSTANTIATE_TEST_SUITE_P(CheckList, CapClicks, testing::Values(
             {{0, true, 1, false}, {0, false, 0, false}, {0, true, 1, false}, {1, false, 1, true}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// ---- Which events the filter swallows and which it reports ---------------
+// ---- Which events the list refuses and which it reports -----------------
 
 enum class Situation { BelowCap, AtCapUnchecked, AtCapChecked, NotCheckable };
 struct EventKind {
     const char* name;
     wxEventType type;
     bool isKey;
+    bool completesToggle;  // sent after the kinds before it, where the item may change
 };
 
-// The events a user's pointer and keyboard send to a box, sent to the very box.
+// The events a user's pointer and keyboard send to an item: pointer events
+// at the item's row, key events (Space) with the keyboard cursor on it.
 const EventKind Kinds[] = {
-    {"LeftDown", wxEVT_LEFT_DOWN, false},     {"LeftUp", wxEVT_LEFT_UP, false},
-    {"LeftDouble", wxEVT_LEFT_DCLICK, false}, {"RightDown", wxEVT_RIGHT_DOWN, false},
-    {"MiddleUp", wxEVT_MIDDLE_UP, false},     {"Wheel", wxEVT_MOUSEWHEEL, false},
-    {"KeyDown", wxEVT_KEY_DOWN, true},        {"Char", wxEVT_CHAR, true},
-    {"KeyUp", wxEVT_KEY_UP, true},            {"Motion", wxEVT_MOTION, false},
-    {"Enter", wxEVT_ENTER_WINDOW, false},     {"Leave", wxEVT_LEAVE_WINDOW, false},
+    {"LeftDown", wxEVT_LEFT_DOWN, false, false},     {"LeftUp", wxEVT_LEFT_UP, false, true},
+    {"LeftDouble", wxEVT_LEFT_DCLICK, false, false}, {"RightDown", wxEVT_RIGHT_DOWN, false, false},
+    {"MiddleUp", wxEVT_MIDDLE_UP, false, false},     {"Wheel", wxEVT_MOUSEWHEEL, false, false},
+    {"KeyDown", wxEVT_KEY_DOWN, true, true},         {"Char", wxEVT_CHAR, true, false},
+    {"KeyUp", wxEVT_KEY_UP, true, false},            {"Motion", wxEVT_MOTION, false, false},
+    {"Enter", wxEVT_ENTER_WINDOW, false, false},     {"Leave", wxEVT_LEAVE_WINDOW, false, false},
 };
 
+// Moving over items and turning the wheel: never refused, never said.
 bool IsPassing(wxEventType type)
 {
-    return type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW;
+    return type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW
+           || type == wxEVT_MOUSEWHEEL;
 }
 
 TEST_F(CheckListTest, SwallowsInputOnlyAtTheCapOrWhenNotCheckableAndNeverLogsPointerPassing)
@@ -270,28 +327,48 @@ TEST_F(CheckListTest, SwallowsInputOnlyAtTheCapOrWhenNotCheckableAndNeverLogsPoi
         list->SetCheckable(row.situation != Situation::NotCheckable);
         for (size_t i = 0; i < row.initial.size(); ++i)
             list->Append("Item", nullptr, row.initial[i]);
-        wxCheckBox* box = list->GetCheckBox(row.item);
+        list->SetCurrentItem(row.item);
+        const wxRect rect = list->GetItemRect(row.item);
+        const wxPoint at(rect.x + 8, rect.y + rect.height / 2);
+        const bool initial = row.initial[size_t(row.item)];
         for (const EventKind& kind : Kinds) {
             SCOPED_TRACE(testing::Message() << "situation " << int(row.situation) << ", " << kind.name);
+            // The pointer off the list, so that each pointer event meets the item afresh.
+            wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+            leave.SetEventObject(list);
+            list->GetEventHandler()->ProcessEvent(leave);
             receiver->seen.clear();
             LogCapture log;
             bool handled;
             if (kind.isKey) {
                 wxKeyEvent event(kind.type);
                 event.m_keyCode = WXK_SPACE;
-                event.SetEventObject(box);
-                handled = box->GetEventHandler()->ProcessEvent(event);
+                event.SetEventObject(list);
+                handled = list->GetEventHandler()->ProcessEvent(event);
             } else {
                 wxMouseEvent event(kind.type);
-                event.SetEventObject(box);
-                handled = box->GetEventHandler()->ProcessEvent(event);
+                event.SetPosition(at);
+                event.SetEventObject(list);
+                handled = list->GetEventHandler()->ProcessEvent(event);
             }
-            EXPECT_EQ(handled, row.swallowed);
+            // Moving and the wheel pass on (the wheel still scrolls); refused input ends here.
+            if (IsPassing(kind.type)) {
+                EXPECT_FALSE(handled);
+            } else if (row.swallowed) {
+                EXPECT_TRUE(handled);
+            }
             const bool logs = row.logsButtonsAndKeys && !IsPassing(kind.type);
             EXPECT_EQ(log.Errors(), std::vector<wxString>(logs ? 1 : 0, TooMany));
-            EXPECT_FALSE(list->IsChecked(row.item) != row.initial[size_t(row.item)]);
-            // Entering reports the item in every situation, before the cap is looked at.
-            EXPECT_EQ(receiver->Enters(row.item), kind.type == wxEVT_ENTER_WINDOW ? 1 : 0);
+            const bool toggles = !row.swallowed && kind.completesToggle;
+            EXPECT_EQ(list->IsChecked(row.item), initial != toggles);
+            EXPECT_EQ(receiver->Changes().size(), toggles ? 1u : 0u);
+            list->Check(row.item, initial);
+            // The pointer over the item reports it in every situation, before the cap is looked at.
+            const bool reported = !kind.isKey && kind.type != wxEVT_LEAVE_WINDOW;
+            EXPECT_EQ(receiver->Enters(row.item), reported ? 1 : 0);
+            if (reported && !receiver->seen.empty()) {
+                EXPECT_FALSE(receiver->seen.front().checkChange);
+            }
         }
     }
 }
@@ -530,7 +607,7 @@ TEST_F(CheckListTest, AnEmptyListHasNoScrollBars)
 TEST_F(CheckListTest, OneScrollStepIsOneItemAndAppendShowsTheTop)
 {
     Build(5, std::vector<bool>(30, false));
-    const int step = list->GetCheckBox(0)->GetSize().GetHeight();
+    const int step = list->GetItemRect(0).GetHeight();
     ASSERT_GT(step, 0);
     int x = -1, y = -1;
     list->GetScrollPixelsPerUnit(&x, &y);
@@ -541,14 +618,14 @@ TEST_F(CheckListTest, OneScrollStepIsOneItemAndAppendShowsTheTop)
 
     list->Scroll(0, 4);
     EXPECT_EQ(list->GetViewStart(), wxPoint(0, 4));
-    EXPECT_EQ(list->GetCheckBox(4)->GetPosition().y, 0);  // item 4 is now at the top
+    EXPECT_EQ(list->GetItemRect(4).y, 0);  // item 4 is now at the top
 
     list->Append("Item 30", nullptr, false);
     EXPECT_EQ(list->GetViewStart(), wxPoint(0, 0));
-    EXPECT_EQ(list->GetCheckBox(0)->GetPosition().y, 0);
+    EXPECT_EQ(list->GetItemRect(0).y, 0);
     EXPECT_EQ(list->GetVirtualSize().GetHeight(), 31 * step);
     for (int i = 1; i < 31; ++i)
-        EXPECT_EQ(list->GetCheckBox(i)->GetPosition().y, i * step) << "item " << i;
+        EXPECT_EQ(list->GetItemRect(i).y, i * step) << "item " << i;
 }
 
 TEST_F(CheckListTest, ABatchOfAppendsEndsAsPlainAppendsWould)
@@ -558,7 +635,7 @@ TEST_F(CheckListTest, ABatchOfAppendsEndsAsPlainAppendsWould)
     for (int i = 0; i < 25; ++i)
         list->Append(wxString::Format("Item %d", i), &clientData[i], i % 4 == 0);
     for (int i = 0; i < 25; ++i)
-        plain.push_back(list->GetCheckBox(i)->GetRect());
+        plain.push_back(list->GetItemRect(i));
     const int plainCount = list->GetCheckedCount();
     list->Scroll(0, 3);
 
@@ -576,7 +653,7 @@ TEST_F(CheckListTest, ABatchOfAppendsEndsAsPlainAppendsWould)
     list->GetScrollPixelsPerUnit(&x, &y);
     EXPECT_EQ(y, plain[0].height);
     for (int i = 0; i < 25; ++i) {
-        EXPECT_EQ(list->GetCheckBox(i)->GetRect(), plain[size_t(i)]) << "item " << i;
+        EXPECT_EQ(list->GetItemRect(i), plain[size_t(i)]) << "item " << i;
         EXPECT_EQ(list->GetClientData(i), &clientData[i]);
     }
     // Items from a batch are items like any other: the cap holds for them.
@@ -594,31 +671,381 @@ TEST_F(CheckListTest, HighlightItemShowsExactlyOneItemInSelectionColours)
 {
     Build(5, std::vector<bool>(5, false));
     const wxColour plainBack = list->GetBackgroundColour();
+    const wxColour plainFore = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     const wxColour highBack = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     const wxColour highFore = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
     EXPECT_EQ(plainBack, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    ASSERT_NE(highBack, plainBack);
 
     const int sequence[] = {2, 4, 4, -1, 0, 5};
-    std::vector<bool> wasHighlighted(5, false);
     for (int target : sequence) {
         SCOPED_TRACE(target);
         list->HighlightItem(target);
+        EXPECT_EQ(list->GetHighlightedItem(), target < 5 ? target : -1);
         for (int i = 0; i < 5; ++i) {
-            wxCheckBox* box = list->GetCheckBox(i);
-            if (i == target) {
-                EXPECT_EQ(box->GetBackgroundColour(), highBack) << "item " << i;
-                EXPECT_EQ(box->GetForegroundColour(), highFore) << "item " << i;
-            } else {
-                EXPECT_EQ(box->GetBackgroundColour(), plainBack) << "item " << i;
-                EXPECT_NE(box->GetForegroundColour(), highFore) << "item " << i;
-                if (wasHighlighted[size_t(i)]) {
-                    EXPECT_EQ(box->GetForegroundColour(), list->GetForegroundColour()) << "item " << i;
-                }
-            }
+            const bool high = i == target;
+            EXPECT_TRUE(WaitFor([&] { return ShowsColours(i, high ? highBack : plainBack, high ? highFore : plainFore); }))
+                << "item " << i;
         }
-        if (target >= 0 && target < 5)
-            wasHighlighted[size_t(target)] = true;
     }
+}
+
+// ---- The keyboard --------------------------------------------------------
+
+TEST_F(CheckListTest, TheKeyboardCursorMovesWithTheKeysAndIsReportedLikeThePointer)
+{
+    auto* before = new wxTextCtrl(receiver, wxID_ANY);
+    Build(5, std::vector<bool>(40, false));
+    const int rows = list->GetClientSize().GetHeight() / list->GetItemRect(0).GetHeight();
+    ASSERT_LT(rows, 30);
+    receiver->GetSizer()->Prepend(before, 0, wxALIGN_TOP);
+    receiver->Layout();
+    before->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == before; }));
+    list->SetCurrentItem(-1);
+    list->HighlightItem(3);
+    receiver->seen.clear();
+    // Arriving, the cursor takes the highlighted item; it is reported once it moves.
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list; }));
+    EXPECT_EQ(list->GetCurrentItem(), 3);
+
+    const struct { int key; int cursor; } steps[] = {
+        {WXK_DOWN, 4},           {WXK_DOWN, 5},   {WXK_UP, 4},        {WXK_END, 39},
+        {WXK_PAGEUP, 39 - (rows - 1)}, {WXK_HOME, 0}, {WXK_PAGEDOWN, rows - 1}, {WXK_HOME, 0},
+    };
+    std::vector<int> expected;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << step.key);
+        sim.Char(step.key);
+        ASSERT_TRUE(WaitFor([&] { return list->GetCurrentItem() == step.cursor; }));
+        expected.push_back(step.cursor);
+        // Scrolled into view, whole.
+        const wxRect rect = list->GetItemRect(step.cursor);
+        EXPECT_GE(rect.GetTop(), 0);
+        EXPECT_LE(rect.GetBottom(), list->GetClientSize().GetHeight() - 1);
+    }
+    sim.Char(WXK_UP);  // at the top already: nothing moves, nothing is reported
+    Fence();
+    EXPECT_EQ(list->GetCurrentItem(), 0);
+    std::vector<int> reported;
+    for (const Receiver::Seen& s : receiver->seen) {
+        EXPECT_FALSE(s.checkChange);
+        reported.push_back(s.index);
+    }
+    EXPECT_EQ(reported, expected);
+    EXPECT_EQ(States(), std::vector<bool>(40, false));
+}
+
+TEST_F(CheckListTest, TypedLettersFindTheNextLabelStartingWithThem)
+{
+    Build(5, {});
+    list->SetItems(NameList({"Alpha", "Beta", "Bravo", "Charlie", "bronze", "Delta"}));
+    Focus(0);
+    struct Step { const char* typed; int cursor; };
+    const Step steps[] = {
+        {"b", 1},     // the next label starting with b, in any case
+        {"ro", 4},    // "bro": from the cursor on
+        {"x", 4},     // "brox" starts nothing: the cursor stays
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        sim.Text(step.typed);
+        Fence();
+        EXPECT_EQ(list->GetCurrentItem(), step.cursor);
+    }
+    EXPECT_EQ(receiver->Enters(4), 1);
+
+    // One letter again and again steps through the labels that start with it.
+    list->SetItems(NameList({"Alpha", "Beta", "Bravo", "Charlie", "bronze", "Delta"}));
+    Focus(0);
+    for (int expected : {1, 2, 4, 1}) {
+        sim.Char('b');
+        ASSERT_TRUE(WaitFor([&] { return list->GetCurrentItem() == expected; }));
+    }
+}
+
+TEST_F(CheckListTest, TabLeavesTheListAtTheCapAndSpaceAloneRefuses)
+{
+    auto* before = new wxTextCtrl(receiver, wxID_ANY);
+    Build(0, {false, false, true});
+    auto* after = new wxButton(receiver, wxID_ANY, "After");
+    receiver->GetSizer()->Prepend(before, 0, wxALIGN_TOP);
+    receiver->GetSizer()->Add(after, 0, wxALIGN_TOP);
+    receiver->Layout();
+    LogCapture log;
+    Focus(0);
+
+    sim.Char(WXK_DOWN);  // arrows move the cursor at the cap too
+    ASSERT_TRUE(WaitFor([&] { return list->GetCurrentItem() == 1; }));
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == after; })) << "Tab stayed in the list";
+    Focus(1);
+    sim.Char(WXK_TAB, wxMOD_SHIFT);
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == before; })) << "Shift+Tab stayed in the list";
+    Fence();
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(States(), (std::vector<bool>{false, false, true}));
+
+    // Only the toggle key meets the cap.
+    Focus(1);
+    sim.Char(WXK_SPACE);
+    ASSERT_TRUE(WaitFor([&] { return log.Errors().size() >= 2; }));
+    Fence();
+    EXPECT_EQ(States(), (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(receiver->Changes().empty());
+}
+
+// What GTK's accessibility toolkit tells screen readers about a window: its
+// name and description.
+std::pair<wxString, wxString> AccessibleText(wxWindow* window)
+{
+    using Accessible = void* (*)(void*);
+    using GetText = const char* (*)(void*);
+    const auto accessible = reinterpret_cast<Accessible>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
+    const auto name = reinterpret_cast<GetText>(dlsym(RTLD_DEFAULT, "atk_object_get_name"));
+    const auto description = reinterpret_cast<GetText>(dlsym(RTLD_DEFAULT, "atk_object_get_description"));
+    if (!accessible || !name || !description)
+        return {"no GTK", ""};
+    void* object = accessible(window->m_wxwindow);
+    const auto text = [](const char* utf8) { return utf8 ? wxString::FromUTF8(utf8) : wxString(); };
+    return {text(name(object)), text(description(object))};
+}
+
+TEST_F(CheckListTest, ScreenReadersHearTheCursorsItemAndItsState)
+{
+    using Text = std::pair<wxString, wxString>;
+    Build(5, {true, false});
+    list->SetLocked(0, true);
+    Focus(0);
+    EXPECT_EQ(AccessibleText(list), (Text{"Item 0", "checked, locked"}));
+    sim.Char(WXK_DOWN);
+    ASSERT_TRUE(WaitFor([&] { return list->GetCurrentItem() == 1; }));
+    EXPECT_EQ(AccessibleText(list), (Text{"Item 1", "not checked"}));
+    sim.Char(WXK_SPACE);
+    ASSERT_TRUE(WaitFor([&] { return list->IsChecked(1); }));
+    EXPECT_EQ(AccessibleText(list), (Text{"Item 1", "checked"}));
+    list->Clear();
+    EXPECT_EQ(AccessibleText(list), (Text{"", ""}));
+}
+
+// ---- Long lists ----------------------------------------------------------
+
+TEST_F(CheckListTest, ScrollingUnderAStillPointerReportsTheItemNowUnderIt)
+{
+    Build(5, std::vector<bool>(40, false));
+    Enter(2);
+    for (int i = 0; i < 3; ++i) {  // as the scroll bar sends them
+        wxScrollWinEvent scroll(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+        scroll.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(scroll);
+    }
+    ASSERT_TRUE(WaitFor([&] { return receiver->Enters(5) == 1; })) << "view starts at " << list->GetViewStart().y;
+    EXPECT_EQ(list->GetViewStart().y, 3);
+    EXPECT_EQ(receiver->Enters(3), 0);  // passed over while scrolling, never under the pointer when it settled
+    sim.MouseClick();  // where the pointer stands
+    Fence();
+    EXPECT_EQ(States(), [] { std::vector<bool> states(40, false); states[5] = true; return states; }());
+}
+
+
+
+TEST_F(CheckListTest, ALongListAnswersAClickOnItsLastItemAfterScrolling)
+{
+    constexpr int Count = 16000;
+    Build(Count, {});
+    {
+        CheckListBatch batch(list);
+        for (int i = 0; i < Count; ++i)
+            list->Append(wxString::Format("Item %d", i), nullptr, false);
+    }
+    EXPECT_EQ(list->GetScrollRange(wxVERTICAL), Count);
+    list->Scroll(0, Count);  // as far as it goes
+    ASSERT_TRUE(WaitFor([&] {
+        const wxRect last = list->GetItemRect(Count - 1);
+        return last.GetBottom() < list->GetClientSize().GetHeight() && last.GetTop() >= 0;
+    }));
+    receiver->seen.clear();
+    Click(Count - 1);
+    EXPECT_TRUE(list->IsChecked(Count - 1));
+    EXPECT_EQ(list->GetCheckedCount(), 1);
+    ASSERT_EQ(receiver->Changes().size(), 1u);
+    EXPECT_EQ(receiver->Changes()[0].index, Count - 1);
+}
+
+// ---- Locked and muted items, and asking at the cap -----------------------
+
+TEST_F(CheckListTest, ALockedItemRefusesClicksAndSpaceWithANotificationButNotTheProgram)
+{
+    Build(5, {true, false, false});
+    list->SetLocked(0, true);
+    list->SetLocked(1, true);
+    EXPECT_TRUE(list->IsLocked(0));
+    EXPECT_FALSE(list->IsLocked(2));
+    LogCapture log;
+    receiver->seen.clear();
+    Click(0);
+    Click(1);
+    Focus(0);
+    sim.Char(WXK_SPACE);
+    ASSERT_TRUE(WaitFor([&] { return receiver->Refusals().size() == 3; }));
+    Fence();
+
+    EXPECT_EQ(States(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(list->GetCheckedCount(), 1);
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(receiver->Changes().empty());
+    const std::vector<Receiver::Seen> refusals = receiver->Refusals();
+    const int indices[] = {0, 1, 0};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(refusals[i].index, indices[i]);
+        EXPECT_EQ(refusals[i].refusal, CheckListBoxEvent::LockedItem);
+        EXPECT_FALSE(refusals[i].checkChange);
+    }
+    // The pointer's reports are no refusals: each item entered once.
+    EXPECT_EQ(receiver->Enters(0), 1);
+    EXPECT_EQ(receiver->Enters(1), 1);
+
+    // The program still checks a locked item; unlocked, the user may again.
+    list->Check(1, true);
+    EXPECT_EQ(list->GetCheckedCount(), 2);
+    list->SetLocked(1, false);
+    Click(1);
+    EXPECT_FALSE(list->IsChecked(1));
+    EXPECT_EQ(receiver->Changes().size(), 1u);
+}
+
+TEST_F(CheckListTest, SetItemsAndClearForgetLockedAndMutedItems)
+{
+    Build(5, {false, false});
+    list->SetLocked(0, true);
+    list->SetMuted(1, true);
+    EXPECT_TRUE(list->IsMuted(1));
+    list->SetItems(NameList({"One", "Two"}));
+    EXPECT_FALSE(list->IsLocked(0));
+    EXPECT_FALSE(list->IsMuted(1));
+    list->SetLocked(1, true);
+    list->SetMuted(0, true);
+    list->Clear();
+    list->Append("Three", nullptr, false);
+    list->Append("Four", nullptr, false);
+    EXPECT_FALSE(list->IsLocked(1));
+    EXPECT_FALSE(list->IsMuted(0));
+}
+
+TEST_F(CheckListTest, AMutedItemIsAnOrdinaryItem)
+{
+    Build(1, {false, false});
+    list->SetMuted(0, true);
+    LogCapture log;
+    Click(0);
+    EXPECT_TRUE(list->IsChecked(0));
+    Click(1);  // the cap holds as ever
+    EXPECT_FALSE(list->IsChecked(1));
+    EXPECT_EQ(log.Errors().size(), 2u);
+    Click(0);
+    EXPECT_FALSE(list->IsChecked(0));
+    EXPECT_EQ(receiver->Changes().size(), 2u);
+}
+
+TEST_F(CheckListTest, AskingAtTheCapSendsARefusalInsteadOfTheMessage)
+{
+    Build(1, {true, false});
+    list->SetAskAtCap(true);
+    LogCapture log;
+    receiver->seen.clear();
+    Click(1);
+    Focus(1);
+    sim.Char(WXK_SPACE);
+    ASSERT_TRUE(WaitFor([&] { return receiver->Refusals().size() == 2; }));
+    Fence();
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(States(), (std::vector<bool>{true, false}));
+    for (const Receiver::Seen& refusal : receiver->Refusals()) {
+        EXPECT_EQ(refusal.index, 1);
+        EXPECT_EQ(refusal.refusal, CheckListBoxEvent::AtCap);
+        EXPECT_EQ(refusal.countThen, 1);
+    }
+    EXPECT_TRUE(receiver->Changes().empty());
+
+    // The owner makes room and checks by program, as for a class of one slot.
+    list->Check(0, false);
+    list->Check(1, true);
+    EXPECT_EQ(list->GetCheckedCount(), 1);
+    // Below the cap the user checks as ever; unchecking is never refused.
+    Click(1);
+    EXPECT_FALSE(list->IsChecked(1));
+    Click(0);
+    EXPECT_TRUE(list->IsChecked(0));
+    EXPECT_EQ(receiver->Changes().size(), 2u);
+    EXPECT_EQ(receiver->Refusals().size(), 2u);
+}
+
+// ---- What the screen shows -----------------------------------------------
+
+// The platform's check box as the renderer draws it on the list's background,
+// in a square as high as a row.
+wxImage RenderedCheckBox(wxWindow* window, int side, int flags)
+{
+    wxBitmap bitmap(side, side, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(window->GetBackgroundColour()));
+        dc.Clear();
+        const wxSize box = wxRendererNative::Get().GetCheckBoxSize(window, flags);
+        wxRendererNative::Get().DrawCheckBox(window, dc, wxRect((side - box.x) / 2, (side - box.y) / 2, box.x, box.y),
+                                             flags);
+    }
+    return bitmap.ConvertToImage();
+}
+
+int Differences(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return -1;
+    int differ = 0;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            differ += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) + std::abs(a.GetGreen(x, y) - b.GetGreen(x, y))
+                          + std::abs(a.GetBlue(x, y) - b.GetBlue(x, y))
+                      > 24;
+    return differ;
+}
+
+TEST_F(CheckListTest, RowsShowThePlatformsCheckBoxAndMutedLabels)
+{
+    Build(5, {true, false, true, false});
+    list->SetLocked(2, true);
+    list->SetMuted(3, true);
+    list->SetCurrentItem(-1);  // no focus rectangle
+    const int side = list->GetItemRect(0).GetHeight();
+    struct Look { int item; int flags; const char* what; };
+    const Look looks[] = {
+        {0, wxCONTROL_CHECKED, "checked"},
+        {1, 0, "unchecked"},
+        {2, wxCONTROL_CHECKED | wxCONTROL_DISABLED, "locked"},
+        {3, 0, "muted"},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.what);
+        const wxImage expected = RenderedCheckBox(list, side, look.flags);
+        const wxPoint corner = list->ClientToScreen(list->GetItemRect(look.item).GetTopLeft());
+        int differ = -1;
+        EXPECT_TRUE(WaitFor([&] { return (differ = Differences(GrabScreen(wxRect(corner, wxSize(side, side))), expected)) == 0; }))
+            << differ << " pixels differ";
+    }
+    // The looks differ from one another, so the comparison tells them apart.
+    EXPECT_GT(Differences(RenderedCheckBox(list, side, wxCONTROL_CHECKED), RenderedCheckBox(list, side, 0)), 10);
+    EXPECT_GT(Differences(RenderedCheckBox(list, side, wxCONTROL_CHECKED),
+                          RenderedCheckBox(list, side, wxCONTROL_CHECKED | wxCONTROL_DISABLED)), 10);
+
+    // The muted label in the muted text colour: as dark as that and no darker,
+    // where an ordinary label reaches the ordinary text colour.
+    const wxColour plain = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    const wxColour muted = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    ASSERT_GT(std::abs(Luminance(plain) - Luminance(muted)), 40);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(DarkestInLabel(1) - Luminance(plain)) < 20; })) << DarkestInLabel(1);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(DarkestInLabel(3) - Luminance(muted)) < 20; })) << DarkestInLabel(3);
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ Bytes Header(int objectClass, const std::string& name)
 
 // The game directory, in catalogue order (not sorted): three vehicles, a
 // track, two cargos, five crossings and one object of class 0.
-ObjectCatalogue GameCatalogue()
+std::vector<ObjDataFile> GameEntries()
 {
-    return MakeCatalogue({
+    return {
         CatalogueEntry(0, "FACE", "The interface"),
         CatalogueEntry(VehicleClass, "LOCOZ", "Zeta loco", {"TRACK1", "CARGO1"}),
         CatalogueEntry(VehicleClass, "LOCOA", "Alpha loco", {"TRACK1"}),
@@ -57,7 +57,24 @@ ObjectCatalogue GameCatalogue()
         CatalogueEntry(Crossings, "X3", "Crossing three"),
         CatalogueEntry(Crossings, "X4", "Crossing four"),
         CatalogueEntry(Crossings, "X5", "Crossing five"),
-    });
+    };
+}
+
+ObjectCatalogue GameCatalogue()
+{
+    return MakeCatalogue(GameEntries());
+}
+
+// The game directory with thousands of railcars more, "Railcar 0000" (RC0000)
+// to "Railcar 2999", each using the track.
+constexpr int RailcarCount = 3000;
+ObjectCatalogue LongCatalogue()
+{
+    std::vector<ObjDataFile> entries = GameEntries();
+    for (int i = 0; i < RailcarCount; ++i)
+        entries.push_back(CatalogueEntry(VehicleClass, wxString::Format("RC%04d", i).ToStdString(),
+                                         wxString::Format("Railcar %04d", i).ToStdString(), {"TRACK1"}));
+    return MakeCatalogue(std::move(entries));
 }
 
 // The saved game carries LOCOZ and GHOST (which the directory lacks) among
@@ -78,7 +95,9 @@ wxString WriteSave(const TempDir& dir)
 
 class ObjDataPageTest : public AppTest {
 protected:
-    ObjDataPageTest() : catalogue(GameCatalogue()), frame(new MainFrame) {}
+    explicit ObjDataPageTest(ObjectCatalogue game = GameCatalogue()) : catalogue(std::move(game)), frame(new MainFrame)
+    {
+    }
 
     // A window that does not open ends the test here, before its body.
     void SetUp() override
@@ -92,7 +111,7 @@ protected:
         window->SetSize(0, 40, 1000, 700);
         window->GetNotebook()->SetSelection(1);
         page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(1));
-            classPage = page->GetClassPage();
+        classPage = page->GetClassPage();
         objects = classPage->GetObjectList();
         window->Raise();
         ASSERT_TRUE(WaitFor([this] { return objects->IsShownOnScreen(); }));
@@ -129,8 +148,8 @@ protected:
 
     wxPoint ItemPoint(LocoCheckListBox* list, int index) const
     {
-        const wxRect rect = list->GetCheckBox(index)->GetScreenRect();
-        return wxPoint(rect.x + 8, rect.y + rect.height / 2);  // on the box's indicator
+        const wxRect rect = list->GetItemRect(index);
+        return list->ClientToScreen(wxPoint(rect.x + 8, rect.y + rect.height / 2));  // on the box's indicator
     }
     // Moves the pointer onto an object item; the page shows its details.
     void Enter(int index)
@@ -213,7 +232,7 @@ TEST_F(ObjDataPageTest, ShowsTheClassInCatalogueOrderAndLeavesUnknownNamesAlone)
     EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Standard track", "Passengers"}));
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false, true}));
     EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 0);
-    EXPECT_EQ(objects->GetCheckBox(0)->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    EXPECT_EQ(objects->GetHighlightedItem(), 0);
 }
 
 TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
@@ -222,8 +241,7 @@ TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
     ASSERT_NO_FATAL_FAILURE(Enter(2));
     EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Mail"}));
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false}));
-    EXPECT_EQ(objects->GetCheckBox(2)->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-    EXPECT_EQ(objects->GetCheckBox(0)->GetBackgroundColour(), objects->GetBackgroundColour());
+    EXPECT_EQ(objects->GetHighlightedItem(), 2);  // and item 0 no longer
 
     SelectClass(Cargo);
     EXPECT_EQ(Caption(), "Passengers");
@@ -371,6 +389,66 @@ TEST_F(ObjDataPageTest, ATickIsSavedIntoTheClassRange)
     EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(Crossings))), "");
     EXPECT_EQ(table.GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST", "LOCOA"}));
     EXPECT_EQ(table.GetSelected(Crossings), NameList({"GONE1", "GONE2"}));
+}
+
+TEST_F(ObjDataPageTest, TheKeyboardCursorShowsAndTicksObjectsAsThePointerDoes)
+{
+    ASSERT_NE(page, nullptr);
+    SelectClass(VehicleClass);
+    objects->SetFocus();
+    // Arriving, the cursor stands on the object the details show.
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == objects && objects->GetCurrentItem() == 0; }));
+    sim.Char(WXK_DOWN);
+    ASSERT_TRUE(WaitFor([&] { return Caption() == "Alpha loco"; }));
+    EXPECT_EQ(objects->GetHighlightedItem(), 1);
+    EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Standard track"}));
+    sim.Char(WXK_SPACE);
+    ASSERT_TRUE(WaitFor([&] { return objects->IsChecked(1); }));
+    EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST", "LOCOA"}));
+    EXPECT_EQ(Status(1), "3/224 items selected");
+    sim.Char(WXK_END);  // the last: the object the game directory lacks
+    ASSERT_TRUE(WaitFor([&] { return Caption() == "GHOST (not in the game directory)"; }));
+    EXPECT_EQ(classPage->GetUsesList()->GetCount(), 0);
+    sim.Char(WXK_UP);
+    ASSERT_TRUE(WaitFor([&] { return Caption() == "Mail coach"; }));
+    EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Mail"}));
+}
+
+// A class of thousands, narrowed by the filter: each row the pointer meets is
+// the narrowed list's, wherever it is scrolled.
+class LongClassPageTest : public ObjDataPageTest {
+protected:
+    LongClassPageTest() : ObjDataPageTest(LongCatalogue()) {}
+};
+
+TEST_F(LongClassPageTest, ThePointerOverARowOfAFilteredLongListMeetsThatObject)
+{
+    ASSERT_NE(page, nullptr);
+    SelectClass(VehicleClass);
+    ASSERT_EQ(objects->GetCount(), 3 + RailcarCount + 1);  // and GHOST, which the game directory lacks
+    TypeFilter("railcar 1");
+    ASSERT_EQ(objects->GetCount(), 1000);
+    EXPECT_EQ(objects->GetString(0), "Railcar 1000");
+    EXPECT_EQ(Status(0), wxString::Format("%d Vehicles", 3 + RailcarCount));
+
+    objects->EnsureVisible(900);  // far down the narrowed list
+    Enter(900);
+    EXPECT_EQ(Caption(), "Railcar 1900");
+    EXPECT_EQ(objects->GetHighlightedItem(), 900);
+    EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Standard track"}));
+    Tick(900);
+    EXPECT_TRUE(Table().GetSelected(VehicleClass).Index("RC1900") != wxNOT_FOUND);
+
+    // Narrowed again, the list shows its top; the same place on the screen
+    // is now another object's row.
+    const wxPoint place = ItemPoint(objects, 900);
+    TypeFilter("railcar 19");
+    ASSERT_EQ(objects->GetCount(), 100);
+    EXPECT_EQ(objects->GetViewStart().y, 0);
+    sim.MouseMove(wxPoint(5, 5));
+    sim.MouseMove(place);
+    ASSERT_TRUE(WaitFor([&] { return Caption() == objects->GetString(objects->HitTest(objects->ScreenToClient(place))); }));
+    EXPECT_TRUE(objects->IsChecked(0));  // Railcar 1900, ticked above
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ protected:
     void WaitLaidOut(LocoCheckListBox* list, wxWindow* page)
     {
         ASSERT_TRUE(WaitFor([&] {
-            return (list->GetCount() == 0 || list->GetCheckBox(list->GetCount() - 1)->IsShownOnScreen())
+            return list->IsShownOnScreen()
                    && AllocatedAsSized(window) && AllocatedAsSized(page) && AllocatedAsSized(list);
         }));
         wxYield();
@@ -245,11 +245,11 @@ protected:
     void Hover(LocoCheckListBox* list, int index)
     {
         ASSERT_GE(index, 0);
-        ASSERT_TRUE(WaitFor([&] { return AllocatedAsSized(list->GetCheckBox(index)); }));
+        list->EnsureVisible(index);
         const int before = enters.count;
-        const wxRect box = list->GetCheckBox(index)->GetScreenRect();
+        const wxRect row = list->GetItemRect(index);
         sim.MouseMove(1270, 1010);
-        sim.MouseMove(box.x + 8, box.y + box.height / 2);
+        sim.MouseMove(list->ClientToScreen(wxPoint(row.x + 8, row.y + row.height / 2)));
         ASSERT_TRUE(WaitFor([&] { return enters.count > before; })) << "no enter for item " << index;
     }
     void HoverObject(const ObjDataFile& entry)
@@ -404,6 +404,32 @@ TEST_F(ObjectPicturePagesTest, TheVehicleUnderThePointerShowsItsPictureBesideThe
     Hover(list, 1);
     EXPECT_EQ(CountContaining(log.Infos(), "No picture of BROKEN.DAT:"), 1u);
     EXPECT_EQ(log.Infos().size(), 1u);  // the missing vehicle has no file to say anything about
+}
+
+TEST_F(ObjectPicturePagesTest, TheKeyboardCursorShowsTheVehiclesPictureAsThePointerDoes)
+{
+    Open(wxRect(40, 150, 900, 700));
+    ShowVehicles();
+    LocoCheckListBox* list = vehiclePage->GetVehicleList();
+    ObjectPictureView* view = vehiclePage->GetPicture();
+    ASSERT_EQ(list->GetCount(), 4);
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list && list->GetCurrentItem() == 0; }));
+
+    const struct { int key; int item; const char* shows; } steps[] = {
+        {WXK_DOWN, 1, nullptr},      // the broken vehicle: no picture
+        {WXK_UP, 0, "OG_TRAM2"},
+        {WXK_END, 3, "OG_PCAR1"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.item);
+        sim.Char(step.key);
+        ASSERT_TRUE(WaitFor([&] { return list->GetHighlightedItem() == step.item; }));
+        if (step.shows)
+            ExpectShows(view, Entry(step.shows));
+        else
+            ExpectEmpty(view, "the broken vehicle");
+    }
 }
 
 }  // namespace

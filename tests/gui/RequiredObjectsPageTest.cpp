@@ -36,6 +36,7 @@ constexpr int Bridges = 14;
 constexpr int TrackMods = 16;
 constexpr int Tracks = 17;
 constexpr int Vehicles = VehicleClass;
+constexpr int Climates = 26;  // one slot
 constexpr int LongListVehicles = 12;
 
 // A game directory where a loco needs its track and the track its tunnel;
@@ -57,6 +58,8 @@ wxString WriteGameDirectory(const TempDir& game)
         ObjectBuilder(Cliffs, "CLIFF1").Description("Cliff"),
         ObjectBuilder(Grounds, "GROUNDA").Description("Ground A").Uses({{Cliffs, "CLIFF1"}, {Grounds, "GROUNDB"}}),
         ObjectBuilder(Grounds, "GROUNDB").Description("Ground B").Uses({{Cliffs, "CLIFF1"}, {Grounds, "GROUNDA"}}),
+        ObjectBuilder(Climates, "CLIMATE1").Description("Temperate"),
+        ObjectBuilder(Climates, "CLIMATE2").Description("Alpine"),
     };
     objects.push_back(ObjectBuilder(Vehicles, "OLD1").Uses({{Tracks, "TRACK1"}, {TrackMods, "TREX9"}}));
     for (int i = 2; i <= LongListVehicles; ++i)
@@ -146,11 +149,10 @@ protected:
     {
         const int index = ItemOf(name);
         ASSERT_GE(index, 0) << name;
-        wxCheckBox* box = objects->GetCheckBox(index);
-        ASSERT_TRUE(WaitFor([&] { return box->IsShownOnScreen() && AllocatedAsSized(box); }));
-        const wxRect rect = box->GetScreenRect();
+        ASSERT_TRUE(WaitFor([&] { return objects->IsShownOnScreen() && AllocatedAsSized(objects); }));
+        const wxRect rect = objects->GetItemRect(index);
         sim.MouseMove(wxPoint(5, 5));  // off the list first, so that entering is news
-        sim.MouseMove(wxPoint(rect.x + 8, rect.y + rect.height / 2));
+        sim.MouseMove(objects->ClientToScreen(wxPoint(rect.x + 8, rect.y + rect.height / 2)));
         const wxString description = objects->GetString(index);
         ASSERT_TRUE(WaitFor([&] { return Caption() == description; })) << "no details for " << name;
     }
@@ -216,15 +218,45 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
     EXPECT_EQ(TickedLabels(classPage->GetUsedByList()), NameList({"Loco", "Old loco"}));
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{true}));
 
-    // The locos carried need the track: unticking it is refused, with why.
+    // The locos carried need the track: its tick is locked, the details say
+    // why, and a click on it is refused with the reason.
+    EXPECT_TRUE(objects->IsLocked(ItemOf("TRACK1")));
+    EXPECT_FALSE(objects->IsLocked(ItemOf("TRACK2")));
+    EXPECT_EQ(classPage->GetLockText()->GetLabel(), "Cannot be taken away: needed by Old loco and Loco");
     {
         LogCapture log;
         RefusedTick("TRACK1", log);
-        EXPECT_TRUE(Contains(log.Errors()[0], "cannot be taken out of the saved game: needed by")) << log.Errors()[0];
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{
+                                    "Track one cannot be taken out of the saved game: needed by Old loco and Loco."});
         EXPECT_TRUE(Ticked("TRACK1"));
         EXPECT_EQ(Table().GetSelected(Tracks), NameList({"TRACK1"}));
         EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
     }
+    // The lock follows the edits: with one loco gone, one still needs it.
+    SelectClass(Vehicles);
+    Tick("LOCO");
+    SelectClass(Tracks);
+    EXPECT_TRUE(objects->IsLocked(ItemOf("TRACK1")));
+    Enter("TRACK1");
+    EXPECT_EQ(classPage->GetLockText()->GetLabel(), "Cannot be taken away: needed by Old loco");
+}
+
+TEST_F(RequiredObjectsPageTest, InAClassOfOneSlotATickReplacesTheObjectThere)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(StandardSave().SlotObject(size_t(ObjectClassFirstSlot(Climates)), 0x80 | Climates,
+                                                           "CLIMATE1")));
+    SelectClass(Climates);
+    EXPECT_TRUE(Ticked("CLIMATE1"));
+    {
+        LogCapture log;
+        Tick("CLIMATE2");
+        EXPECT_TRUE(log.Errors().empty());
+    }
+    EXPECT_FALSE(Ticked("CLIMATE1"));
+    EXPECT_EQ(Table().GetSelected(Climates), NameList({"CLIMATE2"}));
+    EXPECT_TRUE(window->IsChanged());
+    // The last climate: the game needs one.
+    EXPECT_TRUE(objects->IsLocked(ItemOf("CLIMATE2")));
 }
 
 TEST_F(RequiredObjectsPageTest, AnObjectOfTheShownClassThatComesAlongIsTickedOrCountedWhenHidden)
