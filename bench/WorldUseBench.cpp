@@ -45,7 +45,7 @@ Bytes WorldTiles()
         case 9: Append(tiles, {0x1C, 0, 0x10, 0x10, 0x00, 0x10, 0x00, uint8_t(n & 0x20)}); break;  // road
         case 10: Append(tiles, {0x10, uint8_t(n & 0x80), 0x10, 0x10, uint8_t(n & 0x7F), 0, 0, 0}); break;  // building
         case 11: Append(tiles, {0x0C, 0, 0x10, 0x10, 0x81, 0, 0x82, 0}); break;  // signals
-        case 12: Append(tiles, {0x08, 0, 0x10, 0x10, 0, uint8_t(n & 0x7F), 0, 0}); break;  // stations
+        case 12: Append(tiles, {0x08, 0, 0x10, 0x10, 0, uint8_t(n & 0x67), 0, 0}); break;  // stations of each kind
         case 13: Append(tiles, {0x18, 0, 0x10, 0x10, uint8_t(n & 0x1F), 0, 0, 0}); break;  // wall
         case 14: Append(tiles, {0x20, 0, 0x10, 0x10, 0, 0, 0, 0}); break;  // industry under construction
         default: Append(tiles, {0x00, 0, 0xFF, 0, 0, 0, 0, 0}); break;  // empty

@@ -174,107 +174,94 @@ public:
     }
 
 private:
-    // What one element names, each object once.
-    struct ElementUse {
-        struct Ref {
-            int objectClass;
-            unsigned id;
-            UseKind kind;
-        };
-        std::array<Ref, 16> refs;
-        size_t count = 0;
-
-        void Add(int objectClass, unsigned id, UseKind kind)
-        {
-            for (size_t i = 0; i < count; ++i)
-                if (refs[i].objectClass == objectClass && refs[i].id == id)
-                    return;
-            if (count < refs.size())
-                refs[count++] = {objectClass, id, kind};
-        }
-    };
-
     void Tile(const uint8_t* b)
     {
         if (b[2] == EmptyHeight)
             return;
-        ElementUse element;
+        // Different classes never coincide, so an element counts once for an
+        // object unless it names the same one twice (both signal sides, two
+        // extras bits), which is seen to where it can happen.
         switch ((b[0] & TypeMask) >> 2) {
         case Surface:
-            element.Add(C::Ground, b[6] & 0x1F, UseKind::GroundTiles);
+            m_use.Add(C::Ground, b[6] & 0x1F, UseKind::GroundTiles);
             if ((b[4] >> 5) != 0)
-                element.Add(C::Snow, 0, UseKind::SnowTiles);
+                m_use.Add(C::Snow, 0, UseKind::SnowTiles);
             break;
         case Track:
-            element.Add(C::Track, b[5] >> 4, UseKind::TrackPieces);
+            m_use.Add(C::Track, b[5] >> 4, UseKind::TrackPieces);
             if (b[4] & BridgeFlag)
-                element.Add(C::Bridge, b[6] >> 5, UseKind::Bridges);
-            AddExtras(element, m_trackExtras[size_t(b[5] >> 4) % m_trackExtras.size()], (b[7] >> 4) & 0xF,
+                m_use.Add(C::Bridge, b[6] >> 5, UseKind::Bridges);
+            AddExtras(m_trackExtras[size_t(b[5] >> 4) % m_trackExtras.size()], (b[7] >> 4) & 0xF,
                       C::TrackMod, UseKind::TrackExtras);
             break;
         case Station: {
             const unsigned kind = b[5] >> 5;
             if (kind < std::size(StationClasses))
-                element.Add(StationClasses[kind], b[5] & 0x1F, UseKind::StationTiles);
+                m_use.Add(StationClasses[kind], b[5] & 0x1F, UseKind::StationTiles);
             break;
         }
         case Signal:
             if (b[4] & 0x80)
-                element.Add(C::Signal, b[4] & 0x0F, UseKind::Signals);
-            if (b[6] & 0x80)
-                element.Add(C::Signal, b[6] & 0x0F, UseKind::Signals);
+                m_use.Add(C::Signal, b[4] & 0x0F, UseKind::Signals);
+            if ((b[6] & 0x80) && !((b[4] & 0x80) && (b[4] & 0x0F) == (b[6] & 0x0F)))
+                m_use.Add(C::Signal, b[6] & 0x0F, UseKind::Signals);
             break;
         case Building:
-            element.Add(C::Building, b[4], UseKind::BuildingTiles);
+            m_use.Add(C::Building, b[4], UseKind::BuildingTiles);
             if (!(b[0] & BuiltFlag))
-                element.Add(C::Scaffolding, 0, UseKind::TilesUnderConstruction);
+                m_use.Add(C::Scaffolding, 0, UseKind::TilesUnderConstruction);
             break;
         case Tree:
-            element.Add(C::Tree, b[4], UseKind::Trees);
+            m_use.Add(C::Tree, b[4], UseKind::Trees);
             break;
         case Wall:
-            element.Add(C::Fence, b[4], UseKind::Fences);
+            m_use.Add(C::Fence, b[4], UseKind::Fences);
             break;
         case Road: {
             const unsigned road = b[5] >> 4;
-            element.Add(C::Road, road, UseKind::RoadPieces);
+            m_use.Add(C::Road, road, UseKind::RoadPieces);
             if (b[4] & BridgeFlag)
-                element.Add(C::Bridge, b[6] >> 5, UseKind::Bridges);
+                m_use.Add(C::Bridge, b[6] >> 5, UseKind::Bridges);
             const unsigned crossingOrLight = (b[5] >> 2) & 3;
             if (b[7] & CrossingFlag)
-                element.Add(C::Crossing, crossingOrLight, UseKind::Crossings);
+                m_use.Add(C::Crossing, crossingOrLight, UseKind::Crossings);
             else if (crossingOrLight != 0)
-                element.Add(C::StreetLight, 0, UseKind::StreetLights);
+                m_use.Add(C::StreetLight, 0, UseKind::StreetLights);
             const Extras& extras = m_roadExtras[road % m_roadExtras.size()];
             if (!extras.known || !extras.anyRoadType)
-                AddExtras(element, extras, (b[7] >> 6) & 3, C::RoadMod, UseKind::RoadExtras);
+                AddExtras(extras, (b[7] >> 6) & 3, C::RoadMod, UseKind::RoadExtras);
             break;
         }
         case IndustryTile:
             if (!(b[0] & BuiltFlag))
-                element.Add(C::Scaffolding, 0, UseKind::TilesUnderConstruction);
+                m_use.Add(C::Scaffolding, 0, UseKind::TilesUnderConstruction);
             break;
         default:
             break;
         }
-        for (size_t i = 0; i < element.count; ++i)
-            m_use.Add(element.refs[i].objectClass, element.refs[i].id, element.refs[i].kind);
     }
 
     // Bit i names the i-th kept extra; a bit past the list names nothing.
     // Unknown data: every carried extra of the class may be the one.
-    void AddExtras(ElementUse& element, const Extras& extras, unsigned bits, int extraClass, UseKind kind)
+    void AddExtras(const Extras& extras, unsigned bits, int extraClass, UseKind kind)
     {
         if (bits == 0)
             return;
         if (!extras.known) {
             for (int id : m_table.GetCarriedIds(extraClass))
-                element.Add(extraClass, unsigned(id), kind);
+                m_use.Add(extraClass, unsigned(id), kind);
             return;
         }
-        for (size_t i = 0; i < extras.ids.size() && (bits >> i) != 0; ++i)
-            if (bits & (1u << i))
-                element.Add(extraClass, unsigned(extras.ids[i]), kind);
+        std::array<int, 8> named{};
+        size_t count = 0;
+        for (size_t i = 0; i < extras.ids.size() && (bits >> i) != 0; ++i) {
+            const int id = extras.ids[i];
+            if ((bits & (1u << i)) && std::find(named.begin(), named.begin() + long(count), id) == named.begin() + long(count)) {
+                m_use.Add(extraClass, unsigned(id), kind);
+                if (count < named.size())
+                    named[count++] = id;
+            }
+        }
     }
 
     Extras ExtrasOf(int objectClass, int id, int extraClass) const
@@ -327,14 +314,9 @@ WorldUse WorldUse::Analyse(const ObjDataListBlock& table, const GameDataBlock* s
     return use;
 }
 
-void WorldUse::Add(int objectClass, unsigned id, UseKind kind, uint64_t count)
+void WorldUse::AddBeyondRange(int objectClass, unsigned id, UseKind kind, uint64_t count)
 {
-    ObjectUse* use;
-    if (int(id) < ObjectClassCapacity(objectClass))
-        use = &m_bySlot[size_t(ObjectClassFirstSlot(objectClass)) + id];
-    else
-        use = &m_beyondRange[{objectClass, int(id)}];
-    use->counts[size_t(kind)] += count;
+    m_beyondRange[{objectClass, int(id)}].counts[size_t(kind)] += count;
 }
 
 const ObjectUse& WorldUse::ForSlot(size_t slot) const

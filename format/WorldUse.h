@@ -9,6 +9,8 @@
 
 #include <wx/string.h>
 
+#include "objects/ObjectClass.h"
+
 class Block;
 class GameDataBlock;
 class ObjDataListBlock;
@@ -90,7 +92,23 @@ public:
     std::vector<DanglingReference> FindDangling(const ObjDataListBlock& table) const;
 
 private:
-    void Add(int objectClass, unsigned id, UseKind kind, uint64_t count = 1);
+    // Called for every reference of every tile element: the slot's place
+    // comes from a table, and only ids past the range go to the map.
+    static constexpr std::array<int, ObjectClassCount + 1> FirstSlots = [] {
+        std::array<int, ObjectClassCount + 1> first{};
+        for (int c = 0; c <= ObjectClassCount; ++c)
+            first[size_t(c)] = ObjectClassFirstSlot(c);
+        return first;
+    }();
+    void Add(int objectClass, unsigned id, UseKind kind, uint64_t count = 1)
+    {
+        const int first = FirstSlots[size_t(objectClass)];
+        if (int(id) < FirstSlots[size_t(objectClass) + 1] - first)
+            m_bySlot[size_t(first) + id].counts[size_t(kind)] += count;
+        else
+            AddBeyondRange(objectClass, id, kind, count);
+    }
+    void AddBeyondRange(int objectClass, unsigned id, UseKind kind, uint64_t count);
 
     std::vector<ObjectUse> m_bySlot;
     std::map<std::pair<int, int>, ObjectUse> m_beyondRange;
