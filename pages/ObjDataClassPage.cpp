@@ -165,6 +165,9 @@ void ObjDataClassPage::CollectClassEntries()
     for (size_t i = 0; i < catalogue.GetCount(); ++i)
         if (catalogue.Get(i).GetObjectClass() == m_class)
             m_classEntries.push_back(&catalogue.Get(i));
+    // Read once per class, not at each keystroke of the filter: it walks the
+    // class, and a tick changes no missing object.
+    m_selectionCap = m_objDataList->GetSelectionCap(m_class);
 }
 
 // The cap and the count cover the whole class: an object the filter hides
@@ -184,7 +187,7 @@ void ObjDataClassPage::FillObjectList()
         else if (checked)
             ++m_hiddenChecked;
     }
-    m_objectList->SetMaxChecked(m_objDataList->GetSelectionCap(m_class) - m_hiddenChecked);
+    m_objectList->SetMaxChecked(m_selectionCap - m_hiddenChecked);
 }
 
 // Letter case is ignored as it is for object names: only a to z count.
@@ -295,7 +298,7 @@ void ObjDataClassPage::TickAdded(const std::vector<const ObjDataFile*>& added, c
         }
     }
     if (hiddenAdded)
-        m_objectList->SetMaxChecked(m_objDataList->GetSelectionCap(m_class) - m_hiddenChecked);
+        m_objectList->SetMaxChecked(m_selectionCap - m_hiddenChecked);
 }
 
 void ObjDataClassPage::OnFilterText(wxCommandEvent&)

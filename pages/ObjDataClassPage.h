@@ -81,6 +81,8 @@ private:
     // Selected objects of the class that the filter hides: they count
     // towards the cap and the status as if they were listed.
     int m_hiddenChecked = 0;
+    // How many of the class's objects may be selected (capacity less missing objects).
+    int m_selectionCap = 0;
 
     wxDECLARE_EVENT_TABLE();
 };
