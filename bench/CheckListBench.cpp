@@ -346,7 +346,8 @@ int RowsInView(wxScrolledWindow* window)
     return std::max(1, window->GetClientSize().GetHeight() / std::max(step, 1));
 }
 
-// The pointer moving from row to row: the item is reported, highlighted and painted.
+// The pointer moving from row to row: the item is reported and highlighted;
+// the display's catching up (the next frame) is left out.
 void BM_ListEnter(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -363,7 +364,9 @@ void BM_ListEnter(benchmark::State& state)
         motion.SetPosition(wxPoint(row.x + 8, row.y + row.height / 2));
         motion.SetEventObject(list);
         list->GetEventHandler()->ProcessEvent(motion);
+        state.PauseTiming();
         stage.WaitPainted();
+        state.ResumeTiming();
     }
 }
 
@@ -382,8 +385,19 @@ void BM_NativeEnter(benchmark::State& state)
         wxMouseEvent enter(wxEVT_ENTER_WINDOW);
         enter.SetEventObject(box);
         box->GetEventHandler()->ProcessEvent(enter);
+        state.PauseTiming();
         stage.WaitPainted();
+        state.ResumeTiming();
     }
+}
+
+// The least a painted operation costs: the display's next frame of an
+// unchanged window.
+void BM_Frame(benchmark::State& state)
+{
+    Stage stage(MakeBare);
+    for (auto _ : state)
+        stage.WaitPainted();
 }
 
 template <class Window>
@@ -482,7 +496,7 @@ private:
 void PrintCell(double ms)
 {
     if (ms > 0)
-        std::printf(" %9.2f", ms);
+        std::printf(" %9.3f", ms);
     else
         std::printf(" %9s", "-");
 }
@@ -549,6 +563,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(name, function)->Arg(n)->Iterations(iterations)->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     };
+    benchmark::RegisterBenchmark("Frame", BM_Frame)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
     for (int n : Sizes) {
         add("List/Show", BM_Show<LocoCheckListBox>, MakeList, n, 20);
         add("List/Filter", BM_Filter<LocoCheckListBox>, MakeList, n, 20);
@@ -570,11 +585,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nPer operation, and the list's CPU time as a multiple of the native list's and of bare check "
-                "boxes' (same run):\n");
+                "boxes' (same run).\nEach operation but entering waits for the display's next frame, which alone "
+                "takes %.2f ms (cpu %.2f ms).\n",
+                reporter.Time("Frame/iterations:50/real_time"), reporter.CpuTime("Frame/iterations:50/real_time"));
     PrintTable(reporter, "Filling and showing", "List/Show", "Native/Show", "Bare/Show");
     PrintTable(reporter, "One filter keystroke (\"7\" typed into an empty filter)", "List/Filter", "Native/Filter",
                "Bare/Filter");
-    PrintTable(reporter, "The pointer entering an item, highlighted", "List/Enter", "Native/Enter", nullptr);
+    PrintTable(reporter, "The pointer entering an item, reported and highlighted", "List/Enter", "Native/Enter", nullptr);
     PrintTable(reporter, "Scrolling a page", "List/Scroll", "Native/Scroll", "Bare/Scroll");
 
     std::printf("\nMemory per item beyond its label's characters, shown (our allocations; all, GTK's too)\n"
