@@ -27,6 +27,9 @@ constexpr int Margin = 8;
 constexpr int LineGap = 4;
 // The verdict names this many findings, then counts the rest.
 constexpr size_t MaxFindings = 5;
+// A finding may list a dozen objects; one line each keeps the count in view
+// ("kestrin-tool check" prints them whole).
+constexpr size_t MaxFindingLength = 110;
 
 // The core keeps pictures as plain RGB bytes; windows want a wxImage.
 wxImage ToImage(const RgbImage& picture)
@@ -105,7 +108,9 @@ void GeneralPage::UpdateHealth()
     const std::vector<wxString> findings = CheckSave(table, GetObjectCatalogue()).Lines();
     wxString verdict = findings.empty() ? "The game can load this save." : "The game cannot load this save:";
     for (size_t i = 0; i < findings.size() && i < MaxFindings; ++i)
-        verdict << "\n    " << findings[i];
+        verdict << "\n    " << (findings[i].length() > MaxFindingLength
+                                    ? findings[i].Left(MaxFindingLength) + "..."
+                                    : findings[i]);
     if (findings.size() > MaxFindings)
         verdict << wxString::Format("\n    and %zu more", findings.size() - MaxFindings);
     m_verdict->SetLabelText(verdict);
