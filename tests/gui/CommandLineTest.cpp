@@ -115,8 +115,9 @@ TEST(CommandLineParseTest, OptionsAreAnsweredAndOnlyFilesOpen)
         wxArrayString files;
         for (const char* file : c.files)
             files.Add(file);
-        if (c.action == Action::Start)
+        if (c.action == Action::Start) {
             EXPECT_EQ(line.files, files);
+        }
         EXPECT_EQ(line.problem.empty(), c.action != Action::Usage);
     }
     EXPECT_EQ(ParseCommandLine(NameList({"--bogus"})).problem, "unknown option '--bogus' (see kestrin --help)");
