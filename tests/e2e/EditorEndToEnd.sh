@@ -157,14 +157,20 @@ shoot() {
 # Saving when the game directory has none of the objects the saved game's
 # objects lack asks nothing, and the log's warning lists them: dismissed.
 dismiss_warning() {
-    local note
+    dismiss 'Warning$' "$1 gave no warning about the objects the saved game lacks"
+}
+
+# Closes the message box whose title matches the pattern, waiting up to 60
+# seconds for it; fails with the words given when none comes.
+dismiss() {
+    local box
     for _ in $(seq 300); do
-        note=$(xdotool search --onlyvisible --name 'Warning$' 2>/dev/null | head -n 1)
-        [ -n "$note" ] && break
+        box=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$box" ] && break
         sleep 0.2
     done
-    [ -n "$note" ] || fail "$1 gave no warning about the objects the saved game lacks"
-    xdotool windowfocus --sync "$note" key Return
+    [ -n "$box" ] || fail "$2"
+    xdotool windowfocus --sync "$box" key Return
 }
 
 export HOME=$scratch/home
@@ -221,14 +227,7 @@ click "$save" line '^Vehicles$'
 click "$save" box '^Kestrin Coach'
 echo "The engine whose train runs on the map cannot be taken away: the click is refused and says why."
 click "$save" box '^Kestrin Class 1 Steam Engine'
-refusal=
-for _ in $(seq 300); do
-    refusal=$(xdotool search --onlyvisible --name 'Error$' 2>/dev/null | head -n 1)
-    [ -n "$refusal" ] && break
-    sleep 0.2
-done
-[ -n "$refusal" ] || fail "unticking the engine in use gave no refusal"
-xdotool windowfocus --sync "$refusal" key Return
+dismiss 'Error$' "unticking the engine in use gave no refusal"
 xdotool windowfocus --sync "$savegame" key ctrl+s
 dismiss_warning "Ctrl+S"
 for _ in $(seq 300); do [ -f "$save.BAK" ] && break; sleep 0.1; done
