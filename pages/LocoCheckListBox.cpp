@@ -144,7 +144,7 @@ public:
     wxAccStatus HitTest(const wxPoint& point, int* childId, wxAccessible** child) override
     {
         *child = nullptr;
-        *childId = m_list->HitTest(m_list->ScreenToClient(point)) + 1;
+        *childId = m_list->ItemAt(m_list->ScreenToClient(point)) + 1;
         return wxACC_OK;
     }
 
@@ -351,7 +351,7 @@ wxRect LocoCheckListBox::GetItemRect(int index) const
     return wxRect(top.x, top.y, GetClientSize().GetWidth(), m_itemHeight);
 }
 
-int LocoCheckListBox::HitTest(const wxPoint& point) const
+int LocoCheckListBox::ItemAt(const wxPoint& point) const
 {
     if (!wxRect(GetClientSize()).Contains(point))
         return -1;
@@ -543,7 +543,7 @@ void LocoCheckListBox::HoverAtPointer()
 {
     const wxPoint point = ScreenToClient(wxGetMousePosition());
     if (wxRect(GetClientSize()).Contains(point))
-        SetHover(HitTest(point));
+        SetHover(ItemAt(point));
 }
 
 void LocoCheckListBox::OnScroll(wxScrollWinEvent& event)
@@ -567,7 +567,7 @@ void LocoCheckListBox::OnMouse(wxMouseEvent& event)
     // ended; entering says that the pointer was away, whatever came before.
     if (type == wxEVT_ENTER_WINDOW)
         m_hover = -1;
-    const int index = HitTest(event.GetPosition());
+    const int index = ItemAt(event.GetPosition());
     SetHover(index);
     if (index < 0 || index >= GetCount() || type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW
         || type == wxEVT_MOUSEWHEEL) {

@@ -118,7 +118,7 @@ public:
     // client area when it is scrolled out of view.
     wxRect GetItemRect(int index) const;
     // The item at a point in client coordinates, or -1.
-    int HitTest(const wxPoint& point) const;
+    int ItemAt(const wxPoint& point) const;
     // Scrolls as little as needed to show item index whole.
     void EnsureVisible(int index);
 

@@ -447,7 +447,7 @@ TEST_F(LongClassPageTest, ThePointerOverARowOfAFilteredLongListMeetsThatObject)
     EXPECT_EQ(objects->GetViewStart().y, 0);
     sim.MouseMove(wxPoint(5, 5));
     sim.MouseMove(place);
-    ASSERT_TRUE(WaitFor([&] { return Caption() == objects->GetString(objects->HitTest(objects->ScreenToClient(place))); }));
+    ASSERT_TRUE(WaitFor([&] { return Caption() == objects->GetString(objects->ItemAt(objects->ScreenToClient(place))); }));
     EXPECT_TRUE(objects->IsChecked(0));  // Railcar 1900, ticked above
 }
 
