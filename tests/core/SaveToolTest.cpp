@@ -3,8 +3,6 @@
 #include <string>
 #include <utility>
 
-#include <sys/stat.h>
-
 #include <wx/filefn.h>
 
 #include "format/ByteReader.h"
@@ -125,6 +123,8 @@ TEST(ToolPreview, WritesThePreviewInThePaletteColours)
     EXPECT_EQ(Bytes(image.rgb.end() - 3, image.rgb.end()), (Bytes{0x00, 0x00, 0xFF}));
 }
 
+#ifndef _WIN32  // no pseudo-terminal to run it on
+
 TEST(ToolProgress, ABarOnlyWhenStderrIsATerminal)
 {
     TempDir dir;
@@ -139,3 +139,5 @@ TEST(ToolProgress, ABarOnlyWhenStderrIsATerminal)
     const ToolResult redirected = RunTool({"info", path});
     EXPECT_EQ(redirected.err, "");
 }
+
+#endif
