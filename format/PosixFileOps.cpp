@@ -173,7 +173,8 @@ int CreateUnnamed(const wxString& dir)
 
 int CreateNamed(const wxString& near, std::vector<char>& name)
 {
-    const wxScopedCharBuffer encoded = TempPattern(near).fn_str();
+    const wxString pattern = TempPattern(near);
+    const wxScopedCharBuffer encoded = pattern.fn_str();
     name.assign(encoded.data(), encoded.data() + encoded.length() + 1);  // mkostemps fills in the Xs
     return ::mkostemps(name.data(), int(sizeof TempSuffix - 1), O_CLOEXEC);
 }

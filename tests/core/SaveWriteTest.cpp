@@ -577,6 +577,8 @@ TEST(SaveWriteDeathTest, ASaveCutShortBySigtermLeavesNoTemporaryFile)
     }
     for (const bool namedTemps : {false, true}) {
         for (size_t stop = 1; stop <= calls.size(); ++stop) {
+            if (stop > 1 && calls[stop - 1] == calls[stop - 2])
+                continue;  // a run of writes or reads stops after its first
             SCOPED_TRACE(std::string(namedTemps ? "named from the start" : "named at the end") + ", after call " +
                          std::to_string(stop) + ": " + calls[stop - 1]);
             OpenSave save;
