@@ -23,24 +23,24 @@ public:
 
     virtual ~FileOps() = default;
 
-    // Creates a new, empty file in the directory of near, open for writing and
-    // reading back, with the permissions of near when it exists. Where the
+    // Creates a new, empty file in the directory of path, open for writing and
+    // reading back, with the permissions of path when it exists. Where the
     // system can, the file has no name yet (tempPath is then empty) and
     // vanishes should the process end before Name gives it one.
-    virtual bool CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem) = 0;
+    virtual bool CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem) = 0;
     virtual bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) = 0;
     // Reads up to size bytes at offset into data; got is 0 at the end.
     virtual bool Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got,
                       wxString& problem) = 0;
     // Flushes the file's data to the disk.
     virtual bool Sync(Handle handle, wxString& problem) = 0;
-    // Gives the file from CreateTemp a lasting name in the directory of near,
+    // Gives the file from CreateTemp a lasting name in the directory of path,
     // where tempPath then names it; a name it already had stays. Saving calls it
     // once the file is complete, just before it takes the old one's place.
     // On POSIX systems, a SIGINT or SIGTERM that ends the process while a
     // temporary file has a name (from here, or from CreateTemp where files
     // cannot be unnamed) removes it first, until it is renamed or removed.
-    virtual bool Name(Handle handle, const wxString& near, wxString& tempPath, wxString& problem) = 0;
+    virtual bool Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem) = 0;
     virtual bool Close(Handle handle, wxString& problem) = 0;
     // Moves from to to, replacing a file of that name.
     virtual bool Rename(const wxString& from, const wxString& to, wxString& problem) = 0;
@@ -60,11 +60,11 @@ public:
 // Windows cannot swap two files, so ExchangeFiles always says NotSupported.
 class WindowsFileOps : public FileOps {
 public:
-    bool CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem) override;
+    bool CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem) override;
     bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) override;
     bool Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem) override;
     bool Sync(Handle handle, wxString& problem) override;
-    bool Name(Handle handle, const wxString& near, wxString& tempPath, wxString& problem) override;
+    bool Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem) override;
     bool Close(Handle handle, wxString& problem) override;
     bool Rename(const wxString& from, const wxString& to, wxString& problem) override;
     Exchange ExchangeFiles(const wxString& a, const wxString& b, wxString& problem) override;
@@ -78,11 +78,11 @@ using SystemFileOps = WindowsFileOps;
 // The real file system, through POSIX calls (and Linux's where it has them).
 class PosixFileOps : public FileOps {
 public:
-    bool CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem) override;
+    bool CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem) override;
     bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) override;
     bool Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem) override;
     bool Sync(Handle handle, wxString& problem) override;
-    bool Name(Handle handle, const wxString& near, wxString& tempPath, wxString& problem) override;
+    bool Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem) override;
     bool Close(Handle handle, wxString& problem) override;
     bool Rename(const wxString& from, const wxString& to, wxString& problem) override;
     Exchange ExchangeFiles(const wxString& a, const wxString& b, wxString& problem) override;

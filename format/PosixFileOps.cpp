@@ -52,15 +52,15 @@ mode_t NewFileMode()
 
 // A hidden name beside the target, so an interrupted save leaves nothing that
 // looks like a saved game and a rename stays within one file system.
-wxString TempPattern(const wxString& near)
+wxString TempPattern(const wxString& path)
 {
-    const wxFileName target(near);
+    const wxFileName target(path);
     return wxFileName(target.GetPath(), "." + target.GetFullName() + ".XXXXXX" + TempSuffix).GetFullPath();
 }
 
-wxString DirectoryOf(const wxString& near)
+wxString DirectoryOf(const wxString& path)
 {
-    const wxString dir = wxFileName(near).GetPath();
+    const wxString dir = wxFileName(path).GetPath();
     return dir.empty() ? wxString(".") : dir;
 }
 
@@ -171,9 +171,9 @@ int CreateUnnamed(const wxString& dir)
 #endif
 }
 
-int CreateNamed(const wxString& near, std::vector<char>& name)
+int CreateNamed(const wxString& path, std::vector<char>& name)
 {
-    const wxString pattern = TempPattern(near);
+    const wxString pattern = TempPattern(path);
     const wxScopedCharBuffer encoded = pattern.fn_str();
     name.assign(encoded.data(), encoded.data() + encoded.length() + 1);  // mkostemps fills in the Xs
     return ::mkostemps(name.data(), int(sizeof TempSuffix - 1), O_CLOEXEC);
@@ -213,15 +213,15 @@ wxString CannotRead(int code)
 
 }  // namespace
 
-bool PosixFileOps::CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem)
+bool PosixFileOps::CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem)
 {
-    int fd = m_unnamedTemps ? CreateUnnamed(DirectoryOf(near)) : -1;
+    int fd = m_unnamedTemps ? CreateUnnamed(DirectoryOf(path)) : -1;
     tempPath.clear();
     if (fd < 0) {
         // Named from the start, so it is one the signals must remove.
         const SignalsHeld held;
         std::vector<char> name;
-        fd = CreateNamed(near, name);
+        fd = CreateNamed(path, name);
         if (fd < 0) {
             problem = ErrnoText(errno);
             return false;
@@ -232,7 +232,7 @@ bool PosixFileOps::CreateTemp(const wxString& near, wxString& tempPath, Handle& 
     // The new file takes the place of the old one, so it keeps its permissions;
     // without one it gets those of any new file, not mkostemps' 0600.
     struct stat original;
-    (void)::fchmod(fd, ::stat(near.fn_str(), &original) == 0 ? original.st_mode & 07777 : NewFileMode());
+    (void)::fchmod(fd, ::stat(path.fn_str(), &original) == 0 ? original.st_mode & 07777 : NewFileMode());
     handle = fd;
     return true;
 }
@@ -280,7 +280,7 @@ bool PosixFileOps::Sync(Handle handle, wxString& problem)
     return false;
 }
 
-bool PosixFileOps::Name(Handle handle, const wxString& near, wxString& tempPath, wxString& problem)
+bool PosixFileOps::Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem)
 {
     struct stat info;
     if (::fstat(int(handle), &info) != 0) {
@@ -289,7 +289,7 @@ bool PosixFileOps::Name(Handle handle, const wxString& near, wxString& tempPath,
     }
     if (info.st_nlink > 0)
         return true;
-    const wxString pattern = TempPattern(near);
+    const wxString pattern = TempPattern(path);
     for (int tries = 0; tries < TempNameTries; ++tries) {
         const std::vector<char> name = RandomName(pattern);
         const SignalsHeld held;

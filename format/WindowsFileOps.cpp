@@ -68,7 +68,7 @@ HANDLE AsHandle(FileOps::Handle handle)
 
 // A hidden-looking name beside the target, as on Linux, so a rename stays on
 // one volume.
-wxString RandomTempName(const wxString& near)
+wxString RandomTempName(const wxString& path)
 {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937 random{std::random_device{}()};
@@ -76,7 +76,7 @@ wxString RandomTempName(const wxString& near)
     wxString unique;
     for (int i = 0; i < 6; ++i)
         unique += Letters[pick(random)];
-    const wxFileName target(near);
+    const wxFileName target(path);
     return wxFileName(target.GetPath(), "." + target.GetFullName() + "." + unique + ".tmp").GetFullPath();
 }
 
@@ -147,10 +147,10 @@ wxString CannotRead(DWORD code)
 
 }  // namespace
 
-bool WindowsFileOps::CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem)
+bool WindowsFileOps::CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem)
 {
     for (int tries = 0; tries < TempNameTries; ++tries) {
-        const wxString name = RandomTempName(near);
+        const wxString name = RandomTempName(path);
         HANDLE file = ::CreateFileW(name.wc_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
@@ -214,9 +214,9 @@ bool WindowsFileOps::Sync(Handle handle, wxString& problem)
     return false;
 }
 
-bool WindowsFileOps::Name(Handle handle, const wxString& near, wxString& tempPath, wxString& problem)
+bool WindowsFileOps::Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem)
 {
-    (void)near;
+    (void)path;
     (void)tempPath;  // named since CreateTemp
     if (SetRemovedOnClose(AsHandle(handle), false))
         return true;

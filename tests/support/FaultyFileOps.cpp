@@ -81,9 +81,9 @@ FaultyFileOps& FaultyFileOps::NamedTemps()
     return *this;
 }
 
-bool FaultyFileOps::CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem)
+bool FaultyFileOps::CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem)
 {
-    wxFileName target(near);
+    wxFileName target(path);
     target.Normalize(wxPATH_NORM_ABSOLUTE | wxPATH_NORM_DOTS);
     for (const wxString& dir : m_refusedDirs) {
         if (target.GetPath() == dir) {
@@ -95,7 +95,7 @@ bool FaultyFileOps::CreateTemp(const wxString& near, wxString& tempPath, Handle&
     if (Fails(FileStep::CreateTemp, problem))
         return Done("create", false);
     m_written = 0;
-    return Done("create", SystemFileOps::CreateTemp(near, tempPath, handle, problem));
+    return Done("create", SystemFileOps::CreateTemp(path, tempPath, handle, problem));
 }
 
 bool FaultyFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxString& problem)
@@ -121,9 +121,9 @@ bool FaultyFileOps::Sync(Handle handle, wxString& problem)
     return Done("sync", !Fails(FileStep::Sync, problem) && SystemFileOps::Sync(handle, problem));
 }
 
-bool FaultyFileOps::Name(Handle handle, const wxString& near, wxString& tempPath, wxString& problem)
+bool FaultyFileOps::Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem)
 {
-    return Done("name", !Fails(FileStep::Name, problem) && SystemFileOps::Name(handle, near, tempPath, problem));
+    return Done("name", !Fails(FileStep::Name, problem) && SystemFileOps::Name(handle, path, tempPath, problem));
 }
 
 bool FaultyFileOps::Close(Handle handle, wxString& problem)

@@ -46,11 +46,11 @@ public:
     // can look at the files between the steps.
     FaultyFileOps& AfterEachCall(std::function<void(const std::string& call)> check);
 
-    bool CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem) override;
+    bool CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem) override;
     bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) override;
     bool Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem) override;
     bool Sync(Handle handle, wxString& problem) override;
-    bool Name(Handle handle, const wxString& near, wxString& tempPath, wxString& problem) override;
+    bool Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem) override;
     bool Close(Handle handle, wxString& problem) override;
     bool Rename(const wxString& from, const wxString& to, wxString& problem) override;
     Exchange ExchangeFiles(const wxString& a, const wxString& b, wxString& problem) override;

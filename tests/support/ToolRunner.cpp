@@ -58,7 +58,11 @@ std::vector<std::string> Argv(const std::vector<wxString>& args)
     return argv;
 }
 
+#endif
+
 }  // namespace
+
+#ifndef _WIN32
 
 ToolResult RunToolOnTerminal(const std::vector<wxString>& args)
 {
