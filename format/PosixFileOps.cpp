@@ -66,19 +66,31 @@ wxString DirectoryOf(const wxString& path)
 
 // The named temporary files that a SIGINT or SIGTERM removes before the
 // process ends. Fixed slots, since the handler may neither allocate nor lock;
-// a save uses one at a time.
+// a save uses one at a time. Once exchanged with the game's file, a temporary
+// name holds the previous file: the handler swaps them back first, so the
+// save is undone as if it had stopped before, and the player's file is never
+// what it removes.
+enum PendingState : int { Free, Temporary, Exchanged };
 struct PendingTemp {
-    std::atomic<bool> used{false};
+    std::atomic<int> state{Free};
     char path[PATH_MAX] = {};
+    char exchangedWith[PATH_MAX] = {};
 };
 PendingTemp g_pending[8];
 const int CleanedSignals[] = {SIGINT, SIGTERM};
 
 extern "C" void RemovePendingTemps(int signal)
 {
-    for (PendingTemp& temp : g_pending)
-        if (temp.used.load())
+    for (PendingTemp& temp : g_pending) {
+        const int state = temp.state.load();
+#ifdef KESTRIN_HAVE_EXCHANGE
+        if (state == Exchanged
+            && ::syscall(SYS_renameat2, AT_FDCWD, temp.path, AT_FDCWD, temp.exchangedWith, RENAME_EXCHANGE) != 0)
+            continue;
+#endif
+        if (state != Free)
             ::unlink(temp.path);
+    }
     // Then the signal does what it would have done without us.
     ::signal(signal, SIG_DFL);
     ::raise(signal);
@@ -126,23 +138,53 @@ private:
     sigset_t m_previous;
 };
 
+// A slot left taken by a save that could not remove its file is given up
+// once that file is gone.
 void AddPending(const char* path)
 {
     InstallCleanupOnce();
+    if (std::strlen(path) >= sizeof g_pending[0].path)
+        return;
     for (PendingTemp& temp : g_pending) {
-        if (!temp.used.load() && std::strlen(path) < sizeof temp.path) {
+        const int state = temp.state.load();
+        if (state == Free || (state == Temporary && ::access(temp.path, F_OK) != 0)) {
+            temp.state.store(Free);
             std::strcpy(temp.path, path);
-            temp.used.store(true);
+            temp.state.store(Temporary);
             return;
         }
     }
 }
 
-void DropPending(const char* path)
+PendingTemp* FindPending(const char* path)
 {
     for (PendingTemp& temp : g_pending)
-        if (temp.used.load() && std::strcmp(temp.path, path) == 0)
-            temp.used.store(false);
+        if (temp.state.load() != Free && std::strcmp(temp.path, path) == 0)
+            return &temp;
+    return nullptr;
+}
+
+void DropPending(const char* path)
+{
+    if (PendingTemp* temp = FindPending(path))
+        temp->state.store(Free);
+}
+
+// After an exchange of a with b: a temporary file exchanged with b holds the
+// previous file now, and one exchanged back holds the new file again. An
+// exchange back that failed leaves the previous file under a for good.
+void NoteExchange(const char* a, const char* b, FileOps::Exchange outcome)
+{
+    PendingTemp* temp = FindPending(a);
+    if (!temp)
+        return;
+    if (temp->state.load() == Temporary && outcome == FileOps::Exchange::Done
+        && std::strlen(b) < sizeof temp->exchangedWith) {
+        std::strcpy(temp->exchangedWith, b);
+        temp->state.store(Exchanged);
+    } else if (temp->state.load() == Exchanged) {
+        temp->state.store(outcome == FileOps::Exchange::Done ? Temporary : Free);
+    }
 }
 
 // The pattern with its Xs replaced by random letters and digits.
@@ -330,17 +372,23 @@ bool PosixFileOps::Rename(const wxString& from, const wxString& to, wxString& pr
 FileOps::Exchange PosixFileOps::ExchangeFiles(const wxString& a, const wxString& b, wxString& problem)
 {
 #ifdef KESTRIN_HAVE_EXCHANGE
+    const wxScopedCharBuffer first = a.fn_str(), second = b.fn_str();
+    const SignalsHeld held;
     // Through syscall, so a C library older than the kernel does not matter.
-    if (::syscall(SYS_renameat2, AT_FDCWD, static_cast<const char*>(a.fn_str()), AT_FDCWD,
-                  static_cast<const char*>(b.fn_str()), RENAME_EXCHANGE) == 0)
+    if (::syscall(SYS_renameat2, AT_FDCWD, first.data(), AT_FDCWD, second.data(), RENAME_EXCHANGE) == 0) {
+        NoteExchange(first, second, Exchange::Done);
         return Exchange::Done;
+    }
     const int code = errno;
     // An old kernel, or a file system that cannot swap (some network and
     // FUSE ones), says so with one of these; nothing has changed then.
-    if (code == ENOSYS || code == EINVAL || code == EOPNOTSUPP || code == EXDEV)
-        return Exchange::NotSupported;
-    problem = ErrnoText(code);
-    return Exchange::Failed;
+    const Exchange outcome =
+        code == ENOSYS || code == EINVAL || code == EOPNOTSUPP || code == EXDEV ? Exchange::NotSupported
+                                                                                : Exchange::Failed;
+    NoteExchange(first, second, outcome);
+    if (outcome == Exchange::Failed)
+        problem = ErrnoText(code);
+    return outcome;
 #else
     (void)a;
     (void)b;

@@ -563,8 +563,8 @@ TEST(SaveWrite, ALoopOfLinksIsNotSavedThrough)
 // SIGTERM after each step of a save in turn, in a process of its own: the
 // process ends as the signal says, and whatever step it had reached, no
 // temporary file is left beside the game's, which is the old file or the
-// new one. Both where the new file is named only at the end and where it
-// has a name from the start.
+// new one, with the old one kept. Both where the new file is named only at
+// the end and where it has a name from the start.
 TEST(SaveWriteDeathTest, ASaveCutShortBySigtermLeavesNoTemporaryFile)
 {
     std::vector<std::string> calls;
@@ -597,6 +597,8 @@ TEST(SaveWriteDeathTest, ASaveCutShortBySigtermLeavesNoTemporaryFile)
             EXPECT_EXIT(saveUntilSignal(), testing::KilledBySignal(SIGTERM), "");
             EXPECT_EQ(TempFileIn(save.dir.Path()), "");
             EXPECT_TRUE(ReadAll(save.path) == save.original || SaveGameFile(save.path).IsOk());
+            // Nor is the previous file lost, even between the exchange and its move to the backup.
+            EXPECT_TRUE(ReadAll(save.path) == save.original || ReadAll(save.path + ".BAK") == save.original);
         }
     }
 }
