@@ -18,21 +18,11 @@
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "pages/CompanyListPage.h"
+#include "pages/GeneralPage.h"
 #include "pages/ObjDataClassPage.h"
 #include "pages/ObjDataPage.h"
 
 namespace {
-
-// The core keeps pictures as plain RGB bytes; windows want a wxImage.
-wxImage ToImage(const RgbImage& picture)
-{
-    const size_t expected = size_t(picture.width) * picture.height * 3;
-    if (picture.width == 0 || picture.height == 0 || picture.rgb.size() != expected)
-        return wxImage();
-    wxImage image(int(picture.width), int(picture.height), false);
-    std::memcpy(image.GetData(), picture.rgb.data(), expected);
-    return image;
-}
 
 // A question box grows with its text; beyond this many lines the rest are counted.
 constexpr size_t MaxLackingLines = 10;
@@ -110,14 +100,7 @@ SaveGameWindow::~SaveGameWindow()
 
 void SaveGameWindow::AddGeneralPage()
 {
-    wxWindow* page = new wxWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-    // The reader hands over only files whose header holds the whole picture;
-    // should that ever fail, the page stays empty rather than show garbage.
-    const Header2Block* header = m_file->GetHeader2();
-    const wxImage preview = header ? ToImage(header->GetPreviewImage()) : wxImage();
-    if (preview.IsOk())
-        new wxStaticBitmap(page, wxID_ANY, wxBitmap(preview), wxPoint(0, 0), wxDefaultSize, 0);
-    m_notebook->AddPage(page, "General");
+    m_notebook->AddPage(new GeneralPage(this, m_notebook), "General");
 }
 
 void SaveGameWindow::AddObjDataPage()

@@ -19,6 +19,8 @@ struct GameStateLayout {
     size_t size;              // the decoded chunk length the layout needs
     size_t companyStride;     // distance between company records
     size_t userStringsOffset; // the table of user strings
+    size_t industriesOffset;  // 128 industries
+    size_t entitiesOffset;    // 20,000 entities: vehicles, effects, unused entries
 };
 
 namespace GameState {
@@ -39,8 +41,8 @@ constexpr size_t UserStringSize = 32;
 // Name references 0x8000 + i name user string i.
 constexpr uint16_t FirstUserStringId = 0x8000;
 
-inline constexpr GameStateLayout Newer = {"newer", 0x4A0644, 0x8FA8, 0x432A44};
-inline constexpr GameStateLayout Older = {"older", 0x49EA24, 0x8DC8, 0x430E24};
+inline constexpr GameStateLayout Newer = {"newer", 0x4A0644, 0x8FA8, 0x432A44, 0x9E744, 0x1B58C4};
+inline constexpr GameStateLayout Older = {"older", 0x49EA24, 0x8DC8, 0x430E24, 0x9CB24, 0x1B3CA4};
 
 inline const GameStateLayout& LayoutFor(uint16_t fixFlags)
 {

@@ -1,6 +1,7 @@
 #include "format/ObjDataListBlock.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include <wx/log.h>
@@ -10,21 +11,55 @@
 namespace {
 
 using NameSet = std::unordered_set<wxString, NameHash>;
+namespace C = ObjectClasses;
 
-// The names of the catalogue's objects of a class: what its object list shows.
-NameSet ListedNames(int objectClass)
+// The classes the game refuses to go without, each with the words for one
+// object of it.
+struct NeededClass {
+    int objectClass;
+    const char* one;
+};
+constexpr NeededClass NeededClasses[] = {
+    {C::Region, "Region"},       {C::Scaffolding, "Scaffolding"}, {C::Industry, "Industry"},
+    {C::Building, "Building"},   {C::Interface, "Interface"},     {C::Vehicle, "Vehicle"},
+    {C::Ground, "Ground"},       {C::Currency, "Currency"},       {C::Water, "Water"},
+    {C::TownNames, "Town names"}, {C::Crossing, "Crossing"},      {C::StreetLight, "Street light"},
+    {C::Snow, "Snow"},           {C::Climate, "Climate"},         {C::HillShapes, "Hill shapes"},
+};
+constexpr const char* GenericRoad = "generic two-way road";
+// Road flags: a generic road carries any road vehicle and runs both ways.
+constexpr int AnyRoadType = 0x0008, OneWay = 0x0001;
+
+const NeededClass* FindNeededClass(int objectClass)
 {
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
-    NameSet names;
-    for (size_t i = 0; i < catalogue.GetCount(); ++i)
-        if (catalogue.Get(i).GetObjectClass() == objectClass)
-            names.insert(catalogue.Get(i).GetName());
-    return names;
+    for (const NeededClass& needed : NeededClasses)
+        if (needed.objectClass == objectClass)
+            return &needed;
+    return nullptr;
+}
+
+// A road whose data is not at hand may be generic, so it counts as one.
+bool MayBeGenericRoad(const ObjDataFile& road)
+{
+    const int flags = road.GetRoadFlags();
+    return flags < 0 || ((flags & AnyRoadType) && !(flags & OneWay));
+}
+
+// "A, B, C and 2 more".
+wxString ListDescriptions(const std::vector<const ObjDataFile*>& objects)
+{
+    constexpr size_t Shown = 3;
+    wxString text;
+    for (size_t i = 0; i < objects.size() && i < Shown; ++i)
+        text << (i == 0 ? "" : i + 1 == objects.size() ? " and " : ", ") << objects[i]->GetDescription();
+    if (objects.size() > Shown)
+        text << wxString::Format(" and %zu more", objects.size() - Shown);
+    return text;
 }
 
 }  // namespace
 
-ObjDataListBlock::ObjDataListBlock(wxInputStream& in) : Block(in)
+ObjDataListBlock::ObjDataListBlock(wxInputStream& in) : Block(in), m_worldUse(std::make_unique<WorldUse>())
 {
     if (IsOk() && m_data.size() < MinimumSize)
         m_problem = wxString::Format("it holds %zu bytes, fewer than the %zu of its first %zu slots",
@@ -33,11 +68,14 @@ ObjDataListBlock::ObjDataListBlock(wxInputStream& in) : Block(in)
         ReadSlots();
 }
 
+ObjDataListBlock::~ObjDataListBlock() = default;
+
 // A slot whose name is no catalogue name is matched as the game matches it: to
 // the first object of its class whose own file header holds the same name
 // bytes. Community files are often named otherwise than their header says, and
 // without this such an object would show as not selected and a tick would
-// place it a second time.
+// place it a second time. An object the game directory lacks becomes an entry
+// of its own, so it can be listed, taken away and put back like any other.
 void ObjDataListBlock::ReadSlots()
 {
     const ObjectCatalogue& catalogue = GetObjectCatalogue();
@@ -47,15 +85,54 @@ void ObjDataListBlock::ReadSlots()
         const uint8_t* header = m_data.data() + slot * SlotSize;
         const int objectClass = HeaderClass(header);
         wxString name = UpperCase(ReadString(slot * SlotSize + HeaderNameOffset, HeaderNameSize));
-        if (!name.empty() && IsObjectClass(objectClass) && !catalogue.FindObject(name)) {
+        const bool filed = !name.empty() && IsObjectClass(objectClass);
+        if (filed && !catalogue.FindObject(name)) {
             if (const ObjDataFile* entry = catalogue.FindByHeaderName(objectClass, header + HeaderNameOffset))
                 name = entry->GetName();
         }
+        if (filed && !EntryOf(objectClass, name)) {
+            ObjDataFile::Header bytes;
+            std::copy(header, header + SlotSize, bytes.begin());
+            m_lacked.push_back(std::make_unique<ObjDataFile>(name, bytes, name, wxArrayString()));
+        }
         m_slotNames.Add(name);
         m_keptAsRead.push_back(!name.empty() && !IsObjectClass(objectClass));
-        if (!name.empty() && IsObjectClass(objectClass))
-            m_selected[size_t(objectClass)].Add(name);
     }
+    // Filed once every lacked object has its entry, which requirements may reach.
+    for (size_t slot = 0; slot < slots; ++slot) {
+        const int objectClass = HeaderClass(m_data.data() + slot * SlotSize);
+        if (m_slotNames[slot].empty() || !IsObjectClass(objectClass))
+            continue;
+        AddName(objectClass, m_slotNames[slot]);
+        m_classHadObjects[size_t(objectClass)] = true;
+    }
+}
+
+const ObjDataFile* ObjDataListBlock::EntryOf(int objectClass, const wxString& name) const
+{
+    const ObjDataFile* entry = GetObjectCatalogue().FindObject(name);
+    if (entry && entry->GetObjectClass() == objectClass)
+        return entry;
+    for (const auto& lacked : m_lacked)
+        if (lacked->GetObjectClass() == objectClass && lacked->GetName() == name)
+            return lacked.get();
+    return nullptr;
+}
+
+std::vector<const ObjDataFile*> ObjDataListBlock::GetLackedEntries(int objectClass) const
+{
+    std::vector<const ObjDataFile*> entries;
+    for (const auto& lacked : m_lacked)
+        if (lacked->GetObjectClass() == objectClass)
+            entries.push_back(lacked.get());
+    std::sort(entries.begin(), entries.end(),
+              [](const ObjDataFile* a, const ObjDataFile* b) { return a->GetName() < b->GetName(); });
+    return entries;
+}
+
+bool ObjDataListBlock::IsLackedEntry(const ObjDataFile& entry) const
+{
+    return std::any_of(m_lacked.begin(), m_lacked.end(), [&](const auto& lacked) { return lacked.get() == &entry; });
 }
 
 bool ObjDataListBlock::IsSelected(const ObjDataFile& entry) const
@@ -72,43 +149,188 @@ bool ObjDataListBlock::IsSelectedInAnyClass(const wxString& name) const
     return false;
 }
 
-// Counted over the catalogue, as the object list counts its ticks: an object
-// whose name stands twice in the selection is one tick.
 int ObjDataListBlock::GetSelectedCount(int objectClass) const
+{
+    return IsObjectClass(objectClass) ? int(m_selected[size_t(objectClass)].size()) : 0;
+}
+
+int ObjDataListBlock::GetMissingCount(int objectClass) const
 {
     if (!IsObjectClass(objectClass))
         return 0;
-    const wxArrayString& selected = m_selected[size_t(objectClass)];
-    const NameSet names(selected.begin(), selected.end());
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
     int count = 0;
-    for (size_t i = 0; i < catalogue.GetCount(); ++i) {
-        const ObjDataFile& entry = catalogue.Get(i);
-        if (entry.GetObjectClass() == objectClass && names.count(entry.GetName()))
+    for (const wxString& name : m_selected[size_t(objectClass)]) {
+        const ObjDataFile* entry = EntryOf(objectClass, name);
+        if (!entry || IsLackedEntry(*entry))
             ++count;
     }
     return count;
 }
 
-// Counted once for each time a name stands in the list: after reading, that
-// is once for each slot that carries it.
-int ObjDataListBlock::GetMissingCount(int objectClass) const
+// Every change of the selections passes through these two, so what is carried
+// and what requires what never fall out of step.
+void ObjDataListBlock::AddName(int objectClass, const wxString& name)
 {
-    if (!IsObjectClass(objectClass))
-        return 0;
-    const NameSet listed = ListedNames(objectClass);
-    int count = 0;
-    for (const wxString& name : m_selected[size_t(objectClass)])
-        if (!listed.count(name))
-            ++count;
-    return count;
+    m_selected[size_t(objectClass)].Add(name);
+    Carry(EntryOf(objectClass, name), +1);
 }
 
-int ObjDataListBlock::GetSelectionCap(int objectClass) const
+bool ObjDataListBlock::RemoveName(int objectClass, const wxString& name)
 {
+    wxArrayString& selected = m_selected[size_t(objectClass)];
+    const int at = selected.Index(name);
+    if (at == wxNOT_FOUND)
+        return false;
+    selected.RemoveAt(size_t(at));
+    Carry(EntryOf(objectClass, name), -1);
+    return true;
+}
+
+// Only the object's own requirement closure is touched.
+void ObjDataListBlock::Carry(const ObjDataFile* entry, int delta)
+{
+    if (!entry)
+        return;
+    int& count = m_carried[entry];
+    const bool was = count > 0;
+    count += delta;
+    const bool is = count > 0;
+    if (was == is)
+        return;
+    for (const ObjDataFile* required : Closure(*entry)) {
+        std::vector<const ObjDataFile*>& needers = m_neededBy[required];
+        if (is) {
+            needers.push_back(entry);
+        } else {
+            const auto it = std::find(needers.begin(), needers.end(), entry);
+            if (it != needers.end())
+                needers.erase(it);
+        }
+    }
+}
+
+// A reference the catalogue cannot resolve still reaches a carried object the
+// game directory lacks when its class and name bytes are that slot's.
+const ObjDataFile* ObjDataListBlock::ResolveRequired(const RequiredObject& required) const
+{
+    if (required.entry)
+        return required.entry;
+    for (const auto& lacked : m_lacked) {
+        if (lacked->GetObjectClass() == required.reference.objectClass
+            && std::equal(required.reference.nameBytes.begin(), required.reference.nameBytes.end(),
+                          lacked->GetHeader().begin() + HeaderNameOffset))
+            return lacked.get();
+    }
+    return nullptr;
+}
+
+// As the game marks objects required by another: every object reached through
+// required references, whether or not the reaching ones are carried.
+const std::vector<const ObjDataFile*>& ObjDataListBlock::Closure(const ObjDataFile& entry) const
+{
+    const auto cached = m_closures.find(&entry);
+    if (cached != m_closures.end())
+        return cached->second;
+    std::vector<const ObjDataFile*> reached;
+    std::unordered_set<const ObjDataFile*> seen{&entry};
+    std::vector<const ObjDataFile*> pending{&entry};
+    while (!pending.empty()) {
+        const ObjDataFile* next = pending.back();
+        pending.pop_back();
+        for (const RequiredObject& required : next->GetRequired()) {
+            const ObjDataFile* target = ResolveRequired(required);
+            if (target && seen.insert(target).second) {
+                reached.push_back(target);
+                pending.push_back(target);
+            }
+        }
+    }
+    return m_closures[&entry] = std::move(reached);
+}
+
+void ObjDataListBlock::SetWorldUse(WorldUse use)
+{
+    *m_worldUse = std::move(use);
+}
+
+std::vector<size_t> ObjDataListBlock::SlotsOf(const ObjDataFile& entry) const
+{
+    std::vector<size_t> slots;
+    const int objectClass = entry.GetObjectClass();
     if (!IsObjectClass(objectClass))
-        return 0;
-    return std::max(0, ObjectClassCapacity(objectClass) - GetMissingCount(objectClass));
+        return slots;
+    const size_t end = std::min(size_t(ObjectClassFirstSlot(objectClass + 1)), m_slotNames.size());
+    for (size_t slot = size_t(ObjectClassFirstSlot(objectClass)); slot < end; ++slot)
+        if (m_slotNames[slot] == entry.GetName())
+            slots.push_back(slot);
+    return slots;
+}
+
+ObjectUse ObjDataListBlock::GetUse(const ObjDataFile& entry) const
+{
+    ObjectUse use;
+    for (size_t slot : SlotsOf(entry)) {
+        const ObjectUse& slotUse = m_worldUse->ForSlot(slot);
+        for (size_t k = 0; k < UseKindCount; ++k)
+            use.counts[k] += slotUse.counts[k];
+    }
+    return use;
+}
+
+std::vector<const ObjDataFile*> ObjDataListBlock::GetNeededBy(const ObjDataFile& entry) const
+{
+    const auto it = m_neededBy.find(&entry);
+    if (it == m_neededBy.end())
+        return {};
+    std::vector<const ObjDataFile*> needers;
+    for (const ObjDataFile* needer : it->second)
+        if (needer != &entry)
+            needers.push_back(needer);
+    return needers;
+}
+
+bool ObjDataListBlock::IsLastOfNeededClass(const ObjDataFile& entry) const
+{
+    const int objectClass = entry.GetObjectClass();
+    if (!IsObjectClass(objectClass))
+        return false;
+    const wxArrayString& selected = m_selected[size_t(objectClass)];
+    if (FindNeededClass(objectClass)) {
+        for (const wxString& name : selected)
+            if (name != entry.GetName())
+                return false;
+        return true;
+    }
+    if (objectClass != C::Road || !MayBeGenericRoad(entry))
+        return false;
+    for (const wxString& name : selected) {
+        const ObjDataFile* road = EntryOf(objectClass, name);
+        if (name != entry.GetName() && (!road || MayBeGenericRoad(*road)))
+            return false;
+    }
+    return true;
+}
+
+wxString ObjDataListBlock::GetReplaceLock(const ObjDataFile& entry) const
+{
+    wxString reason;
+    const ObjectUse use = GetUse(entry);
+    if (use.Any())
+        reason << "in use: " << use.Describe();
+    const std::vector<const ObjDataFile*> needers = GetNeededBy(entry);
+    if (!needers.empty())
+        reason << (reason.empty() ? "" : "; ") << "needed by " << ListDescriptions(needers);
+    return reason;
+}
+
+wxString ObjDataListBlock::GetLock(const ObjDataFile& entry) const
+{
+    wxString reason = GetReplaceLock(entry);
+    if (IsLastOfNeededClass(entry)) {
+        const NeededClass* needed = FindNeededClass(entry.GetObjectClass());
+        reason << (reason.empty() ? "" : "; ") << "the game needs one " << (needed ? needed->one : GenericRoad);
+    }
+    return reason;
 }
 
 wxString ObjDataListBlock::SelectObject(const ObjDataFile& entry)
@@ -118,35 +340,125 @@ wxString ObjDataListBlock::SelectObject(const ObjDataFile& entry)
         return wxString::Format("%s belongs to no object class", entry.GetName());
     if (IsSelected(entry))
         return wxString();
-    if (GetSelectedCount(objectClass) >= GetSelectionCap(objectClass)) {
-        wxString why = wxString::Format("Too many items selected! The %s hold at most %d objects",
-                                        ObjectClassName(objectClass), ObjectClassCapacity(objectClass));
-        const int missing = GetMissingCount(objectClass);
-        if (missing > 0)
-            why << wxString::Format(", and %d of their slots hold objects the game directory lacks", missing);
-        return why;
-    }
-    m_selected[size_t(objectClass)].Add(entry.GetName());
+    if (GetSelectedCount(objectClass) >= GetSelectionCap(objectClass))
+        return wxString::Format("Too many items selected! The %s hold at most %d objects",
+                                ObjectClassName(objectClass), ObjectClassCapacity(objectClass));
+    AddName(objectClass, entry.GetName());
     return wxString();
 }
 
-void ObjDataListBlock::DeselectObject(const ObjDataFile& entry)
+wxString ObjDataListBlock::SelectObjects(const std::vector<const ObjDataFile*>& entries)
 {
-    const int objectClass = entry.GetObjectClass();
-    if (!IsObjectClass(objectClass))
-        return;
-    wxArrayString& selected = m_selected[size_t(objectClass)];
-    const int at = selected.Index(entry.GetName());
-    if (at != wxNOT_FOUND)
-        selected.RemoveAt(size_t(at));
+    std::vector<const ObjDataFile*> done;
+    for (const ObjDataFile* entry : entries) {
+        const bool already = IsSelected(*entry);
+        const wxString problem = SelectObject(*entry);
+        if (!problem.empty()) {
+            for (auto it = done.rbegin(); it != done.rend(); ++it)
+                RemoveName((*it)->GetObjectClass(), (*it)->GetName());
+            return problem;
+        }
+        if (!already)
+            done.push_back(entry);
+    }
+    return wxString();
+}
+
+wxString ObjDataListBlock::DeselectObject(const ObjDataFile& entry)
+{
+    if (!IsSelected(entry))
+        return wxString();
+    const wxString lock = GetLock(entry);
+    if (!lock.empty())
+        return wxString::Format("%s cannot be taken out of the saved game: %s.", entry.GetDescription(), lock);
+    RemoveName(entry.GetObjectClass(), entry.GetName());
+    return wxString();
 }
 
 wxString ObjDataListBlock::SetObjectSelected(const ObjDataFile& entry, bool selected)
 {
-    if (selected)
-        return SelectObject(entry);
-    DeselectObject(entry);
-    return wxString();
+    return selected ? SelectObject(entry) : DeselectObject(entry);
+}
+
+bool ObjDataListBlock::RemoveUnjudged(const ObjDataFile& entry)
+{
+    return IsObjectClass(entry.GetObjectClass()) && RemoveName(entry.GetObjectClass(), entry.GetName());
+}
+
+std::vector<wxString> ObjDataListBlock::JudgeRemovals(const std::vector<const ObjDataFile*>& removed) const
+{
+    std::vector<wxString> lines;
+    std::unordered_set<const ObjDataFile*> judged;
+    for (const ObjDataFile* entry : removed) {
+        if (IsSelected(*entry) || !judged.insert(entry).second)
+            continue;
+        const wxString lock = GetLock(*entry);
+        if (!lock.empty())
+            lines.push_back(entry->GetName() + ": " + lock);
+    }
+    return lines;
+}
+
+std::vector<wxString> ObjDataListBlock::FindSaveBlockers() const
+{
+    std::vector<wxString> lines;
+    for (size_t slot = 0; slot < m_slotNames.size(); ++slot) {
+        const ObjectUse& use = m_worldUse->ForSlot(slot);
+        if (!m_slotNames[slot].empty() && use.Any() && !IsSlotCarried(slot))
+            lines.push_back(wxString::Format("%s is in use (%s) but was taken away", m_slotNames[slot],
+                                             use.Describe()));
+    }
+    for (const NeededClass& needed : NeededClasses)
+        if (m_classHadObjects[size_t(needed.objectClass)] && m_selected[size_t(needed.objectClass)].empty())
+            lines.push_back(wxString::Format("the game needs one %s, and none is left", needed.one));
+    return lines;
+}
+
+std::vector<wxString> ObjDataListBlock::FindEmptyNeededClasses() const
+{
+    std::vector<wxString> empty;
+    for (const NeededClass& needed : NeededClasses)
+        if (m_selected[size_t(needed.objectClass)].empty())
+            empty.push_back(needed.one);
+    const wxArrayString& roads = m_selected[size_t(C::Road)];
+    if (std::none_of(roads.begin(), roads.end(), [this](const wxString& name) {
+            const ObjDataFile* road = EntryOf(C::Road, name);
+            return !road || MayBeGenericRoad(*road);
+        }))
+        empty.push_back(GenericRoad);
+    return empty;
+}
+
+bool ObjDataListBlock::IsSlotCarried(size_t slot) const
+{
+    if (slot >= m_slotNames.size() || m_slotNames[slot].empty())
+        return false;
+    if (m_keptAsRead[slot])
+        return true;
+    const int objectClass = HeaderClass(m_data.data() + slot * SlotSize);
+    if (IsObjectClass(objectClass) && m_selected[size_t(objectClass)].Index(m_slotNames[slot]) != wxNOT_FOUND)
+        return true;
+    return IsSelectedInAnyClass(m_slotNames[slot]);
+}
+
+std::vector<int> ObjDataListBlock::GetCarriedIds(int objectClass) const
+{
+    std::vector<int> ids;
+    const size_t first = size_t(ObjectClassFirstSlot(objectClass));
+    for (int id = 0; id < ObjectClassCapacity(objectClass); ++id)
+        if (first + size_t(id) < m_slotNames.size() && !m_slotNames[first + size_t(id)].empty())
+            ids.push_back(id);
+    return ids;
+}
+
+int ObjDataListBlock::FindCarriedByHeader(int objectClass, int headerClass, const uint8_t* nameBytes8) const
+{
+    for (int id : GetCarriedIds(objectClass)) {
+        const uint8_t* header = m_data.data() + (size_t(ObjectClassFirstSlot(objectClass)) + size_t(id)) * SlotSize;
+        if (HeaderClass(header) == headerClass && std::memcmp(header + HeaderNameOffset, nameBytes8, HeaderNameSize) == 0)
+            return id;
+    }
+    return -1;
 }
 
 void ObjDataListBlock::ReconcileSelection()
@@ -171,16 +483,11 @@ void ObjDataListBlock::ReconcileSelection()
 // an object is only ever placed within its own class's range.
 void ObjDataListBlock::PlaceNewlySelected()
 {
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
     NameSet inSlots(m_slotNames.begin(), m_slotNames.end());
-    for (const wxArrayString& names : m_selected) {
-        for (const wxString& name : names) {
-            if (inSlots.count(name))
+    for (int objectClass = 0; objectClass < ObjectClassCount; ++objectClass) {
+        for (const wxString& name : m_selected[size_t(objectClass)]) {
+            if (inSlots.count(name) || !EntryOf(objectClass, name))
                 continue;
-            const ObjDataFile* entry = catalogue.FindObject(name);
-            if (!entry)
-                continue;
-            const int objectClass = entry->GetObjectClass();
             const size_t first = size_t(ObjectClassFirstSlot(objectClass));
             const size_t end = std::min(size_t(ObjectClassFirstSlot(objectClass + 1)), m_slotNames.size());
             size_t slot = first;
@@ -200,10 +507,11 @@ void ObjDataListBlock::PlaceNewlySelected()
 
 // A slot whose object is in the catalogue gets that object's own file header,
 // all 16 bytes as the file holds them: the game writes the same and checks
-// them against the installed file when it loads the save.
+// them against the installed file when it loads the save. Only an object of
+// the slot range's own class goes in: a file of another class that happens to
+// bear the slot's name leaves the slot as it was.
 void ObjDataListBlock::UpdateData()
 {
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
     for (size_t slot = 0; slot < m_slotNames.size(); ++slot) {
         uint8_t* header = m_data.data() + slot * SlotSize;
         const wxString& name = m_slotNames[slot];
@@ -213,7 +521,15 @@ void ObjDataListBlock::UpdateData()
         }
         if (m_keptAsRead[slot])
             continue;
-        if (const ObjDataFile* entry = catalogue.FindObject(name))
+        int rangeClass = 0;
+        while (rangeClass + 1 < ObjectClassCount && size_t(ObjectClassFirstSlot(rangeClass + 1)) <= slot)
+            ++rangeClass;
+        if (const ObjDataFile* entry = EntryOf(rangeClass, name))
             std::copy(entry->GetHeader().begin(), entry->GetHeader().end(), header);
+        else if (const ObjDataFile* other = GetObjectCatalogue().FindObject(name))
+            if (other->GetObjectClass() != HeaderClass(header))
+                wxLogWarning("Slot %zu keeps its object %s as it was read: the file of that name in the game "
+                             "directory is one of the %s.",
+                             slot, name, ObjectClassName(other->GetObjectClass()));
     }
 }

@@ -2,14 +2,18 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/arrstr.h>
 
 #include "format/Block.h"
+#include "format/WorldUse.h"
 #include "objects/ObjectClass.h"
 
 class ObjDataFile;
+struct RequiredObject;
 
 // Chunk 3 of a saved game: the object table, one 16-byte object header a slot,
 // a consecutive range of slots for each object class. It is read into the name
@@ -25,7 +29,7 @@ public:
 
     // Reads the chunk; one too short for the slots the editor reads is invalid.
     explicit ObjDataListBlock(wxInputStream& in);
-    ~ObjDataListBlock() override = default;
+    ~ObjDataListBlock() override;
 
     size_t GetSlotCount() const { return m_slotNames.size(); }
     const wxString& GetSlotName(size_t slot) const { return m_slotNames[slot]; }
@@ -34,32 +38,90 @@ public:
 
     // The selected objects of a class, in the order they were added.
     const wxArrayString& GetSelected(int objectClass) const { return m_selected[size_t(objectClass)]; }
-    // Whether a catalogue object stands in its class's selection.
+    // Whether an object (a catalogue entry or one of GetLackedEntries) stands
+    // in its class's selection.
     bool IsSelected(const ObjDataFile& entry) const;
-    // How many of the class's catalogue objects stand in its selection: the
-    // ticks the object list shows.
+    // How many objects the class's selection holds, each time a name stands
+    // there: the slots the class will fill. Objects the game directory lacks
+    // count like any other.
     int GetSelectedCount(int objectClass) const;
-    // Names in the class's selection that match no catalogue object of the
-    // class: objects the game directory lacks. They keep their slots and
-    // cannot be turned off, so each takes one slot from the class.
+    // How many of those are objects the game directory lacks.
     int GetMissingCount(int objectClass) const;
-    // How many of the class's catalogue objects may be selected: its capacity
-    // less the slots that missing objects hold.
-    int GetSelectionCap(int objectClass) const;
+    // The class's capacity: no more objects than slots.
+    int GetSelectionCap(int objectClass) const { return ObjectClassCapacity(objectClass); }
+
+    // The objects the saved game carried when it was read that the game
+    // directory lacks, as entries of their class named as their slot was,
+    // sorted by name. Their header is the slot's 16 bytes as read, which is
+    // what they are written back with wherever they are placed.
+    std::vector<const ObjDataFile*> GetLackedEntries(int objectClass) const;
+    bool IsLackedEntry(const ObjDataFile& entry) const;
+    // The entry a name of a class's selection stands for: the catalogue's
+    // object of that class, or a lacked one; null for neither.
+    const ObjDataFile* EntryOf(int objectClass, const wxString& name) const;
 
     // Whether the selection of any class holds the name: the saved game
     // carries that object.
     bool IsSelectedInAnyClass(const wxString& name) const;
 
-    // Editing. Selects a catalogue object in its class by appending its name,
-    // unless it stands there already. Returns why not when the class has no
-    // room left under its cap, and then changes nothing.
+    // What the world uses, worked out when the saved game was read; until
+    // then nothing is in use.
+    void SetWorldUse(WorldUse use);
+    const WorldUse& GetWorldUse() const { return *m_worldUse; }
+    // The world's use of an object: the slots its name stands in, summed.
+    ObjectUse GetUse(const ObjDataFile& entry) const;
+    // The carried objects whose required objects reach this one, directly
+    // or through others, itself left out, in the order they were selected.
+    std::vector<const ObjDataFile*> GetNeededBy(const ObjDataFile& entry) const;
+    // Whether taking the object away leaves its class, which the game needs,
+    // without an object (for roads: without a generic two-way road).
+    bool IsLastOfNeededClass(const ObjDataFile& entry) const;
+    // Why the object may not be taken out of the saved game, judged on the
+    // selection as it stands without it: the world uses it, another carried
+    // object requires it, or the game needs its class and it is the last.
+    // Empty when it may go.
+    wxString GetLock(const ObjDataFile& entry) const;
+    // The same, leaving out the last-of-class rule: what keeps an object of a
+    // class of one slot from being replaced by another.
+    wxString GetReplaceLock(const ObjDataFile& entry) const;
+
+    // Editing. Selects an object in its class by appending its name, unless
+    // it stands there already. Returns why not when the class has no room
+    // left, and then changes nothing.
     wxString SelectObject(const ObjDataFile& entry);
+    // Selects all of them, in order, or none: the reason of the first that
+    // cannot be selected comes back.
+    wxString SelectObjects(const std::vector<const ObjDataFile*>& entries);
     // Removes the first occurrence of the object's name from its class's
-    // selection; nothing happens when it does not stand there.
-    void DeselectObject(const ObjDataFile& entry);
+    // selection, unless it is locked: then nothing changes and the reason
+    // comes back. Nothing happens when it does not stand there.
+    wxString DeselectObject(const ObjDataFile& entry);
     // The same, as a check mark sets it.
     wxString SetObjectSelected(const ObjDataFile& entry, bool selected);
+    // Removes the object without judging it, for an edit whose removals are
+    // judged together on what the whole edit leaves (JudgeRemovals).
+    // Returns whether it stood in the selection.
+    bool RemoveUnjudged(const ObjDataFile& entry);
+    // One line "NAME: reason" for each of the objects that is no longer
+    // selected but locked on the selection as it stands.
+    std::vector<wxString> JudgeRemovals(const std::vector<const ObjDataFile*>& removed) const;
+    // What would make a save of the selection as it stands break the world:
+    // an object in use about to leave its slot, a class the game needs left
+    // without an object that had one. One line each; empty when none.
+    std::vector<wxString> FindSaveBlockers() const;
+
+    // The classes the game needs that the selection leaves without an
+    // object, as "Currency" (and "generic two-way road" for roads).
+    std::vector<wxString> FindEmptyNeededClasses() const;
+
+    // The slots: whether a slot holds an object that the save will keep.
+    bool IsSlotCarried(size_t slot) const;
+    // The ids of a class's slots that hold an object.
+    std::vector<int> GetCarriedIds(int objectClass) const;
+    // The id of the first slot of objectClass holding an object whose header
+    // has this class and these 8 name bytes, as the game matches headers; -1
+    // when none does.
+    int FindCarriedByHeader(int objectClass, int headerClass, const uint8_t* nameBytes8) const;
 
     // The first step of saving: empties the slots of objects turned off, with
     // one warning each, then places newly selected objects in free slots of
@@ -80,6 +142,26 @@ private:
     // this class changes them, so the rules of an edit live in one place.
     std::array<wxArrayString, ObjectClassCount> m_selected;
     void ReadSlots();
+    void AddName(int objectClass, const wxString& name);
+    bool RemoveName(int objectClass, const wxString& name);
+    // Keeps the requirement index in step with what is carried.
+    void Carry(const ObjDataFile* entry, int delta);
+    // The objects an object's required references reach, itself left out.
+    const std::vector<const ObjDataFile*>& Closure(const ObjDataFile& entry) const;
+    const ObjDataFile* ResolveRequired(const RequiredObject& required) const;
+    // The slots of the object's class range its name stands in.
+    std::vector<size_t> SlotsOf(const ObjDataFile& entry) const;
+
+    // Carried objects that the game directory lacks, one entry each.
+    std::vector<std::unique_ptr<ObjDataFile>> m_lacked;
+    std::unique_ptr<WorldUse> m_worldUse;
+    // How often each object stands in the selections, and for each object
+    // the carried objects that require it.
+    std::unordered_map<const ObjDataFile*, int> m_carried;
+    std::unordered_map<const ObjDataFile*, std::vector<const ObjDataFile*>> m_neededBy;
+    mutable std::unordered_map<const ObjDataFile*, std::vector<const ObjDataFile*>> m_closures;
+    // The classes that held an object when the file was read.
+    std::array<bool, ObjectClassCount> m_classHadObjects{};
     // Slots with an object whose class byte names no class: they stand in no
     // selection list, so they are never emptied or rewritten, only kept.
     std::vector<bool> m_keptAsRead;

@@ -90,19 +90,22 @@ wxString SelectPlanned(ObjDataListBlock& table, const ObjDataFile& entry, const 
         plan.problem = CheckRoom(table, plan);
     if (!plan.problem.empty())
         return plan.problem;
-    std::vector<const ObjDataFile*> done;
-    for (const auto& step : plan.steps) {
-        const wxString problem = table.SelectObject(*step.first);
-        if (!problem.empty()) {  // the room was checked; should the rules differ, undo
-            for (const ObjDataFile* object : done)
-                table.DeselectObject(*object);
-            return problem;
-        }
-        done.push_back(step.first);
-    }
-    if (added)
-        added->insert(added->end(), done.begin(), done.end());
-    return wxString();
+    std::vector<const ObjDataFile*> planned;
+    for (const auto& step : plan.steps)
+        planned.push_back(step.first);
+    const wxString problem = table.SelectObjects(planned);  // the room was checked; all or nothing regardless
+    if (problem.empty() && added)
+        added->insert(added->end(), planned.begin(), planned.end());
+    return problem;
+}
+
+// The object a tick in a class of one slot would replace: the one there.
+const ObjDataFile* ReplacedByTick(const ObjDataListBlock& table, const ObjDataFile& entry)
+{
+    const int objectClass = entry.GetObjectClass();
+    if (ObjectClassCapacity(objectClass) != 1 || table.IsSelected(entry) || table.GetSelected(objectClass).empty())
+        return nullptr;
+    return table.EntryOf(objectClass, table.GetSelected(objectClass)[0]);
 }
 
 }  // namespace
@@ -159,6 +162,35 @@ wxString DescribeLacking(const LackingObject& lacking)
 wxString SelectWithRequired(ObjDataListBlock& table, const ObjDataFile& entry, std::vector<const ObjDataFile*>* added)
 {
     return SelectPlanned(table, entry, nullptr, added);
+}
+
+wxString TickObject(ObjDataListBlock& table, const ObjDataFile& entry, TickResult* result)
+{
+    const ObjDataFile* current = ReplacedByTick(table, entry);
+    if (!current)
+        return SelectWithRequired(table, entry, result ? &result->added : nullptr);
+    // Being the last of its class does not keep it: the new one takes its place.
+    const wxString lock = table.GetReplaceLock(*current);
+    if (!lock.empty())
+        return wxString::Format("%s cannot take the place of %s: %s.", entry.GetDescription(),
+                                current->GetDescription(), lock);
+    table.RemoveUnjudged(*current);
+    std::vector<const ObjDataFile*> added;
+    const wxString problem = SelectWithRequired(table, entry, &added);
+    if (!problem.empty()) {
+        table.SelectObject(*current);  // its slot is free again
+        return problem;
+    }
+    if (result) {
+        result->added.insert(result->added.end(), added.begin(), added.end());
+        result->replaced = current;
+    }
+    return wxString();
+}
+
+wxString UntickObject(ObjDataListBlock& table, const ObjDataFile& entry)
+{
+    return table.DeselectObject(entry);
 }
 
 RequiredAddition AddRequiredObjects(ObjDataListBlock& table, const ObjectCatalogue& catalogue)

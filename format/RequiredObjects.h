@@ -45,6 +45,21 @@ wxString DescribeLacking(const LackingObject& lacking);
 wxString SelectWithRequired(ObjDataListBlock& table, const ObjDataFile& entry,
                             std::vector<const ObjDataFile*>* added = nullptr);
 
+// What a tick did: the objects it selected (required ones first), and the
+// object it took the place of in a class of one slot.
+struct TickResult {
+    std::vector<const ObjDataFile*> added;
+    const ObjDataFile* replaced = nullptr;
+};
+
+// A tick on the "ObjData" page and edit --select: SelectWithRequired, except
+// that in a class of one slot the object takes the place of the one there,
+// unless the world uses that one or another carried object requires it;
+// then nothing changes and the reason comes back.
+wxString TickObject(ObjDataListBlock& table, const ObjDataFile& entry, TickResult* result = nullptr);
+// An untick: refused, with the reason, when the object is locked.
+wxString UntickObject(ObjDataListBlock& table, const ObjDataFile& entry);
+
 // What AddRequiredObjects did: the objects it selected, and one reason for
 // each required object it could not add.
 struct RequiredAddition {

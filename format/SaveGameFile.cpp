@@ -20,6 +20,8 @@
 #include "format/ObjDataListBlock.h"
 #include "format/Progress.h"
 #include "format/StreamRead.h"
+#include "format/WorldUse.h"
+#include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 
 namespace {
@@ -188,6 +190,17 @@ void SaveGameFile::Load(wxInputStream& in)
         return;
     }
     NoteChecksum();
+    AnalyseWorld();
+}
+
+// The world's references decide which objects may be taken away.
+void SaveGameFile::AnalyseWorld()
+{
+    const Block* tiles = nullptr;
+    for (const SaveChunk& chunk : m_blocks)
+        if (chunk.role == ChunkRole::Tiles)
+            tiles = chunk.block.get();
+    m_objDataList->SetWorldUse(WorldUse::Analyse(*m_objDataList, m_gameData, tiles, GetObjectCatalogue()));
 }
 
 // Sizes pass their caps before anything is allocated for them, yet the
@@ -378,6 +391,16 @@ bool SaveGameFile::Save(const wxString& path)
 {
     if (!IsOk()) {
         wxLogError("Cannot save %s: the saved game was not read.", NameOf(path));
+        return false;
+    }
+    // Locks keep every edit from breaking the world; should one slip
+    // through, the file is left as it is.
+    const std::vector<wxString> blockers = m_objDataList->FindSaveBlockers();
+    if (!blockers.empty()) {
+        wxString why;
+        for (const wxString& line : blockers)
+            why << "\n" << line;
+        wxLogError("Cannot save %s: the game could not load it:%s", NameOf(path), why);
         return false;
     }
     PrepareForSave();

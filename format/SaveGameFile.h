@@ -107,6 +107,7 @@ private:
     SaveGameFile(wxInputStream& in, const wxString& path, QuietRead);
 
     void Load(wxInputStream& in);
+    void AnalyseWorld();
     void Clear();
     wxString ReadWithinMemory(wxInputStream& in, Progress& progress);
     wxString Read(wxInputStream& in, Progress& progress);

@@ -20,6 +20,11 @@ namespace {
 
 constexpr unsigned DescriptionLimit = 0x80;  // accented letters and the game's colour codes go
 constexpr size_t VehicleTypeOffset = 3;
+// Where a track's and a road's data count the references ahead of their
+// extras, and the extras themselves.
+constexpr size_t TrackCompatibleCount = 7, TrackModCount = 8;
+constexpr size_t RoadFlagsOffset = 0x12, RoadModCount = 37, RoadCompatibleCount = 40;
+constexpr int TrackClass = ObjectClasses::Track, RoadClass = ObjectClasses::Road;
 
 // A reference known only by its name: no class, the name padded as the game pads it.
 ObjectReference ReferenceByName(const wxString& name)
@@ -158,6 +163,16 @@ void ObjDataFile::Read(wxInputStream& in)
     m_references = block.GetReferences();
     if (m_class == VehicleClass)
         m_vehicleType = int(block.ReadUnsigned(VehicleTypeOffset, 1));
+    if (m_class == TrackClass || m_class == RoadClass) {
+        const bool track = m_class == TrackClass;
+        m_extrasFirst = block.ReadUnsigned(track ? TrackCompatibleCount : RoadCompatibleCount, 1);
+        m_extrasCount = block.ReadUnsigned(track ? TrackModCount : RoadModCount, 1);
+        // A walk that ended early may hold fewer references than the counts say.
+        m_extrasFirst = std::min(m_extrasFirst, m_references.size());
+        m_extrasCount = std::min(m_extrasCount, m_references.size() - m_extrasFirst);
+    }
+    if (m_class == RoadClass)
+        m_roadFlags = int(block.ReadUnsigned(RoadFlagsOffset, 2));
 }
 
 void ObjDataFile::ReadHeaderName()

@@ -64,6 +64,13 @@ public:
     // Vehicles only: B(3) of the object data, the type the game files the
     // vehicle under (train, bus, truck, tram, aircraft, ship); -1 otherwise.
     int GetVehicleType() const { return m_vehicleType; }
+    // Tracks and roads only: the references that name the extras (track mods,
+    // road mods) a tile's extra bits choose from, as a range of GetReferences().
+    // The game keeps, in this order, those that match a carried object.
+    size_t GetExtrasFirst() const { return m_extrasFirst; }
+    size_t GetExtrasCount() const { return m_extrasCount; }
+    // Roads only: the flags word of the road's data; -1 for other classes.
+    int GetRoadFlags() const { return m_roadFlags; }
 
     // The names this object references, as stored in its data.
     const wxArrayString& GetDepends() const { return m_depends; }
@@ -107,6 +114,9 @@ private:
     wxString m_description;
     wxString m_headerName;
     int m_vehicleType = -1;
+    size_t m_extrasFirst = 0;
+    size_t m_extrasCount = 0;
+    int m_roadFlags = -1;
     wxArrayString m_depends;
     std::vector<ObjectReference> m_references;
     std::vector<const ObjDataFile*> m_resolved;

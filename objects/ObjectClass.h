@@ -10,8 +10,17 @@
 constexpr int ObjectClassCount = 34;
 // The game's object tables hold 859 slots: "Companies" owns 32 of them.
 constexpr int ObjectTableSize = 859;
+// The classes by number, for code that names one.
+namespace ObjectClasses {
+constexpr int Interface = 0, Sound = 1, Currency = 2, ExhaustFx = 3, CliffFace = 4, Water = 5, Ground = 6,
+              TownNames = 7, Cargo = 8, Fence = 9, Signal = 10, Crossing = 11, StreetLight = 12, Tunnel = 13,
+              Bridge = 14, TrainStation = 15, TrackMod = 16, Track = 17, RoadStation = 18, RoadMod = 19, Road = 20,
+              Airport = 21, Dock = 22, Vehicle = 23, Tree = 24, Snow = 25, Climate = 26, HillShapes = 27,
+              Building = 28, Scaffolding = 29, Industry = 30, Region = 31, Competitor = 32, Text = 33;
+}
+
 // The class whose objects companies build and the game state flags per company.
-constexpr int VehicleClass = 23;
+constexpr int VehicleClass = ObjectClasses::Vehicle;
 
 constexpr bool IsObjectClass(int c) { return c >= 0 && c < ObjectClassCount; }
 

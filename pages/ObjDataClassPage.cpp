@@ -71,6 +71,7 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     FillObjectList();
 
     m_caption = new wxStaticText(this, wxID_ANY, "This is the caption", wxDefaultPosition, wxDefaultSize, 0);
+    m_lockText = new wxStaticText(this, wxID_ANY, wxEmptyString);
     m_picture = new ObjectPictureView(this, int(ObjectPictureSize));
     auto* usesLabel = new wxStaticText(this, wxID_ANY, "Uses");
     auto* usedByLabel = new wxStaticText(this, wxID_ANY, "Used by");
@@ -102,7 +103,10 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     rightColumn->AddGrowableRow(2, 1);
     auto* captionRow = new wxBoxSizer(wxHORIZONTAL);
     captionRow->Add(m_picture, 0, wxBOTTOM, 10);
-    captionRow->Add(m_caption, 1, wxLEFT, 10);
+    auto* captionText = new wxBoxSizer(wxVERTICAL);
+    captionText->Add(m_caption, 0, wxEXPAND);
+    captionText->Add(m_lockText, 0, wxEXPAND | wxTOP, 5);
+    captionRow->Add(captionText, 1, wxLEFT, 10);
     rightColumn->Add(captionRow, 0, wxEXPAND, 0);
     rightColumn->Add(details, 0, wxEXPAND);
     rightColumn->Add(filler, 0, wxEXPAND);
@@ -139,6 +143,7 @@ void ObjDataClassPage::Refill()
     ShowFirstItem();
 }
 
+// The objects the game directory lacks come after the catalogue's.
 void ObjDataClassPage::CollectClassEntries()
 {
     const ObjectCatalogue& catalogue = GetObjectCatalogue();
@@ -146,6 +151,9 @@ void ObjDataClassPage::CollectClassEntries()
     for (size_t i = 0; i < catalogue.GetCount(); ++i)
         if (catalogue.Get(i).GetObjectClass() == m_class)
             m_classEntries.push_back(&catalogue.Get(i));
+    m_catalogueEntries = m_classEntries.size();
+    const std::vector<const ObjDataFile*> lacked = m_objDataList->GetLackedEntries(m_class);
+    m_classEntries.insert(m_classEntries.end(), lacked.begin(), lacked.end());
 }
 
 // The cap and the count cover the whole class: an object the filter hides
@@ -161,10 +169,23 @@ void ObjDataClassPage::FillObjectList()
     for (const ObjDataFile* entry : m_classEntries) {
         const bool checked = selectedNames.count(entry->GetName()) > 0;
         if (PassesFilter(*entry, filter))
-            m_objectList->Append(entry->GetDescription(), const_cast<ObjDataFile*>(entry), checked);
-        else if (checked)
-            ++m_hiddenChecked;
+            m_objectList->Append(ItemLabel(*entry), const_cast<ObjDataFile*>(entry), checked);
     }
+    SetListCap();
+}
+
+wxString ObjDataClassPage::ItemLabel(const ObjDataFile& entry) const
+{
+    if (m_objDataList->IsLackedEntry(entry))
+        return entry.GetName() + " (not in the game directory)";
+    return entry.GetDescription();
+}
+
+// Every object of the class's selection holds a slot, listed or not: those
+// the filter hides, and a name that stands twice, take room from the list.
+void ObjDataClassPage::SetListCap()
+{
+    m_hiddenChecked = std::max(0, m_objDataList->GetSelectedCount(m_class) - m_objectList->GetCheckedCount());
     m_objectList->SetMaxChecked(m_objDataList->GetSelectionCap(m_class) - m_hiddenChecked);
 }
 
@@ -177,7 +198,7 @@ bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& up
 
 void ObjDataClassPage::UpdateStatus()
 {
-    m_statusBar->SetStatusText(wxString::Format("%d %s", int(m_classEntries.size()), ObjectClassName(m_class)), 0);
+    m_statusBar->SetStatusText(wxString::Format("%d %s", int(m_catalogueEntries), ObjectClassName(m_class)), 0);
     m_statusBar->SetStatusText(wxString::Format("%d/%d items selected", m_objectList->GetCheckedCount() + m_hiddenChecked,
                                                 ObjectClassCapacity(m_class)),
                                1);
@@ -192,6 +213,7 @@ void ObjDataClassPage::ShowFirstItem()
         return;
     }
     m_caption->SetLabelText(wxEmptyString);
+    m_lockText->SetLabelText(wxEmptyString);
     m_picture->SetPicture(wxImage());
     m_usesList->Clear();
     m_usedByList->Clear();
@@ -201,7 +223,8 @@ void ObjDataClassPage::ShowFirstItem()
 void ObjDataClassPage::ShowDetails(int index)
 {
     const ObjDataFile* entry = ItemEntry(index);
-    m_caption->SetLabelText(entry->GetDescription());
+    m_caption->SetLabelText(ItemLabel(*entry));
+    m_lockText->SetLabelText(LockText(*entry));
     m_picture->SetPicture(GetObjectPictureCache().Get(*entry));
     m_usesList->SetItems(entry->GetUses());
     TickUsesCarried(m_usesList, *entry, *m_objDataList);
@@ -211,6 +234,15 @@ void ObjDataClassPage::ShowDetails(int index)
     // The caption's length may have changed. Only its column is laid out
     // again: laying out the object list would place every one of its items.
     m_detailSizer->Layout();
+}
+
+// Only a carried object can be locked: what keeps it in the saved game.
+wxString ObjDataClassPage::LockText(const ObjDataFile& entry) const
+{
+    if (!m_objDataList->IsSelected(entry))
+        return wxString();
+    const wxString lock = m_objDataList->GetLock(entry);
+    return lock.empty() ? wxString() : "Cannot be taken away: " + lock;
 }
 
 const ObjDataFile* ObjDataClassPage::ItemEntry(int index) const
@@ -233,16 +265,22 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
     }
     const ObjDataFile& entry = *ItemEntry(index);
     if (!m_objectList->IsChecked(index)) {
-        // Unticking is always possible; what the object required stays.
-        m_objDataList->SetObjectSelected(entry, false);
-        m_window->SetChanged();
+        // What the object required stays; a locked object stays too.
+        const wxString refusal = UntickObject(*m_objDataList, entry);
+        if (!refusal.empty()) {
+            m_objectList->Check(index, true);
+            wxLogError("%s", refusal);
+        } else {
+            m_window->SetChanged();
+        }
+        SetListCap();
         UpdateStatus();
         return;
     }
     // As the game's own selection does, the tick brings the objects it
     // requires and the saved game lacks, or nothing at all.
-    std::vector<const ObjDataFile*> added;
-    const wxString refusal = SelectWithRequired(*m_objDataList, entry, &added);
+    TickResult tick;
+    const wxString refusal = TickObject(*m_objDataList, entry, &tick);
     if (!refusal.empty()) {
         m_objectList->Check(index, false);
         wxLogError("%s", refusal);
@@ -250,34 +288,34 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
         return;
     }
     m_window->SetChanged();
-    if (added.size() > 1) {
-        TickAdded(added, entry);
+    if (tick.replaced)
+        UntickReplaced(*tick.replaced);
+    if (tick.added.size() > 1) {
+        TickAdded(tick.added, entry);
         ShowDetails(index);  // its "Uses" ticks now show what came along
     }
+    SetListCap();
     UpdateStatus();
+}
+
+void ObjDataClassPage::UntickReplaced(const ObjDataFile& replaced)
+{
+    for (int i = 0; i < m_objectList->GetCount(); ++i)
+        if (ItemEntry(i) == &replaced)
+            m_objectList->Check(i, false);
 }
 
 // Objects of the shown class that a tick brought along are ticked too, or
 // counted among the hidden ticks when the filter hides them.
 void ObjDataClassPage::TickAdded(const std::vector<const ObjDataFile*>& added, const ObjDataFile& ticked)
 {
-    bool hiddenAdded = false;
     for (const ObjDataFile* object : added) {
         if (object == &ticked || object->GetObjectClass() != m_class)
             continue;
-        int found = -1;
-        for (int i = 0; i < m_objectList->GetCount() && found < 0; ++i)
+        for (int i = 0; i < m_objectList->GetCount(); ++i)
             if (ItemEntry(i) == object)
-                found = i;
-        if (found >= 0) {
-            m_objectList->Check(found, true);
-        } else {
-            ++m_hiddenChecked;
-            hiddenAdded = true;
-        }
+                m_objectList->Check(i, true);
     }
-    if (hiddenAdded)
-        m_objectList->SetMaxChecked(m_objDataList->GetSelectionCap(m_class) - m_hiddenChecked);
 }
 
 void ObjDataClassPage::OnFilterText(wxCommandEvent&)

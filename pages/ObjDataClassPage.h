@@ -43,6 +43,7 @@ public:
     LocoCheckListBox* GetUsesList() const { return m_usesList; }
     LocoCheckListBox* GetUsedByList() const { return m_usedByList; }
     wxStaticText* GetCaption() const { return m_caption; }
+    wxStaticText* GetLockText() const { return m_lockText; }
     ObjectPictureView* GetPicture() const { return m_picture; }
     wxStatusBar* GetStatusBar() const { return m_statusBar; }
     wxTextCtrl* GetFilter() const { return m_filter; }
@@ -52,6 +53,11 @@ private:
     void OnFilterText(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
     void TickAdded(const std::vector<const ObjDataFile*>& added, const ObjDataFile& ticked);
+    void UntickReplaced(const ObjDataFile& replaced);
+    wxString ItemLabel(const ObjDataFile& entry) const;
+    wxString LockText(const ObjDataFile& entry) const;
+    // The list's cap: the class's capacity less the slots of selected objects it does not show.
+    void SetListCap();
     // The shown class's objects from the catalogue.
     void CollectClassEntries();
     // The list, the status and the detail area afresh for the class and filter.
@@ -66,6 +72,8 @@ private:
     LocoCheckListBox* m_usesList;
     LocoCheckListBox* m_usedByList;
     wxStaticText* m_caption;
+    // Why the object under the pointer cannot be taken away, if it cannot.
+    wxStaticText* m_lockText;
     // The picture of the object under the pointer, beside the caption.
     ObjectPictureView* m_picture;
     ObjDataListBlock* m_objDataList;
@@ -78,6 +86,8 @@ private:
     wxFlexGridSizer* m_detailSizer;
     // The catalogue's objects of the shown class, in catalogue order, listed or not.
     std::vector<const ObjDataFile*> m_classEntries;
+    // How many of them are the catalogue's; the rest the game directory lacks.
+    size_t m_catalogueEntries = 0;
     // Selected objects of the class that the filter hides: they count
     // towards the cap and the status as if they were listed.
     int m_hiddenChecked = 0;

@@ -4,7 +4,8 @@
 #include <wx/string.h>
 
 // Exit codes shared by every command.
-// deps: 3 when a carried object lacks an object it requires.
+// deps: 3 when a carried object lacks an object it requires; check: 3 when it
+// finds something that would break the game.
 enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2, ExitMissing = 3 };
 
 // Each command takes its own arguments (without the command name).
@@ -17,6 +18,7 @@ int RunObjectsCommand(const wxArrayString& args);
 int RunCompaniesCommand(const wxArrayString& args);
 int RunEditCommand(const wxArrayString& args);
 int RunDepsCommand(const wxArrayString& args);
+int RunCheckCommand(const wxArrayString& args);
 
 // What the commands over one saved game take: SAVE.SV5, then --json and
 // --game GAMEDIR in any order (as far as the command accepts them).

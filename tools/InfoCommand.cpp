@@ -2,7 +2,9 @@
 
 #include "format/Block.h"
 #include "format/GameDataBlock.h"
+#include "format/GameDate.h"
 #include "format/GameFileType.h"
+#include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectClass.h"
@@ -102,6 +104,37 @@ wxString ContentsJson(const SaveGameFile& file, bool withCatalogue)
     return out + "  ],\n";
 }
 
+// What the "General" page shows beside the preview.
+wxString DetailsText(const SaveGameFile& file)
+{
+    const SaveDetails details = file.GetHeader2()->GetDetails();
+    // Where the game says nothing, a blank would look like a fault.
+    const wxString challenge = details.ChallengeText();
+    wxString out;
+    out << "company         " << details.company << "\n";
+    out << "owner           " << details.owner << "\n";
+    out << "date            " << GameDate::FromDays(details.date).Text() << "\n";
+    out << "scenario        " << details.scenario << "\n";
+    out << "challenge       " << (challenge.empty() ? wxString("beaten by an opponent") : challenge) << "\n";
+    return out;
+}
+
+wxString DetailsJson(const SaveGameFile& file)
+{
+    const SaveDetails details = file.GetHeader2()->GetDetails();
+    const auto flag = [&](uint32_t bit) { return (details.challengeFlags & bit) ? "true" : "false"; };
+    wxString out;
+    out << "  \"company\": " << JsonString(details.company) << ",\n";
+    out << "  \"owner\": " << JsonString(details.owner) << ",\n";
+    out << "  \"date\": " << JsonString(GameDate::FromDays(details.date).Iso()) << ",\n";
+    out << "  \"scenario\": " << JsonString(details.scenario) << ",\n";
+    out << wxString::Format("  \"challenge\": {\"progress\": %u, \"completed\": %s, \"failed\": %s, "
+                            "\"beatenByOpponent\": %s},\n",
+                            unsigned(details.challengeProgress), flag(SaveDetails::ChallengeCompleted),
+                            flag(SaveDetails::ChallengeFailed), flag(SaveDetails::ChallengeBeatenByOpponent));
+    return out;
+}
+
 wxString InfoText(const SaveGameFile& file, bool withCatalogue)
 {
     wxString out;
@@ -111,6 +144,7 @@ wxString InfoText(const SaveGameFile& file, bool withCatalogue)
     out << wxString::Format("flags           0x%02X (%s)\n", unsigned(file.GetFlags()), FlagsText(file.GetFlags()));
     out << wxString::Format("packed objects  %u\n", unsigned(file.GetPackedCount()));
     out << wxString::Format("version         0x%X\n", unsigned(file.GetVersion()));
+    out << DetailsText(file);
     out << "chunks:\n";
     out << wxString::Format("  %3s  %-22s %-20s %10s %10s\n", "#", "role", "encoding", "stored", "decoded");
     size_t index = 0;
@@ -138,6 +172,7 @@ wxString InfoJson(const SaveGameFile& file, const wxString& name, bool withCatal
     out << wxString::Format("  \"fileType\": %u,\n  \"flags\": %u,\n  \"packedObjects\": %u,\n  \"version\": %u,\n",
                             unsigned(file.GetFileType()), unsigned(file.GetFlags()), unsigned(file.GetPackedCount()),
                             unsigned(file.GetVersion()));
+    out << DetailsJson(file);
     out << "  \"chunks\": [\n";
     size_t index = 0;
     for (const SaveChunk& chunk : file.GetChunks()) {

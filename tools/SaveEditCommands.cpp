@@ -39,6 +39,30 @@ wxString ObjectsText(const ObjDataListBlock& table, bool withCatalogue)
     return out;
 }
 
+// What keeps the slot's object in the saved game: the world's use of the
+// slot, the carried objects that require it, and the classes the game needs.
+wxString LockJson(const ObjDataListBlock& table, size_t slot)
+{
+    const ObjectUse& use = table.GetWorldUse().ForSlot(slot);
+    wxString out = wxString::Format(
+        ", \"use\": {\"tiles\": %llu, \"vehicles\": %llu, \"industries\": %llu, \"companies\": %llu, \"map\": %llu}",
+        static_cast<unsigned long long>(use.Tiles()), static_cast<unsigned long long>(use.Of(UseKind::VehicleBodies)),
+        static_cast<unsigned long long>(use.Of(UseKind::Industries)),
+        static_cast<unsigned long long>(use.Of(UseKind::Companies)), static_cast<unsigned long long>(use.Of(UseKind::Map)));
+    const ObjDataFile* entry = table.EntryOf(table.GetSlotClass(slot), table.GetSlotName(slot));
+    wxArrayString needers;
+    if (entry)
+        for (const ObjDataFile* needer : table.GetNeededBy(*entry))
+            needers.Add(needer->GetName());
+    needers.Sort();
+    out << ", \"neededBy\": [";
+    for (size_t i = 0; i < needers.size(); ++i)
+        out << (i ? ", " : "") << JsonString(needers[i]);
+    out << "], \"lastOfClass\": " << (entry && table.IsLastOfNeededClass(*entry) ? "true" : "false")
+        << ", \"locked\": " << (use.Any() || (entry && !table.GetLock(*entry).empty()) ? "true" : "false");
+    return out;
+}
+
 wxString ObjectsJson(const ObjDataListBlock& table, bool withCatalogue)
 {
     wxString out = "[\n";
@@ -52,7 +76,7 @@ wxString ObjectsJson(const ObjDataListBlock& table, bool withCatalogue)
                                 JsonString(table.GetSlotName(slot)));
         if (withCatalogue)
             out << ", \"missing\": " << (IsMissing(table, slot, true) ? "true" : "false");
-        out << "}";
+        out << LockJson(table, slot) << "}";
         first = false;
     }
     return out + (first ? "]\n" : "\n]\n");
@@ -139,14 +163,20 @@ bool ParseEditArguments(const wxArrayString& args, EditArguments& edit)
 
 // Applies one change through the same operations the editor's pages call;
 // an empty string when it went through, else why not.
-wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameFile& file)
+wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameFile& file,
+               std::vector<const ObjDataFile*>& removed)
 {
     ObjDataListBlock& table = *file.GetObjDataList();
     if (change.kind == Change::Select || change.kind == Change::Deselect) {
         const ObjDataFile* entry = catalogue.FindObjectNoCase(change.name);
         if (!entry)
             return wxString::Format("there is no object %s in the game directory", change.name);
-        return table.SetObjectSelected(*entry, change.kind == Change::Select);
+        if (change.kind == Change::Select)
+            return TickObject(table, *entry);
+        // Judged once the whole edit is made: a vehicle and its track may go together.
+        if (table.RemoveUnjudged(*entry))
+            removed.push_back(entry);
+        return wxString();
     }
 
     // A company's vehicles are chosen among the vehicles the saved game carries.
@@ -223,12 +253,21 @@ int RunEditCommand(const wxArrayString& args)
     SaveGameFile file(save);
     if (!file.IsOk())
         return ExitRefused;
+    std::vector<const ObjDataFile*> removed;
     for (const Change& change : edit.changes) {
-        const wxString problem = Apply(change, GetObjectCatalogue(), file);
+        const wxString problem = Apply(change, GetObjectCatalogue(), file, removed);
         if (!problem.empty()) {
             PrintError(wxString::Format("%s: %s; nothing was saved.", wxFileName(save).GetFullName(), problem));
             return ExitUsage;
         }
+    }
+    const std::vector<wxString> locked = file.GetObjDataList()->JudgeRemovals(removed);
+    if (!locked.empty()) {
+        PrintError(wxString::Format("%s: the saved game needs what this edit takes away; nothing was saved.",
+                                    wxFileName(save).GetFullName()));
+        for (const wxString& line : locked)
+            PrintError("    " + line);
+        return ExitRefused;
     }
     if (edit.addRequired) {
         const RequiredAddition addition = AddRequiredObjects(*file.GetObjDataList(), GetObjectCatalogue());

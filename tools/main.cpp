@@ -24,7 +24,7 @@ struct Command {
 const Command Commands[] = {
     {"chunk", "chunk FILE N OUT", "write the decoded bytes of chunk N (from 1) of FILE to OUT", RunChunkCommand},
     {"catalogue", "catalogue GAMEDIR [--xml FILE]", "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
-    {"info", "info SAVE.SV5 [--game GAMEDIR] [--json]", "show a saved game's header, chunks, checksum, class use and companies", RunInfoCommand},
+    {"info", "info SAVE.SV5 [--game GAMEDIR] [--json]", "show a saved game's header, save details, chunks, checksum, class use and companies", RunInfoCommand},
     {"preview", "preview SAVE.SV5 OUT.png", "write a saved game's preview picture as PNG", RunPreviewCommand},
     {"picture", "picture OBJ.DAT OUT.png [--image K]",
      "write an object's picture (or entry K of its image table) as PNG", RunPictureCommand},
@@ -35,6 +35,9 @@ const Command Commands[] = {
      RunEditCommand},
     {"deps", "deps SAVE.SV5 --game GAMEDIR [--json]",
      "list the carried objects that lack objects they require, and whether GAMEDIR has them", RunDepsCommand},
+    {"check", "check SAVE.SV5 [--game GAMEDIR] [--json]",
+     "say what in the saved game would break the game: references to empty slots, lacking objects, empty classes",
+     RunCheckCommand},
 };
 
 // Messages from the core go to stderr, one line each, in the same words the
@@ -66,9 +69,12 @@ void PrintHelp()
                 "and sounds); the game loads a saved game without them but leaves those references\n"
                 "empty. --add-required adds, before saving, the missing required objects that GAMEDIR\n"
                 "has and their classes have room for, with what they require in turn; a warning\n"
-                "names each that cannot be added.\n");
+                "names each that cannot be added.\n"
+                "Nothing the world uses can be taken away: edit refuses a --deselect of an object the\n"
+                "map, a vehicle, an industry or a company uses, one that another carried object requires,\n"
+                "or the last object of a class the game needs, judged on what the whole edit leaves.\n");
     std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written,\n"
-                "3 (deps) a carried object lacks an object it requires.\n");
+                "3 (deps) a carried object lacks an object it requires, (check) the save would break the game.\n");
 }
 
 }  // namespace

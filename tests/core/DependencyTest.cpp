@@ -319,13 +319,14 @@ TEST(RequiredObjects, ASavedGameListsWhatItsObjectsLack)
     // Turning the bridge off makes it missing too; a carried object that is
     // turned off lacks nothing.
     const ObjectCatalogue& catalogue = GetObjectCatalogue();
-    table.DeselectObject(*catalogue.FindObject("BRIDGE1"));
+    // (The locks would refuse these removals: the track requires the bridge.)
+    table.RemoveUnjudged(*catalogue.FindObject("BRIDGE1"));
     lacking = FindLackingObjects(table, GetObjectCatalogue());
     ASSERT_EQ(lacking.size(), 1u);
     EXPECT_EQ(lacking[0].missing.size(), 3u);
-    table.DeselectObject(*catalogue.FindObject("TRACK1"));
+    table.RemoveUnjudged(*catalogue.FindObject("TRACK1"));
     EXPECT_TRUE(FindLackingObjects(table, GetObjectCatalogue()).empty());
-    table.DeselectObject(*catalogue.FindObject("OG_LSVOID"));
+    table.RemoveUnjudged(*catalogue.FindObject("OG_LSVOID"));
     lacking = FindLackingObjects(table, GetObjectCatalogue());
     ASSERT_EQ(lacking.size(), 1u);
     EXPECT_EQ(lacking[0].object->GetName(), "OG_VOID");

@@ -121,16 +121,22 @@ TEST(ToolEdit, AddRequiredAddsWhatTheGameDirectoryHas)
     EXPECT_EQ(after.out.find("OG_BRDGWOOD"), std::string::npos) << after.out;
 }
 
-TEST(ToolEdit, AddRequiredAfterASelectBringsItsRequirementsRecursively)
+TEST(ToolEdit, ASelectBringsItsRequirementsRecursively)
 {
     TempDir game, saves;
     WriteObjDataDir(game.Path(), {ObjectBuilder(13, "TUNNEL1"), ObjectBuilder(14, "BRIDGE1"),
                                   ObjectBuilder(17, "TRACK1").Uses({{13, "TUNNEL1"}}).Byte(36, 1).Ref(14, "BRIDGE1"),
                                   ObjectBuilder(23, "LOCO").Uses({{17, "TRACK1"}})});
     const wxString save = SaveBuilder().Write(saves);
+    // As a tick does: the select brings them, so --add-required finds nothing to add.
     ToolResult r = RunTool({"edit", save, "--game", game.Path(), "--select", "LOCO", "--add-required"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "added TUNNEL1 (Tunnels)\nadded BRIDGE1 (Bridges)\nadded TRACK1 (Tracks)\n");
+    EXPECT_EQ(r.out, "");
+    ToolResult objects = RunTool({"objects", save});
+    EXPECT_EQ(objects.out, " 289  13 Tunnels          TUNNEL1\n"
+                           " 305  14 Bridges          BRIDGE1\n"
+                           " 337  17 Tracks           TRACK1\n"
+                           " 389  23 Vehicles         LOCO\n");
     EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
     EXPECT_EQ(RunTool({"deps", save, "--game", game.Path()}).exitCode, 0);
 }

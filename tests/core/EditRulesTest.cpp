@@ -65,10 +65,11 @@ const SelectionCase SelectionCases[] = {
     {"below the cap, at it, above it", {"X1", "X2"}, 0, {{"+X3"}, {"+X4"}, {"+X5", true}}, {"X1", "X2", "X3", "X4"}},
     {"a full class swaps: uncheck first, then check", {"X1", "X2", "X3", "X4"}, 0,
      {{"+X5", true}, {"-X1"}, {"+X5"}}, {"X2", "X3", "X4", "X5"}},
-    {"missing objects keep their slots and lower the cap", {"X1", "GONE1", "GONE2"}, 2,
+    {"missing objects hold their slots and count like others", {"X1", "GONE1", "GONE2"}, 2,
      {{"+X2"}, {"+X3", true}}, {"X1", "GONE1", "GONE2", "X2"}},
-    {"a class full of missing objects takes nothing", {"GONE1", "GONE2", "GONE3", "GONE4"}, 4,
-     {{"+X1", true}, {"-GONE1"}}, {"GONE1", "GONE2", "GONE3", "GONE4"}},
+    {"a class full of missing objects makes room when one goes", {"GONE1", "GONE2", "GONE3", "GONE4"}, 4,
+     {{"+X1", true}, {"-GONE1"}, {"+X1"}, {"+GONE1", true}}, {"GONE2", "GONE3", "GONE4", "X1"}},
+    {"a missing object taken away comes back", {"X1", "GONE1"}, 1, {{"-GONE1"}, {"+GONE1"}}, {"X1", "GONE1"}},
     {"above the capacity only unchecking goes through", {"X1", "X2", "X3", "X4", "X5"}, 0,
      {{"+X6", true}, {"-X1"}, {"+X6", true}, {"-X2"}, {"+X6"}}, {"X3", "X4", "X5", "X6"}},
 };
@@ -95,21 +96,20 @@ TEST_P(SelectionRules, FollowTheClassCap)
     ObjDataListBlock& table = *file.GetObjDataList();
 
     EXPECT_EQ(table.GetMissingCount(Crossings), c.missing);
-    EXPECT_EQ(table.GetSelectionCap(Crossings), CrossingsCapacity - c.missing);
+    EXPECT_EQ(table.GetSelectionCap(Crossings), CrossingsCapacity);
     for (const Step& step : c.steps) {
         SCOPED_TRACE(step.change);
         const wxString change(step.change);
         const ObjDataFile* entry = entries.FindObject(change.Mid(1));
-        ASSERT_TRUE(entry != nullptr || change[0] == '-');
         if (!entry)
-            continue;  // a missing object: the user cannot reach it
+            entry = table.EntryOf(Crossings, change.Mid(1));  // a missing object: an entry of the save's own
+        ASSERT_TRUE(entry != nullptr);
         const int before = table.GetSelectedCount(Crossings);
         const wxString refusal = table.SetObjectSelected(*entry, change[0] == '+');
         EXPECT_EQ(!refusal.empty(), step.refused) << refusal;
         if (step.refused) {
             EXPECT_TRUE(refusal.StartsWith("Too many items selected! The Crossings hold at most 4 objects"))
                 << refusal;
-            EXPECT_EQ(refusal.Contains(wxString::Format("%d of their slots", c.missing)), c.missing > 0) << refusal;
             EXPECT_EQ(table.GetSelectedCount(Crossings), before);
         }
         if (change[0] == '+') {
@@ -120,7 +120,10 @@ TEST_P(SelectionRules, FollowTheClassCap)
     for (const char* name : c.selectedAfter)
         expected.Add(name);
     EXPECT_EQ(table.GetSelected(Crossings), expected);
-    EXPECT_EQ(table.GetMissingCount(Crossings), c.missing);  // nothing the user does reaches them
+    int missingAfter = 0;
+    for (const char* name : c.selectedAfter)
+        missingAfter += wxString(name).StartsWith("GONE");
+    EXPECT_EQ(table.GetMissingCount(Crossings), missingAfter);
 }
 
 void PrintTo(const SelectionCase& c, std::ostream* out)
@@ -137,16 +140,20 @@ TEST(SelectionRules, CountsOnlyTheClassOwnObjects)
     WriteObjDataDir(game.Path(), {ObjectBuilder(Crossings, "X1"), ObjectBuilder(5, "WATERX")});
     ScopedCatalogue catalogue(game.Path());
     // WATERX is a catalogue object, but of another class: under Crossings it
-    // is no listed object, so it holds a slot the user cannot free.
+    // is an object the game directory lacks, an entry of the save's own.
     const wxString path = SaveBuilder()
                               .SlotObject(FirstCrossing, 0x80 | Crossings, "WATERX")
                               .SlotObject(FirstCrossing + 1, 0x80 | Crossings, "X1")
                               .Write(saves);
     SaveGameFile file(path);
     ObjDataListBlock& table = *file.GetObjDataList();
-    EXPECT_EQ(table.GetSelectedCount(Crossings), 1);
+    EXPECT_EQ(table.GetSelectedCount(Crossings), 2);
     EXPECT_EQ(table.GetMissingCount(Crossings), 1);
-    EXPECT_EQ(table.GetSelectionCap(Crossings), 3);
+    EXPECT_EQ(table.GetSelectionCap(Crossings), 4);
+    const ObjDataFile* lacked = table.EntryOf(Crossings, "WATERX");
+    ASSERT_NE(lacked, nullptr);
+    EXPECT_TRUE(table.IsLackedEntry(*lacked));
+    EXPECT_NE(lacked, GetObjectCatalogue().FindObject("WATERX"));
     EXPECT_EQ(table.GetSelectedCount(5), 0);
     EXPECT_EQ(table.GetSelectionCap(5), 1);
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <wx/mstream.h>
+
 #include "format/Header2Block.h"
 #include "format/SaveGameFile.h"
 #include "support/SaveBuilder.h"
@@ -89,4 +93,112 @@ TEST(PreviewImage, PixelsPastTheEndOfTheDataAreBlack)
 
     const RgbImage beyond = details.PaletteImage(size_t(1) << 40, 2, 2);
     EXPECT_EQ(beyond.rgb, Bytes(12, 0));
+}
+
+using namespace std::string_literals;
+
+namespace {
+
+SaveDetails DetailsOf(const SaveBuilder& save)
+{
+    TempDir dir;
+    SaveGameFile file(save.Write(dir));
+    EXPECT_TRUE(file.IsOk()) << file.GetProblem();
+    return file.IsOk() ? file.GetHeader2()->GetDetails() : SaveDetails();
+}
+
+Bytes Text(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes Joined(Bytes first, const Bytes& second)
+{
+    Append(first, second);
+    return first;
+}
+
+}  // namespace
+
+TEST(SaveDetails, ReadsEveryFieldWhereTheGameKeepsIt)
+{
+    const SaveDetails details = DetailsOf(SaveBuilder()
+                                              .DetailsBytes(Header2Block::CompanyOffset, Text("Ridgeway Rail\0x"s))
+                                              .DetailsBytes(Header2Block::OwnerOffset, Text("Ada\0"s))
+                                              .DetailsBytes(Header2Block::DateOffset, {0x9E, 0xBC, 0, 0})  // 48,286
+                                              .DetailsBytes(Header2Block::PerformanceIndexOffset, {0x34, 0x12})
+                                              .DetailsBytes(Header2Block::ScenarioOffset, Text("Great Britain"))
+                                              .DetailsBytes(Header2Block::ChallengeProgressOffset, {42})
+                                              .DetailsBytes(Header2Block::ChallengeFlagsOffset, {0, 1, 0, 0}));
+    EXPECT_EQ(details.company, "Ridgeway Rail");
+    EXPECT_EQ(details.owner, "Ada");
+    EXPECT_EQ(details.date, 48286u);
+    EXPECT_EQ(details.performanceIndex, 0x1234u);
+    EXPECT_EQ(details.scenario, "Great Britain");
+    EXPECT_EQ(details.challengeProgress, 42u);
+    EXPECT_EQ(details.challengeFlags, SaveDetails::ChallengeBeatenByOpponent);
+}
+
+TEST(SaveDetails, NamesEndAtTheirFieldAndShowTheGamesTextAsLatin1WithoutControlBytes)
+{
+    const std::string full(Header2Block::NameSize, 'A');
+    const std::string scenario(Header2Block::ScenarioSize, 'S');
+    struct Case { const char* why; Bytes company; wxString shown; };
+    const Case cases[] = {
+        {"empty", {0}, ""},
+        {"256 bytes without a zero end at the owner's field", Joined(Text(full), Text("Owner")), wxString(full)},
+        {"high bytes are Latin-1", {'C', 0xF4, 't', 'e', ' ', 0xA9, ' ', 0xC6, 0xFF, 0}, L"C\u00F4te \u00A9 \u00C6\u00FF"},
+        {"control bytes are left out", {0x01, 'R', 0x0A, 'e', 0x7F, 'd', 0x90, 0x9F, 0x1F, 0}, "Red"},
+        {"an ampersand stays", Text("Smith & Sons\0"s), "Smith & Sons"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const SaveDetails details = DetailsOf(SaveBuilder()
+                                                  .DetailsBytes(Header2Block::CompanyOffset, c.company)
+                                                  .DetailsBytes(Header2Block::ScenarioOffset, Joined(Text(scenario), {'X'})));
+        EXPECT_EQ(details.company, c.shown);
+        EXPECT_EQ(details.scenario, wxString(scenario));
+    }
+}
+
+TEST(SaveDetails, FieldsPastTheEndOfAShortChunkReadAsZeros)
+{
+    // The shortest chunk the reader takes ends with the preview, just before the flags.
+    const SaveDetails details = DetailsOf(SaveBuilder()
+                                              .DetailsBytes(Header2Block::ChallengeFlagsOffset, {0x40})
+                                              .DecodedSize(SaveChunkId::Details, Header2Block::MinimumSize));
+    EXPECT_EQ(details.challengeFlags, 0u);
+    EXPECT_EQ(details.ChallengeText(), "Challenge progress: 0%");
+
+    // A chunk too short for the preview is refused, but reading it stays within it.
+    const Bytes chunk = MakeChunk(CompressionType::Uncompressed, {'K', 'e', 's', 0x20, 0, 0x40});
+    wxMemoryInputStream in(chunk.data(), chunk.size());
+    const Header2Block cut(in);
+    EXPECT_FALSE(cut.IsOk());
+    const SaveDetails cutDetails = cut.GetDetails();
+    EXPECT_EQ(cutDetails.company, "Kes ");
+    EXPECT_EQ(cutDetails.owner, "");
+    EXPECT_EQ(cutDetails.date, 0u);
+    EXPECT_EQ(cutDetails.scenario, "");
+    EXPECT_EQ(cutDetails.challengeFlags, 0u);
+}
+
+TEST(SaveDetails, ChallengeIsWordedAsTheGameWordsIt)
+{
+    struct Case { const char* why; uint32_t flags; uint8_t progress; const char* text; };
+    const Case cases[] = {
+        {"under way", 0, 42, "Challenge progress: 42%"},
+        {"not begun", 0, 0, "Challenge progress: 0%"},
+        {"completed", SaveDetails::ChallengeCompleted, 100, "Challenge completed"},
+        {"failed", SaveDetails::ChallengeFailed, 42, "Challenge failed"},
+        {"beaten by an opponent", SaveDetails::ChallengeBeatenByOpponent, 42, ""},
+        {"other flags leave the progress", 0x3F | 0x200, 7, "Challenge progress: 7%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SaveDetails details;
+        details.challengeFlags = c.flags;
+        details.challengeProgress = c.progress;
+        EXPECT_EQ(details.ChallengeText(), c.text);
+    }
 }

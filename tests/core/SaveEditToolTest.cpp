@@ -59,7 +59,14 @@ TEST(ToolObjects, ListsNonEmptySlotsWithClass)
                      " 389  23 Vehicles         LOCOA\n"
                      " 390  23 Vehicles         LOCOB\n");
     ToolResult json = RunTool({"objects", f.Save(), "--json"});
-    EXPECT_NE(json.out.find("{\"slot\": 389, \"class\": 23, \"className\": \"Vehicles\", \"name\": \"LOCOA\"}"),
+    EXPECT_NE(json.out.find("{\"slot\": 389, \"class\": 23, \"className\": \"Vehicles\", \"name\": \"LOCOA\", "
+                            "\"use\": {\"tiles\": 0, \"vehicles\": 0, \"industries\": 0, \"companies\": 0, \"map\": 0}, "
+                            "\"neededBy\": [], \"lastOfClass\": false, \"locked\": false}"),
+              std::string::npos)
+        << json.out;
+    // The only water is the last of a class the game needs.
+    EXPECT_NE(json.out.find("\"name\": \"WATER1\", \"use\": {\"tiles\": 0, \"vehicles\": 0, \"industries\": 0, "
+                            "\"companies\": 0, \"map\": 0}, \"neededBy\": [], \"lastOfClass\": true, \"locked\": true}"),
               std::string::npos)
         << json.out;
 }
@@ -114,7 +121,8 @@ TEST(ToolEdit, RefusalsChangeNothing)
     const Bytes before = ReadAll(f.save);
     struct Case { const char* why; std::vector<wxString> args; int exitCode; const char* inError; };
     const Case cases[] = {
-        {"class full", {"edit", f.Save(), "--game", f.Game(), "--select", "WATER2"}, 1, "Too many items selected!"},
+        {"the last object of a class the game needs", {"edit", f.Save(), "--game", f.Game(), "--deselect", "WATER1"},
+         2, "WATER1: the game needs one Water"},
         {"unknown object", {"edit", f.Save(), "--game", f.Game(), "--select", "NOPE"}, 1, "no object NOPE"},
         {"company out of range", {"edit", f.Save(), "--game", f.Game(), "--allow", "15:LOCOA"}, 1, "usage"},
         {"no game directory", {"edit", f.Save(), "--select", "LOCOC"}, 1, "usage"},
@@ -157,8 +165,8 @@ TEST(ToolListings, WithTheGameDirectoryShowNamesAsTheEditorDoes)
     EXPECT_EQ(shown.out, " 170   5 Water            GONE  (not in the game directory)\n"
                          " 389  23 Vehicles         OG_LOCO\n");
     ToolResult json = RunTool({"objects", "--json", path, "--game", gameDir});
-    EXPECT_NE(json.out.find("\"name\": \"OG_LOCO\", \"missing\": false}"), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"name\": \"GONE\", \"missing\": true}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"name\": \"OG_LOCO\", \"missing\": false,"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"name\": \"GONE\", \"missing\": true,"), std::string::npos) << json.out;
 
     ToolResult info = RunTool({"info", path, "--game", gameDir});
     EXPECT_NE(info.out.find("   5 Water              1/1  1 not in the game directory\n"), std::string::npos)
@@ -167,11 +175,10 @@ TEST(ToolListings, WithTheGameDirectoryShowNamesAsTheEditorDoes)
     EXPECT_EQ(noDir.exitCode, 2);
     EXPECT_NE(noDir.err.find("there is no ObjData directory"), std::string::npos) << noDir.err;
 
-    // The water slot stays with the missing object, so the class has no room.
+    // Water has one slot: the object the directory has takes the missing one's place.
     ToolResult edit = RunTool({"edit", path, "--game", gameDir, "--select", "WATER1"});
-    EXPECT_EQ(edit.exitCode, 1);
-    EXPECT_NE(edit.err.find("Too many items selected! The Water hold at most 1 objects, and 1 of their slots hold "
-                            "objects the game directory lacks; nothing was saved."),
+    EXPECT_EQ(edit.exitCode, 0) << edit.err;
+    EXPECT_NE(edit.err.find("The file GONE was selected in the original file, but you've turned it off."),
               std::string::npos)
         << edit.err;
 

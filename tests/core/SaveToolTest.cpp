@@ -62,6 +62,49 @@ TEST(ToolInfo, JsonListsTheSameFacts)
         EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
 }
 
+TEST(ToolInfo, ShowsTheSaveDetailsAsTheGeneralPageDoes)
+{
+    TempDir dir;
+    const SaveBuilder save = SaveBuilder()
+                                 .DetailsText(Header2Block::CompanyOffset, "C\xF4te & Fils")
+                                 .DetailsText(Header2Block::OwnerOffset, "Ada")
+                                 .DetailsDate(48286)
+                                 .DetailsText(Header2Block::ScenarioOffset, "Great \"Britain\"")
+                                 .Challenge(42);
+    const ToolResult text = RunTool({"info", save.Write(dir)});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    for (const char* line : {"version         0x62262\ncompany         C\u00F4te & Fils\n",
+                             "owner           Ada\n", "date            14 March 1932\n",
+                             "scenario        Great \"Britain\"\n",
+                             "challenge       Challenge progress: 42%\nchunks:\n"})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+
+    const ToolResult json = RunTool({"info", save.Write(dir), "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    for (const char* part : {"\"company\": \"C\\u00f4te & Fils\",", "\"owner\": \"Ada\",", "\"date\": \"1932-03-14\",",
+                             "\"scenario\": \"Great \\\"Britain\\\"\",",
+                             "\"challenge\": {\"progress\": 42, \"completed\": false, \"failed\": false, "
+                             "\"beatenByOpponent\": false},"})
+        EXPECT_NE(json.out.find(part), std::string::npos) << part << "\n" << json.out;
+}
+
+TEST(ToolInfo, SaysOfEachChallengeFlagWhatThePageSays)
+{
+    TempDir dir;
+    struct Case { uint32_t flags; const char* line; const char* json; };
+    const Case cases[] = {
+        {SaveDetails::ChallengeCompleted, "challenge       Challenge completed\n", "\"completed\": true, \"failed\": false"},
+        {SaveDetails::ChallengeFailed, "challenge       Challenge failed\n", "\"completed\": false, \"failed\": true"},
+        {SaveDetails::ChallengeBeatenByOpponent, "challenge       beaten by an opponent\n", "\"beatenByOpponent\": true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const wxString path = SaveBuilder().Challenge(42, c.flags).Write(dir);
+        EXPECT_NE(RunTool({"info", path}).out.find(c.line), std::string::npos);
+        EXPECT_NE(RunTool({"info", path, "--json"}).out.find(c.json), std::string::npos);
+    }
+}
+
 // Whatever a file is instead of a saved game, every command over saved games
 // says so in one line, as the editor would, and writes nothing.
 TEST(ToolInfo, ARefusedFileGivesOneLineAndExit2)

@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 
+#include "format/Header2Block.h"
 #include "objects/ObjectClass.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
@@ -50,6 +51,7 @@ std::vector<ObjectBuilder> GeneratedObjects()
         ObjectBuilder(23, "KSCOACH").Description("Kestrin Coach").Uses({{17, "OGTRACKS"}}),
         ObjectBuilder(9, "KSWALL").Description("Stone Wall"),
         ObjectBuilder(13, "KSTUNNEL").Description("Brick Tunnel"),
+        ObjectBuilder(31, "KSREGION").Description("Kestrin Downs").Uses({}),
     };
 }
 
@@ -148,7 +150,12 @@ int main(int argc, char** argv)
         if (IsObjectClass(HeaderClass(header.data())))
             byClass[HeaderClass(header.data())].push_back(header);
     SaveBuilder save;
-    save.Preview(DemoPreview());
+    save.Preview(DemoPreview())
+        .DetailsText(Header2Block::CompanyOffset, "Kestrin Railways")
+        .DetailsText(Header2Block::OwnerOffset, "Ada Moorcroft")
+        .DetailsDate(48286)  // 14 March 1932
+        .DetailsText(Header2Block::ScenarioOffset, "Kestrin Valley")
+        .Challenge(42);
     for (const auto& [objectClass, classHeaders] : byClass) {
         const size_t used = classHeaders.size() > 1 ? classHeaders.size() - 1 : 1;
         for (size_t i = 0; i < used && int(i) < ObjectClassCapacity(objectClass); ++i)
@@ -163,6 +170,21 @@ int main(int argc, char** argv)
         .CompanyName(1, 1, "Ridgeway Transport").CompanyFlags(1, {uint8_t(allVehicles & 0x05)})
         .CompanyName(2, 2, "Harbour Haulage").CompanyFlags(2, {uint8_t(allVehicles & 0x02)})
         .CompanyName(3, 3, "Moorland Motors");
+    // A small world on the map: ground, a line of track and a train of the
+    // Class 1 engine, so some objects are in use and cannot be taken away.
+    save.MapLoaded(true);
+    Bytes tiles;
+    for (int i = 0; i < 64; ++i)
+        Append(tiles, {0x00, 0x00, 0x10, 0x10, 0x00, 0x00, 0x00, 0x00});  // ground 0
+    for (int i = 0; i < 12; ++i)
+        Append(tiles, {0x04, 0x00, 0x10, 0x10, 0x00, 0x00, 0x00, 0x00});  // track 0
+    save.TileBytes(tiles);
+    const std::vector<Bytes>& vehicleHeaders = byClass[VehicleClass];
+    for (size_t id = 0; id < vehicleHeaders.size(); ++id)
+        if (std::equal(vehicleHeaders[id].begin() + HeaderNameOffset, vehicleHeaders[id].begin() + HeaderNameOffset + 8,
+                       "KSSTEAM1")) {
+            save.Entity(0, 0, 4, uint16_t(id)).Entity(1, 0, 5, uint16_t(id));
+        }
     if (!WriteFile(saves + "/DEMO.SV5", save.Build())) {
         std::fprintf(stderr, "kestrin-demo: cannot write %s/DEMO.SV5\n", static_cast<const char*>(saves.utf8_str()));
         return 2;

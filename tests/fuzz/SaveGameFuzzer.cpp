@@ -13,6 +13,7 @@
 
 #include "format/Block.h"
 #include "format/GameDataBlock.h"
+#include "format/GameDate.h"
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
@@ -157,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (g_log->errors != 0 || !file.GetHeader2() || !file.GetObjDataList() || !file.GetGameData())
         __builtin_trap();
     file.GetHeader2()->GetPreviewImage();
+    GameDate::FromDays(file.GetHeader2()->GetDetails().date).Text();
 
     ExpectReadsBackAs(WriteToMemory(file), file);
 

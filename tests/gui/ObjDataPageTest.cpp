@@ -198,12 +198,12 @@ TEST_F(ObjDataPageTest, ShowsTheClassInCatalogueOrderAndLeavesUnknownNamesAlone)
     ASSERT_NE(page, nullptr);
     SelectClass(VehicleClass);
     EXPECT_EQ(classPage->GetClass(), VehicleClass);
-    EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach"}));
-    EXPECT_EQ(Ticks(objects), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach", "GHOST (not in the game directory)"}));
+    EXPECT_EQ(Ticks(objects), (std::vector<bool>{true, false, false, true}));
     EXPECT_EQ(objects->GetClientData(1), GetObjectCatalogue().FindObject("LOCOA"));
-    // GHOST, which the game directory lacks, is neither listed nor counted.
+    // GHOST, which the game directory lacks, comes after the catalogue's and counts.
     EXPECT_EQ(Status(0), "3 Vehicles");
-    EXPECT_EQ(Status(1), "1/224 items selected");
+    EXPECT_EQ(Status(1), "2/224 items selected");
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST"}));
     EXPECT_FALSE(window->IsChanged());
 
@@ -251,31 +251,32 @@ TEST_F(ObjDataPageTest, TicksGoIntoTheSelectionAndSurviveAClassSwitch)
     SelectClass(VehicleClass);
     Tick(1);  // Alpha loco on: appended
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST", "LOCOA"}));
-    EXPECT_EQ(Status(1), "2/224 items selected");
+    EXPECT_EQ(Status(1), "3/224 items selected");
     EXPECT_TRUE(window->IsChanged());
     Tick(0);  // Zeta loco off: its first occurrence removed
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"GHOST", "LOCOA"}));
-    EXPECT_EQ(Status(1), "1/224 items selected");
+    EXPECT_EQ(Status(1), "2/224 items selected");
 
     // The details show the selection as it was when the pointer came.
     SelectClass(Cargo);
     EXPECT_EQ(Ticks(classPage->GetUsedByList()), (std::vector<bool>{false}));  // Zeta loco is off now
     SelectClass(VehicleClass);
-    EXPECT_EQ(Ticks(objects), (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(Status(1), "1/224 items selected");
+    EXPECT_EQ(Ticks(objects), (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(Status(1), "2/224 items selected");
     Tick(0);  // on again: at the end of the list
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"GHOST", "LOCOA", "LOCOZ"}));
 }
 
-TEST_F(ObjDataPageTest, MissingObjectsKeepTheirSlotsSoTheCapIsWhatIsLeft)
+TEST_F(ObjDataPageTest, MissingObjectsAreListedAndHoldTheirSlots)
 {
     ASSERT_NE(page, nullptr);
     SelectClass(Crossings);
     EXPECT_EQ(Status(0), "5 Crossings");
-    EXPECT_EQ(Status(1), "1/4 items selected");  // GONE1 and GONE2 are not counted, but hold two slots
-    EXPECT_EQ(objects->GetMaxChecked(), 2);
+    EXPECT_EQ(Status(1), "3/4 items selected");  // X1, and GONE1 and GONE2 listed after the catalogue's
+    EXPECT_EQ(objects->GetCount(), 7);
+    EXPECT_EQ(objects->GetMaxChecked(), 4);
     Tick(1);
-    EXPECT_EQ(Status(1), "2/4 items selected");
+    EXPECT_EQ(Status(1), "4/4 items selected");
     {
         LogCapture log;
         RefusedTick(2, log);  // the press and the release
@@ -289,10 +290,15 @@ TEST_F(ObjDataPageTest, MissingObjectsKeepTheirSlotsSoTheCapIsWhatIsLeft)
         Enter(2);
         EXPECT_TRUE(log.Errors().empty());
     }
-    Tick(0);  // unticking is always possible; then there is room again
+    Tick(0);  // unticking makes room again
     Tick(2);
     EXPECT_EQ(Table().GetSelected(Crossings), NameList({"GONE1", "GONE2", "X2", "X3"}));
-    EXPECT_EQ(Status(1), "2/4 items selected");
+    EXPECT_EQ(Status(1), "4/4 items selected");
+    // A missing object can go too, and come back while the window is open.
+    Tick(5);
+    EXPECT_EQ(Table().GetSelected(Crossings), NameList({"GONE2", "X2", "X3"}));
+    Tick(5);
+    EXPECT_EQ(Table().GetSelected(Crossings), NameList({"GONE2", "X2", "X3", "GONE1"}));
 }
 
 TEST_F(ObjDataPageTest, AClassWithoutObjectsShowsAnEmptyPage)
@@ -320,12 +326,12 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
     TypeFilter("coachm");  // names too
     EXPECT_EQ(Labels(objects), NameList({"Mail coach"}));
     EXPECT_EQ(Status(0), "3 Vehicles");            // the whole class
-    EXPECT_EQ(Status(1), "1/224 items selected");  // Zeta loco, hidden, still counts
+    EXPECT_EQ(Status(1), "2/224 items selected");  // Zeta loco and GHOST, hidden, still count
     TypeFilter("nothing like it");
     EXPECT_EQ(objects->GetCount(), 0);
     EXPECT_EQ(Caption(), "");
     TypeFilter("");
-    EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach"}));
+    EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach", "GHOST (not in the game directory)"}));
 
     // The cap counts hidden ticks: one free crossing, taken while hidden.
     SelectClass(Crossings);
@@ -333,7 +339,7 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
     Tick(1);  // Crossing two
     TypeFilter("three");
     EXPECT_EQ(Labels(objects), NameList({"Crossing three"}));
-    EXPECT_EQ(Status(1), "2/4 items selected");
+    EXPECT_EQ(Status(1), "4/4 items selected");
     {
         LogCapture log;
         RefusedTick(0, log);

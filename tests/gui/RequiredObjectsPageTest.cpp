@@ -216,15 +216,15 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
     EXPECT_EQ(TickedLabels(classPage->GetUsedByList()), NameList({"Loco", "Old loco"}));
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{true}));
 
-    // Unticking stays free: the track goes though carried locos need it.
-    Tick("TRACK1");
-    EXPECT_TRUE(Table().GetSelected(Tracks).empty());
-    EXPECT_EQ(Table().GetSelected(Vehicles), NameList({"LOCO3", "LOCO"}));
-    EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
-    // A tick whose requirements are all carried brings nothing more.
-    Tick("TRACK1");
-    EXPECT_EQ(Table().GetSelected(Tracks), NameList({"TRACK1"}));
-    EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
+    // The locos carried need the track: unticking it is refused, with why.
+    {
+        LogCapture log;
+        RefusedTick("TRACK1", log);
+        EXPECT_TRUE(Contains(log.Errors()[0], "cannot be taken out of the saved game: needed by")) << log.Errors()[0];
+        EXPECT_TRUE(Ticked("TRACK1"));
+        EXPECT_EQ(Table().GetSelected(Tracks), NameList({"TRACK1"}));
+        EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
+    }
 }
 
 TEST_F(RequiredObjectsPageTest, AnObjectOfTheShownClassThatComesAlongIsTickedOrCountedWhenHidden)
@@ -244,12 +244,14 @@ TEST_F(RequiredObjectsPageTest, AnObjectOfTheShownClassThatComesAlongIsTickedOrC
     EXPECT_TRUE(Ticked("GROUNDA"));
     EXPECT_TRUE(Ticked("GROUNDB"));
     EXPECT_EQ(objects->GetMaxChecked(), cap);
-    // Shown, the other comes along ticked at once.
-    Tick("GROUNDA");
-    Tick("GROUNDB");
-    EXPECT_TRUE(Table().GetSelected(Grounds).empty());
-    Tick("GROUNDA");
-    EXPECT_TRUE(Ticked("GROUNDB"));
+    // Each requires the other: neither goes while the other is carried.
+    {
+        LogCapture log;
+        RefusedTick("GROUNDA", log);
+        EXPECT_TRUE(Contains(log.Errors()[0], "needed by Ground B")) << log.Errors()[0];
+    }
+    EXPECT_TRUE(Ticked("GROUNDA"));
+    EXPECT_EQ(Table().GetSelected(Grounds), NameList({"GROUNDB", "GROUNDA"}));
     EXPECT_EQ(classPage->GetStatusBar()->GetStatusText(1), wxString::Format("2/%d items selected", cap));
 }
 

@@ -37,6 +37,12 @@ void Overwrite(Bytes& to, size_t offset, const Bytes& bytes)
 
 // Something like the game's data: runs of zeros between stretches of varied
 // bytes, so that every encoding has literals and runs to code.
+// Where the world's users of objects lie in the game state.
+constexpr size_t MapFlagsOffset = 0x10;
+constexpr size_t EntityCount = 20000, EntitySize = 0x80, EntityObjectOffset = 0x40;
+constexpr size_t IndustryCount = 128, IndustrySize = 0x453, IndustryObjectOffset = 0x10;
+constexpr size_t CompanyObjectOffset = 0x18;
+
 Bytes GameLikeBytes(size_t size, uint32_t seed)
 {
     Bytes out(size);
@@ -130,6 +136,26 @@ SaveBuilder& SaveBuilder::DetailsBytes(size_t offset, const Bytes& bytes)
     return *this;
 }
 
+SaveBuilder& SaveBuilder::DetailsText(size_t offset, const std::string& text)
+{
+    Bytes bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return DetailsBytes(offset, bytes);
+}
+
+SaveBuilder& SaveBuilder::DetailsDate(uint32_t days)
+{
+    PutU32(Part(SaveChunkId::Details).data, Header2Block::DateOffset, days);
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::Challenge(uint8_t progress, uint32_t flags)
+{
+    DetailsBytes(Header2Block::ChallengeProgressOffset, {progress});
+    PutU32(Part(SaveChunkId::Details).data, Header2Block::ChallengeFlagsOffset, flags);
+    return *this;
+}
+
 SaveBuilder& SaveBuilder::AddPackedObject(const Bytes& header, const Bytes& data, CompressionType encoding)
 {
     if (header.size() != SaveChunk::PackedHeaderSize)
@@ -158,7 +184,52 @@ SaveBuilder& SaveBuilder::Layout(const GameStateLayout& layout)
     Bytes& data = Part(SaveChunkId::GameState).data;
     data = GameLikeBytes(layout.size, 0x4B455354);
     PutU16(data, GameState::FixFlagsOffset, layout.size == GameState::Newer.size ? 0x0003 : 0x0000);
-    return NoVehicleFlags();
+    return NoVehicleFlags().EmptyWorld();
+}
+
+// A world as a new game has it before the map exists: no vehicles, no
+// industries, no company in play.
+SaveBuilder& SaveBuilder::EmptyWorld()
+{
+    const GameStateLayout& layout = CurrentLayout();
+    Bytes& data = Part(SaveChunkId::GameState).data;
+    data.at(MapFlagsOffset) &= uint8_t(~1u);
+    for (size_t i = 0; i < EntityCount; ++i)
+        data.at(layout.entitiesOffset + i * EntitySize) = 0xFF;
+    for (size_t i = 0; i < IndustryCount; ++i)
+        PutU16(data, layout.industriesOffset + i * IndustrySize, 0xFFFF);
+    for (size_t i = 0; i < GameState::CompanyCount; ++i) {
+        PutU16(data, GameState::CompaniesOffset + i * layout.companyStride, 0);
+        data.at(GameState::CompaniesOffset + i * layout.companyStride + CompanyObjectOffset) = 0;
+    }
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::MapLoaded(bool loaded)
+{
+    Bytes& data = Part(SaveChunkId::GameState).data;
+    data.at(MapFlagsOffset) = uint8_t(loaded ? data.at(MapFlagsOffset) | 1u : data.at(MapFlagsOffset) & ~1u);
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::Entity(size_t index, uint8_t baseType, uint8_t subtype, uint16_t object)
+{
+    const size_t at = CurrentLayout().entitiesOffset + index * EntitySize;
+    GameStateBytes(at, {baseType, subtype});
+    return GameStateBytes(at + EntityObjectOffset, {uint8_t(object), uint8_t(object >> 8)});
+}
+
+SaveBuilder& SaveBuilder::Industry(size_t index, uint8_t object)
+{
+    const size_t at = CurrentLayout().industriesOffset + index * IndustrySize;
+    GameStateBytes(at, {0, 0});
+    return GameStateBytes(at + IndustryObjectOffset, {object});
+}
+
+SaveBuilder& SaveBuilder::CompanyObject(size_t company, uint8_t object)
+{
+    return GameStateBytes(GameState::CompaniesOffset + company * CurrentLayout().companyStride + CompanyObjectOffset,
+                          {object});
 }
 
 SaveBuilder& SaveBuilder::GameStateBytes(size_t offset, const Bytes& bytes)

@@ -66,6 +66,12 @@ public:
     SaveBuilder& FillPreview(uint8_t index);
     SaveBuilder& PreviewPixel(unsigned x, unsigned y, uint8_t index);
     SaveBuilder& DetailsBytes(size_t offset, const Bytes& bytes);
+    // The save details' fields: a name's bytes followed by a zero, at the
+    // offset of its field (Header2Block::CompanyOffset...); the date in days
+    // since 1 January 1800; the challenge's progress and flags.
+    SaveBuilder& DetailsText(size_t offset, const std::string& text);
+    SaveBuilder& DetailsDate(uint32_t days);
+    SaveBuilder& Challenge(uint8_t progress, uint32_t flags = 0);
 
     // A packed object: 16 raw header bytes, then one chunk with its data.
     SaveBuilder& AddPackedObject(const Bytes& header, const Bytes& data,
@@ -89,6 +95,15 @@ public:
     SaveBuilder& CompanyFlags(size_t company, const Bytes& flags);
     // Where a company's flag bytes lie in the game state of a layout.
     static size_t CompanyFlagsOffset(const GameStateLayout& layout, size_t company);
+    // What in the world uses objects. By default the map is not loaded, no
+    // entity, industry or company is in use. Entity index: base type (0 a
+    // vehicle), subtype (4 and 5 are bodies), the object id of a body.
+    SaveBuilder& EmptyWorld();
+    SaveBuilder& MapLoaded(bool loaded);
+    SaveBuilder& Entity(size_t index, uint8_t baseType, uint8_t subtype, uint16_t object);
+    SaveBuilder& Industry(size_t index, uint8_t object);
+    // The competitor object of a company; CompanyName puts the company in play.
+    SaveBuilder& CompanyObject(size_t company, uint8_t object);
     // The tile chunk: count elements of 8 bytes.
     SaveBuilder& TileElements(size_t count);
     SaveBuilder& TileBytes(const Bytes& bytes);

@@ -105,3 +105,8 @@ wxArrayString NameList(std::initializer_list<const char*> names)
         out.Add(name);
     return out;
 }
+
+void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_str() << '"';
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ private:
 };
 
 bool Contains(const wxString& text, const wxString& part);
+
+// Failure messages show a wxString as its text, not as a list of characters.
+void PrintTo(const wxString& text, std::ostream* out);
 
 // A string array from a list, for comparing with the core's lists.
 wxArrayString NameList(std::initializer_list<const char*> names);
