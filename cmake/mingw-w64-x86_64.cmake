@@ -8,9 +8,11 @@ set(CMAKE_C_COMPILER ${KESTRIN_MINGW_HOST}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${KESTRIN_MINGW_HOST}-g++-posix)
 set(CMAKE_RC_COMPILER ${KESTRIN_MINGW_HOST}-windres)
 
-# Libraries and headers for Windows only; programs that run during the build
-# are the build machine's.
-set(CMAKE_FIND_ROOT_PATH /usr/${KESTRIN_MINGW_HOST})
+# Libraries and headers for Windows only: the compiler's, and any given with
+# -DCMAKE_FIND_ROOT_PATH (scripts/windows.sh gives wxWidgets' prefix);
+# programs that run during the build are the build machine's.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${KESTRIN_MINGW_HOST})
+list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,6 +1,7 @@
 #include "objects/ObjectCatalogue.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/wxcrt.h>
 
 #include "format/Progress.h"
 
@@ -115,7 +117,13 @@ bool ObjectCatalogue::WriteCache(const wxString& path) const
     document.LinkEndChild(root);
     for (const ObjDataFile& entry : m_entries)
         root->LinkEndChild(entry.MakeCacheElement().release());
-    return document.SaveFile(static_cast<const char*>(path.fn_str()));
+    // Opened by wx, so any file name works on Windows too (TinyXML's own open
+    // takes narrow names only).
+    FILE* file = wxFopen(path, "wb");
+    if (!file)
+        return false;
+    const bool saved = document.SaveFile(file);
+    return std::fclose(file) == 0 && saved;
 }
 
 std::vector<wxString> ListObjDataDirectory(const wxString& gameDir, bool* listed)

@@ -125,8 +125,11 @@ fi
 echo "== Kestrin for Windows"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TESTS="$([ "$run_tests" = yes ] && echo ON || echo OFF)" \
-    -DKESTRIN_BENCH=OFF -DwxWidgets_CONFIG_EXECUTABLE="$wx_prefix/bin/wx-config" \
-    -DKESTRIN_TINYXML_SOURCE="$tinyxml_source" -DKESTRIN_GTEST_SOURCE=/usr/src/googletest >/dev/null
+    -DKESTRIN_BENCH=OFF -DwxWidgets_CONFIG_EXECUTABLE="$wx_prefix/bin/wx-config" -DCMAKE_FIND_ROOT_PATH="$wx_prefix" \
+    -DKESTRIN_TINYXML_SOURCE="$tinyxml_source" -DKESTRIN_GTEST_SOURCE=/usr/src/googletest >"$build-cmake.log" || {
+    cat "$build-cmake.log"
+    exit 1
+}
 targets=(kestrin kestrin-tool)
 if [ "$run_tests" = yes ]; then
     targets+=(core_tests)

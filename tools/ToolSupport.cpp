@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <wx/wxcrt.h>
+
 #include "format/Progress.h"
 #include "objects/ObjectCatalogue.h"
 #include "tools/Commands.h"
@@ -48,7 +50,7 @@ void PrintOut(const wxString& text)
 
 bool WriteWholeFile(const wxString& path, const void* data, size_t size, wxString& problem)
 {
-    FILE* file = std::fopen(path.utf8_str(), "wb");
+    FILE* file = wxFopen(path, "wb");  // wide names on Windows
     if (!file) {
         problem = std::strerror(errno);
         return false;
@@ -57,7 +59,7 @@ bool WriteWholeFile(const wxString& path, const void* data, size_t size, wxStrin
     const int savedErrno = errno;
     if (std::fclose(file) != 0 || !written) {
         problem = std::strerror(written ? errno : savedErrno);
-        std::remove(path.utf8_str());
+        wxRemove(path);
         return false;
     }
     return true;

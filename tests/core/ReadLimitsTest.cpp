@@ -84,13 +84,13 @@ wxString MakeSocket(const TempDir& dir, const wxString& name)
     return dir.File(name);
 }
 
+#endif
+
 struct NotAFile {
     const char* why;
     std::function<wxString(const TempDir&)> make;
     const char* problem;
 };
-
-#endif
 
 #ifdef _WIN32
 
