@@ -250,6 +250,9 @@ done
 echo "$compared output files compared"
 
 echo "== The editor under Wine on a virtual display"
+# Wine's desktop keeps the display it started with, which for the tests
+# above was none: a fresh start takes the virtual one.
+"$wineserver" -k 2>/dev/null || true
 smoke=$build/smoke
 rm -rf "$smoke"
 mkdir -p "$smoke"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/string.h>
 #include <wx/wxcrt.h>
 
 #include "format/Progress.h"

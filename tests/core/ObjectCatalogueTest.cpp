@@ -186,6 +186,8 @@ TEST(ObjectCatalogueLoad, NamesDifferingInCaseReadTheFirstListedFile)
     WriteObjDataDir(game.Path(), {ObjectBuilder(8, "A").Description("lower").FileName("abc.DAT"),
                                   ObjectBuilder(8, "B").Description("upper").FileName("ABC.dat")});
     const std::vector<wxString> paths = ListObjDataDirectory(game.Path());
+    if (paths.size() == 1)
+        GTEST_SKIP() << "this file system does not tell names apart by case (as on Windows)";
     ASSERT_EQ(paths.size(), 2u);
     const wxString firstDescription = paths[0].EndsWith("abc.DAT") ? "lower" : "upper";
 

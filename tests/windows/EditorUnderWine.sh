@@ -66,8 +66,10 @@ savegame=$(window "^$escaped\$")
 echo "The editor opened $save"
 
 # The notebook's tabs, from the window's top left corner.
-general_tab="30 12"; objdata_tab="90 12"; companies_tab="160 12"
-vehicles_class="43 589"     # "Vehicles" in the class list
+general_tab="30 10"; objdata_tab="88 10"; companies_tab="153 10"
+vehicles_class="40 339"     # "Vehicles" in the class list
+filter="335 41"             # the filter above the object list
+first_caption="250 68"      # the first item's text
 # shellcheck disable=SC2086 # the places are two numbers each
 {
     xdotool windowactivate --sync "$savegame" 2>/dev/null || xdotool windowfocus --sync "$savegame"
@@ -75,7 +77,10 @@ vehicles_class="43 589"     # "Vehicles" in the class list
     shoot "$savegame" general
     click "$savegame" $objdata_tab
     click "$savegame" $vehicles_class
-    xdotool mousemove --window "$savegame" 600 600
+    # The filter finds a real locomotive, and the pointer over it shows its picture.
+    click "$savegame" $filter
+    xdotool type --delay 20 "Caiman"
+    xdotool mousemove --window "$savegame" $first_caption
     shoot "$savegame" objdata
     click "$savegame" $companies_tab
     shoot "$savegame" companies
