@@ -26,7 +26,8 @@ public:
     // Creates a new, empty file in the directory of path, open for writing and
     // reading back, with the permissions of path when it exists. Where the
     // system can, the file has no name yet (tempPath is then empty) and
-    // vanishes should the process end before Name gives it one.
+    // vanishes should the process end before Name gives it one; on Windows it
+    // has its name but is marked to go when its handle closes, until Name.
     virtual bool CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem) = 0;
     virtual bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) = 0;
     // Reads up to size bytes at offset into data; got is 0 at the end.
