@@ -123,11 +123,12 @@ if [ ! -f "$wx_prefix/.complete" ]; then
 fi
 
 echo "== Kestrin for Windows"
+mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TESTS="$([ "$run_tests" = yes ] && echo ON || echo OFF)" \
     -DKESTRIN_BENCH=OFF -DwxWidgets_CONFIG_EXECUTABLE="$wx_prefix/bin/wx-config" -DCMAKE_FIND_ROOT_PATH="$wx_prefix" \
-    -DKESTRIN_TINYXML_SOURCE="$tinyxml_source" -DKESTRIN_GTEST_SOURCE=/usr/src/googletest >"$build-cmake.log" || {
-    cat "$build-cmake.log"
+    -DKESTRIN_TINYXML_SOURCE="$tinyxml_source" -DKESTRIN_GTEST_SOURCE=/usr/src/googletest >"$build/cmake.log" || {
+    cat "$build/cmake.log"
     exit 1
 }
 targets=(kestrin kestrin-tool)
