@@ -1,6 +1,7 @@
 #include "app/KestrinApp.h"
 
 #include <wx/config.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -26,10 +27,11 @@ MainFrame* StartKestrin(const wxArrayString& files)
         paths.Add(file.GetFullPath());
     }
 
-    // The per-user store only: on Linux the file $HOME/.Kestrin (with style 0
-    // wxFileConfig would keep nothing at all), on Windows the registry.
+    // The per-user store only, a file on every system (with style 0
+    // wxFileConfig would keep nothing at all): $HOME/.Kestrin on Linux,
+    // Kestrin.ini in the user's application data folder on Windows.
     delete wxConfigBase::Set(
-        new wxConfig("Kestrin", wxString(), wxString(), wxString(), wxCONFIG_USE_LOCAL_FILE));
+        new wxFileConfig("Kestrin", wxString(), wxString(), wxString(), wxCONFIG_USE_LOCAL_FILE));
     wxConfigBase& config = *wxConfigBase::Get();
 
     const wxString stored = config.Read("locodir", wxString());

@@ -358,9 +358,9 @@ namespace {
 
 // Byte i is rotated right by 1, 3, 5, 7, 1, ... bits: the pattern repeats every
 // four bytes, so eight bytes at a time take one set of lane masks per shift.
-// Simple enough for the compiler to vectorise; the AVX2 clone doubles the width.
-__attribute__((target_clones("avx2", "default")))
-void RotateWords(const uint8_t* __restrict in, uint8_t* __restrict out, size_t words)
+// Simple enough for the compiler to vectorise; the AVX2 copy doubles the width.
+inline __attribute__((always_inline)) void RotateWordsLoop(const uint8_t* __restrict in, uint8_t* __restrict out,
+                                                           size_t words)
 {
     for (size_t w = 0; w < words; ++w) {
         uint64_t v;
@@ -373,6 +373,37 @@ void RotateWords(const uint8_t* __restrict in, uint8_t* __restrict out, size_t w
         std::memcpy(out + 8 * w, &v, 8);
     }
 }
+
+#ifdef __ELF__
+
+// The loader picks the copy for the processor (an ifunc).
+__attribute__((target_clones("avx2", "default")))
+void RotateWords(const uint8_t* __restrict in, uint8_t* __restrict out, size_t words)
+{
+    RotateWordsLoop(in, out, words);
+}
+
+#else
+
+// Windows has no ifunc, so the program picks the copy itself, once.
+__attribute__((target("avx2")))
+void RotateWordsAvx2(const uint8_t* __restrict in, uint8_t* __restrict out, size_t words)
+{
+    RotateWordsLoop(in, out, words);
+}
+
+void RotateWordsPlain(const uint8_t* __restrict in, uint8_t* __restrict out, size_t words)
+{
+    RotateWordsLoop(in, out, words);
+}
+
+void RotateWords(const uint8_t* __restrict in, uint8_t* __restrict out, size_t words)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? RotateWordsAvx2 : RotateWordsPlain)(in, out, words);
+}
+
+#endif
 
 }  // namespace
 

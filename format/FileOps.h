@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include <wx/string.h>
+
+class wxFile;
 
 // The file operations that saving goes through. Saving is only as safe as
 // each of these steps, so tests replace them to make any one of them fail
@@ -12,19 +15,33 @@
 // reason such as "No space left on device".
 class FileOps {
 public:
-    using Handle = int;
+    // A file descriptor, or a Windows file handle.
+    using Handle = intptr_t;
 
     // What an exchange of two names came to.
     enum class Exchange { Done, NotSupported, Failed };
 
     virtual ~FileOps() = default;
 
-    // Creates a new, empty file with a unique name in the directory of near,
-    // open for writing, with the permissions of near when it exists.
-    virtual bool CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem) = 0;
+    // Creates a new, empty file in the directory of path, open for writing and
+    // reading back, with the permissions of path when it exists. Where the
+    // system can, the file has no name yet (tempPath is then empty) and
+    // vanishes should the process end before Name gives it one; on Windows it
+    // has its name but is marked to go when its handle closes, until Name.
+    virtual bool CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem) = 0;
     virtual bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) = 0;
+    // Reads up to size bytes at offset into data; got is 0 at the end.
+    virtual bool Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got,
+                      wxString& problem) = 0;
     // Flushes the file's data to the disk.
     virtual bool Sync(Handle handle, wxString& problem) = 0;
+    // Gives the file from CreateTemp a lasting name in the directory of path,
+    // where tempPath then names it; a name it already had stays. Saving calls it
+    // once the file is complete, just before it takes the old one's place.
+    // On POSIX systems, a SIGINT or SIGTERM that ends the process while a
+    // temporary file has a name (from here, or from CreateTemp where files
+    // cannot be unnamed) removes it first, until it is renamed or removed.
+    virtual bool Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem) = 0;
     virtual bool Close(Handle handle, wxString& problem) = 0;
     // Moves from to to, replacing a file of that name.
     virtual bool Rename(const wxString& from, const wxString& to, wxString& problem) = 0;
@@ -38,18 +55,52 @@ public:
     virtual bool SyncDirectory(const wxString& dir, wxString& problem) = 0;
 };
 
-// The real file system, through POSIX calls.
-class PosixFileOps : public FileOps {
+#ifdef _WIN32
+
+// The real file system, through the Windows API with wide-character paths.
+// Windows cannot swap two files, so ExchangeFiles always says NotSupported.
+class WindowsFileOps : public FileOps {
 public:
-    bool CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem) override;
+    bool CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem) override;
     bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) override;
+    bool Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem) override;
     bool Sync(Handle handle, wxString& problem) override;
+    bool Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem) override;
     bool Close(Handle handle, wxString& problem) override;
     bool Rename(const wxString& from, const wxString& to, wxString& problem) override;
     Exchange ExchangeFiles(const wxString& a, const wxString& b, wxString& problem) override;
     bool Remove(const wxString& path, wxString& problem) override;
     bool SyncDirectory(const wxString& dir, wxString& problem) override;
 };
+using SystemFileOps = WindowsFileOps;
+
+#else
+
+// The real file system, through POSIX calls (and Linux's where it has them).
+class PosixFileOps : public FileOps {
+public:
+    bool CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem) override;
+    bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) override;
+    bool Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem) override;
+    bool Sync(Handle handle, wxString& problem) override;
+    bool Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem) override;
+    bool Close(Handle handle, wxString& problem) override;
+    bool Rename(const wxString& from, const wxString& to, wxString& problem) override;
+    Exchange ExchangeFiles(const wxString& a, const wxString& b, wxString& problem) override;
+    bool Remove(const wxString& path, wxString& problem) override;
+    bool SyncDirectory(const wxString& dir, wxString& problem) override;
+
+protected:
+    // Off, every temporary file is named from the start, as on a file system
+    // without unnamed files; tests use it to reach that path.
+    void SetUnnamedTemps(bool allowed) { m_unnamedTemps = allowed; }
+
+private:
+    bool m_unnamedTemps = true;
+};
+using SystemFileOps = PosixFileOps;
+
+#endif
 
 // The file that path names once every symbolic link in its last part is
 // followed, so that saving through a link writes the file it points to and
@@ -57,7 +108,21 @@ public:
 // False (with the reason) for a loop of links.
 bool ResolveFileLinks(const wxString& path, wxString& resolved, wxString& problem);
 
-// The operations in force: PosixFileOps unless a test installed others.
+// Opens path for reading only if it names a regular file (links followed).
+// A folder, a named pipe, a device or a socket is refused before it is
+// opened: opening a pipe waits for a writer that never comes, and opening a
+// device can have effects of its own. On failure, problem says why in a few
+// words ("it is a named pipe, not a file").
+bool OpenRegularFile(const wxString& path, wxFile& file, wxString& problem);
+
+// Whether stream writes to a terminal (a console on Windows).
+bool IsTerminal(FILE* stream);
+
+// Asks the system to back the bytes of a large buffer with huge pages; a hint
+// that it may ignore.
+void AdviseHugePages(uint8_t* data, size_t size);
+
+// The operations in force: the system's unless a test installed others.
 FileOps& GetFileOps();
 // Installs ops (not owned; null restores the real file system) and returns
 // the ones installed before, or null if those were the default.

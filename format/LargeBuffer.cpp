@@ -2,27 +2,11 @@
 
 #include <algorithm>
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "format/FileOps.h"
 
 namespace {
 
 constexpr size_t HugePageWorthy = size_t(4) << 20;
-
-void AdviseHugePages(uint8_t* data, size_t size)
-{
-#ifdef MADV_HUGEPAGE
-    // Only whole pages of our own allocation; the advice is a hint and may be refused.
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (uintptr_t(data) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(data) + size) & ~(page - 1);
-    if (end > begin)
-        (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
-}
 
 }  // namespace
 

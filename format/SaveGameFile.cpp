@@ -17,7 +17,6 @@
 #include "format/GameDataBlock.h"
 #include "format/GameFileType.h"
 #include "format/Header2Block.h"
-#include "format/InputFile.h"
 #include "format/ObjDataListBlock.h"
 #include "format/Progress.h"
 #include "format/StreamRead.h"
@@ -44,12 +43,15 @@ class FileOpsOutputStream : public wxOutputStream {
 public:
     FileOpsOutputStream(FileOps& ops, FileOps::Handle handle) : m_ops(ops), m_handle(handle) {}
     const wxString& GetProblem() const { return m_problem; }
+    uint64_t Written() const { return m_written; }
 
 protected:
     size_t OnSysWrite(const void* buffer, size_t size) override
     {
-        if (m_problem.empty() && m_ops.Write(m_handle, static_cast<const uint8_t*>(buffer), size, m_problem))
+        if (m_problem.empty() && m_ops.Write(m_handle, static_cast<const uint8_t*>(buffer), size, m_problem)) {
+            m_written += size;
             return size;
+        }
         m_lasterror = wxSTREAM_WRITE_ERROR;
         return 0;
     }
@@ -57,6 +59,41 @@ protected:
 private:
     FileOps& m_ops;
     FileOps::Handle m_handle;
+    wxString m_problem;
+    uint64_t m_written = 0;
+};
+
+// Reads the new file back through the handle it was written with: until it
+// takes the old one's place it may have no name to open it by.
+class FileOpsInputStream : public wxInputStream {
+public:
+    FileOpsInputStream(FileOps& ops, FileOps::Handle handle, uint64_t length)
+        : m_ops(ops), m_handle(handle), m_length(length)
+    {
+    }
+    const wxString& GetProblem() const { return m_problem; }
+    wxFileOffset GetLength() const override { return wxFileOffset(m_length); }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        size_t got = 0;
+        if (!m_problem.empty() || !m_ops.Read(m_handle, m_offset, static_cast<uint8_t*>(buffer), size, got, m_problem)) {
+            m_lasterror = wxSTREAM_READ_ERROR;
+            return 0;
+        }
+        if (got == 0)
+            m_lasterror = wxSTREAM_EOF;
+        m_offset += got;
+        return got;
+    }
+    wxFileOffset OnSysTell() const override { return wxFileOffset(m_offset); }
+
+private:
+    FileOps& m_ops;
+    FileOps::Handle m_handle;
+    uint64_t m_length;
+    uint64_t m_offset = 0;
     wxString m_problem;
 };
 
@@ -414,7 +451,9 @@ bool SaveGameFile::WriteTo(wxOutputStream& out)
 }
 
 // The old file is touched only once the new one is complete on the disk, so a
-// failure at any step leaves the player's file under its own name.
+// failure at any step leaves the player's file under its own name. Until then
+// the new file has no name where the system allows, so nothing of it outlives
+// a save cut short.
 wxString SaveGameFile::WriteAtomically(const wxString& path, Backup backup)
 {
     FileOps& ops = GetFileOps();
@@ -422,51 +461,48 @@ wxString SaveGameFile::WriteAtomically(const wxString& path, Backup backup)
     FileOps::Handle handle = -1;
     if (!ops.CreateTemp(path, temp, handle, reason))
         return wxString::Format("cannot create a temporary file in its folder (%s); the file is unchanged", reason);
-    wxString problem = WriteTemp(ops, handle);
+    uint64_t length = 0;
+    wxString problem = WriteTemp(ops, handle, length);
     if (problem.empty())
-        problem = VerifyTemp(temp);
+        problem = VerifyTemp(ops, handle, length, path);
+    if (problem.empty() && !ops.Name(handle, path, temp, reason))
+        problem = wxString::Format("cannot give the new file a name in its folder (%s)", reason);
+    if (!ops.Close(handle, reason) && problem.empty())
+        problem = wxString::Format("cannot close the new file (%s)", reason);
     if (!problem.empty()) {
-        ops.Remove(temp, reason);
-        return problem;
+        if (!temp.empty())
+            ops.Remove(temp, reason);
+        return problem + "; the file is unchanged";
     }
     return Replace(ops, temp, path, backup);
 }
 
-wxString SaveGameFile::WriteTemp(FileOps& ops, FileOps::Handle handle)
+wxString SaveGameFile::WriteTemp(FileOps& ops, FileOps::Handle handle, uint64_t& length)
 {
-    wxString problem, reason;
+    wxString reason;
     FileOpsOutputStream out(ops, handle);
     if (!WriteTo(out))
-        problem = wxString::Format("cannot write the new file (%s)", out.GetProblem());
-    else if (!ops.Sync(handle, reason))
-        problem = wxString::Format("cannot flush the new file to the disk (%s)", reason);
-    if (!ops.Close(handle, reason) && problem.empty())
-        problem = wxString::Format("cannot close the new file (%s)", reason);
-    if (!problem.empty())
-        problem += "; the file is unchanged";
-    return problem;
+        return wxString::Format("cannot write the new file (%s)", out.GetProblem());
+    if (!ops.Sync(handle, reason))
+        return wxString::Format("cannot flush the new file to the disk (%s)", reason);
+    length = out.Written();
+    return wxString();
 }
 
 // The new file is read back with the reader that opens saved games, so a
 // file that reaches the disk other than it was meant (a failing disk or
 // file system, a fault in our own writing) never replaces the player's file.
-wxString SaveGameFile::VerifyTemp(const wxString& temp) const
+wxString SaveGameFile::VerifyTemp(FileOps& ops, FileOps::Handle handle, uint64_t length, const wxString& path) const
 {
-    wxFile file;
-    {
-        wxLogNull quiet;
-        if (!file.Open(temp))
-            return wxString::Format("cannot read the new file back (%s); the file is unchanged",
-                                    wxSysErrorMsgStr(wxSysErrorCode()));
-    }
-    wxFileInputStream in(file);
-    const SaveGameFile written(in, temp, QuietRead{});
+    FileOpsInputStream in(ops, handle, length);
+    const SaveGameFile written(in, path, QuietRead{});
+    if (!in.GetProblem().empty())
+        return wxString::Format("cannot read the new file back (%s)", in.GetProblem());
     if (!written.IsOk())
-        return wxString::Format("the new file does not read back (%s); the file is unchanged", written.GetProblem());
+        return wxString::Format("the new file does not read back (%s)", written.GetProblem());
     const wxString difference = CompareWith(written);
     if (!difference.empty())
-        return wxString::Format("the new file reads back other than it was written (%s); the file is unchanged",
-                                difference);
+        return wxString::Format("the new file reads back other than it was written (%s)", difference);
     return wxString();
 }
 

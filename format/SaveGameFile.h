@@ -8,10 +8,10 @@
 
 #include <wx/string.h>
 
+#include "format/FileOps.h"
 #include "format/LocoFile.h"
 
 class Block;
-class FileOps;
 class GameDataBlock;
 class Header2Block;
 class ObjDataListBlock;
@@ -128,8 +128,8 @@ private:
 
     void PrepareForSave();
     wxString WriteAtomically(const wxString& path, Backup backup);
-    wxString WriteTemp(FileOps& ops, int handle);
-    wxString VerifyTemp(const wxString& temp) const;
+    wxString WriteTemp(FileOps& ops, FileOps::Handle handle, uint64_t& length);
+    wxString VerifyTemp(FileOps& ops, FileOps::Handle handle, uint64_t length, const wxString& path) const;
     wxString CompareWith(const SaveGameFile& written) const;
     wxString Replace(FileOps& ops, const wxString& temp, const wxString& path, Backup backup);
 

@@ -11,7 +11,7 @@
 #include <wx/wfstream.h>
 
 #include "format/ByteReader.h"
-#include "format/InputFile.h"
+#include "format/FileOps.h"
 #include "format/StreamRead.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjectCatalogue.h"

@@ -1,6 +1,7 @@
 #include "objects/ObjectCatalogue.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/wxcrt.h>
 
 #include "format/Progress.h"
 
@@ -176,7 +178,13 @@ bool ObjectCatalogue::WriteCache(const wxString& path) const
     document.LinkEndChild(root);
     for (const ObjDataFile& entry : m_entries)
         root->LinkEndChild(entry.MakeCacheElement().release());
-    return document.SaveFile(static_cast<const char*>(path.fn_str()));
+    // Opened by wx, so any file name works on Windows too (TinyXML's own open
+    // takes narrow names only).
+    FILE* file = wxFopen(path, "wb");
+    if (!file)
+        return false;
+    const bool saved = document.SaveFile(file);
+    return std::fclose(file) == 0 && saved;
 }
 
 // The listing stands in for the game's own: every regular file is a

@@ -4,6 +4,8 @@
 #   bash scripts/setup.sh           what building and running the editor needs
 #   bash scripts/setup.sh --tests   that, and what the tests, benchmarks and
 #                                   fuzz targets need
+#   bash scripts/setup.sh --windows that, and the MinGW-w64 cross compiler, the
+#                                   Windows zlib and Wine (scripts/windows.sh)
 set -euo pipefail
 
 packages=(
@@ -15,11 +17,20 @@ test_packages=(
     xvfb xauth xdotool imagemagick desktop-file-utils
     clang libclang-rt-14-dev
 )
+# The Windows build compiles wxWidgets, TinyXML and GoogleTest from Debian's
+# sources, so it needs their sources and what unpacks them; Wine runs the
+# result, on a virtual display for the editor.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+    dpkg-dev xz-utils zip unzip libgtest-dev
+    xvfb xauth xdotool imagemagick
+)
 case "${1:-}" in
     "") ;;
     --tests) packages+=("${test_packages[@]}") ;;
+    --windows) packages+=("${windows_packages[@]}") ;;
     *)
-        echo "usage: bash scripts/setup.sh [--tests]" >&2
+        echo "usage: bash scripts/setup.sh [--tests | --windows]" >&2
         exit 2
         ;;
 esac

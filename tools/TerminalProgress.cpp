@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
+#include "format/FileOps.h"
 #include "format/Progress.h"
 
 namespace {
@@ -43,7 +42,7 @@ private:
 
 void InstallTerminalProgress()
 {
-    if (!isatty(fileno(stderr)))
+    if (!IsTerminal(stderr))
         return;
     SetProgressFactory([](const ProgressRequest& request) { return std::make_unique<TerminalProgress>(request); });
 }

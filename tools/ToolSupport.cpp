@@ -84,11 +84,13 @@ wxString WriteBesideAndRename(const wxString& path, const void* data, size_t siz
         problem = reason;
     else if (!ops.Sync(handle, reason))
         problem = reason;
+    else if (!ops.Name(handle, path, temp, reason))
+        problem = reason;
     if (!ops.Close(handle, reason) && problem.empty())
         problem = reason;
     if (problem.empty() && !ops.Rename(temp, path, reason))
         problem = reason;
-    if (!problem.empty())
+    if (!problem.empty() && !temp.empty())
         ops.Remove(temp, reason);
     return problem;
 }

@@ -1,6 +1,12 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -85,14 +91,25 @@ int main(int argc, char** argv)
         return ExitRefused;
     }
     delete wxLog::SetActiveTarget(new StderrLog);
+#ifdef _WIN32
+    // Lines end in "\n" as on Linux, so what the tool prints is the same byte
+    // for byte on both.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
 
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintHelp();
         return argc < 2 ? ExitUsage : ExitOk;
     }
     wxArrayString args;
-    for (int i = 2; i < argc; ++i)
+    for (int i = 2; i < argc; ++i) {
+#ifdef _WIN32
+        args.Add(wxTheApp->argv[i]);  // from the wide command line: any file name
+#else
         args.Add(wxString::FromUTF8(argv[i]));
+#endif
+    }
     for (const Command& command : Commands) {
         if (std::strcmp(argv[1], command.name) == 0)
             return command.run(args);

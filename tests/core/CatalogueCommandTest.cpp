@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
 
 #include "support/ObjectBuilder.h"
 #include "support/TestFiles.h"
+#include "support/ToolRunner.h"
 
 namespace {
 
@@ -14,22 +14,12 @@ struct ToolRun {
     std::string out;
 };
 
-// Runs kestrin-tool with stderr kept apart from the report on stdout, or
-// with both in out.
-ToolRun RunTool(const std::string& arguments, const wxString& workDir, bool withErrors = false)
+// Runs kestrin-tool in workDir with stderr kept apart from the report on
+// stdout, or with both in out.
+ToolRun RunTool(const std::vector<wxString>& args, const wxString& workDir, bool withErrors = false)
 {
-    const std::string command = "cd '" + std::string(workDir.utf8_str()) + "' && '" KESTRIN_TOOL_PATH "' " +
-                                arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
-    ToolRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const ToolResult result = RunToolIn(workDir, args);
+    return ToolRun{result.exitCode, withErrors ? result.out + result.err : result.out};
 }
 
 bool HasLine(const std::string& text, const std::string& line)
@@ -44,7 +34,7 @@ TEST(CatalogueCommand, ReportsClassesAndFilesLeftOutAndWritesTheCache)
     TempDir game, work;
     WriteObjDataDir(game.Path(), {ObjectBuilder(23, "BUS1").Description("Bus"), ObjectBuilder(23, "BUS2"),
                                   ObjectBuilder(20, "ROAD1"), ObjectBuilder(8, "ODD").ClassByte(0x3F)});
-    const ToolRun run = RunTool("catalogue '" + std::string(game.Path().utf8_str()) + "'", work.Path());
+    const ToolRun run = RunTool({"catalogue", game.Path()}, work.Path());
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(Contains(run.out, ": 3 objects, 1 left out")) << run.out;
     EXPECT_TRUE(HasLine(run.out, "  23  Vehicles             2")) << run.out;
@@ -60,20 +50,20 @@ TEST(CatalogueCommand, XmlOptionAndFailures)
 {
     TempDir game, work;
     WriteObjDataDir(game.Path(), {ObjectBuilder(8, "COAL")});
-    const std::string dir = "'" + std::string(game.Path().utf8_str()) + "'";
+    const wxString dir = game.Path();
 
-    EXPECT_EQ(RunTool("catalogue " + dir + " --xml other.xml", work.Path()).status, 0);
+    EXPECT_EQ(RunTool({"catalogue", dir, "--xml", "other.xml"}, work.Path()).status, 0);
     EXPECT_TRUE(FileExists(work.File("other.xml")));
     EXPECT_FALSE(FileExists(work.File("objcache.xml")));
 
-    struct Case { const char* why; std::string arguments; int status; };
+    struct Case { const char* why; std::vector<wxString> arguments; int status; };
     const Case cases[] = {
-        {"no game directory", "catalogue", 1},
-        {"two game directories", "catalogue " + dir + " " + dir, 1},
-        {"--xml without a file", "catalogue " + dir + " --xml", 1},
-        {"unknown option", "catalogue " + dir + " --fast", 1},
-        {"no ObjData directory", "catalogue " + dir + "/ObjData", 2},
-        {"cache cannot be written", "catalogue " + dir + " --xml no/such/dir.xml", 2},
+        {"no game directory", {"catalogue"}, 1},
+        {"two game directories", {"catalogue", dir, dir}, 1},
+        {"--xml without a file", {"catalogue", dir, "--xml"}, 1},
+        {"unknown option", {"catalogue", dir, "--fast"}, 1},
+        {"no ObjData directory", {"catalogue", dir + "/ObjData"}, 2},
+        {"cache cannot be written", {"catalogue", dir, "--xml", "no/such/dir.xml"}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -87,7 +77,7 @@ TEST(CatalogueCommand, AFolderWithoutObjDataGetsOneLineAndNoCache)
 {
     TempDir notGame, work;
     const std::string dir(notGame.Path().utf8_str());
-    const ToolRun run = RunTool("catalogue '" + dir + "'", work.Path(), true);
+    const ToolRun run = RunTool({"catalogue", notGame.Path()}, work.Path(), true);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, dir + " has no ObjData folder\n");
     EXPECT_TRUE(ListNames(work.Path()).empty());

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
@@ -129,6 +131,8 @@ TEST(ObjectCatalogueLoad, KeepsListingOrderAndOnlyObjectFiles)
     EXPECT_TRUE(catalogue.IsDirectoryListed());
 }
 
+#ifndef _WIN32  // links, pipes and devices as POSIX has them
+
 // Whatever stands in ObjData under an object file's name and cannot be read
 // is named with the reason, so that no object just fails to appear.
 TEST(ObjectCatalogueLoad, EveryObjectFileThatCannotBeReadIsLeftOutWithItsReason)
@@ -190,6 +194,8 @@ TEST(ObjectCatalogueLoad, AnObjDataThatCannotBeReadIsNotCalledMissing)
     EXPECT_FALSE(looping.listed);
     EXPECT_EQ(looping.problem, "Too many levels of symbolic links");
 }
+
+#endif
 
 TEST(ObjectCatalogueLoad, ProgressCountsEveryListedFile)
 {
@@ -254,6 +260,8 @@ TEST(ObjectCatalogueLoad, NamesDifferingInCaseReadTheFirstListedFile)
     WriteObjDataDir(game.Path(), {ObjectBuilder(8, "A").Description("lower").FileName("abc.DAT"),
                                   ObjectBuilder(8, "B").Description("upper").FileName("ABC.dat")});
     const std::vector<wxString> paths = ListObjDataDirectory(game.Path());
+    if (paths.size() == 1)
+        GTEST_SKIP() << "this file system does not tell names apart by case (as on Windows)";
     ASSERT_EQ(paths.size(), 2u);
     const wxString firstDescription = paths[0].EndsWith("abc.DAT") ? "lower" : "upper";
 

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <string>
 
-#include <fcntl.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "format/ByteReader.h"
 #include "format/SaveGameFile.h"
@@ -23,23 +30,40 @@ namespace {
 
 // A file of size bytes that starts with head and holds zeros after it,
 // without the zeros taking room on the disk.
-wxString WriteSparse(const TempDir& dir, const wxString& name, const Bytes& head, off_t size)
+wxString WriteSparse(const TempDir& dir, const wxString& name, const Bytes& head, int64_t size)
 {
     const wxString path = dir.Write(name, head);
-    EXPECT_EQ(truncate(path.fn_str(), size), 0);
+    std::error_code error;
+    std::filesystem::resize_file(std::filesystem::u8path(std::string(path.utf8_str())), uintmax_t(size), error);
+    EXPECT_FALSE(error) << error.message();
     return path;
 }
 
 // The start of an object file whose chunk, uncompressed, runs to the end of
 // a file of size bytes: a sound object's data, then zeros.
-Bytes ObjectFileHead(off_t size)
+Bytes ObjectFileHead(int64_t size)
 {
     const ObjectBuilder object(8, "HUGE");
     Bytes head = object.Header();
     Append(head, MakeRawChunk(0, object.Data()));
-    PutU32LE(&head[ObjectHeaderSize + 1], uint32_t(size - off_t(ObjectHeaderSize + ChunkHeaderSize)));
+    PutU32LE(&head[ObjectHeaderSize + 1], uint32_t(size - int64_t(ObjectHeaderSize + ChunkHeaderSize)));
     return head;
 }
+
+#ifdef _WIN32
+
+// A pipe of this process's own, open until it ends: Windows keeps pipes under
+// \\.\pipe\, not in folders.
+wxString MakePipe()
+{
+    static int made = 0;
+    const wxString path = wxString::Format("\\\\.\\pipe\\kestrin-test-%lu-%d", GetCurrentProcessId(), ++made);
+    EXPECT_NE(CreateNamedPipeW(path.wc_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    return path;
+}
+
+#else
 
 wxString MakeFifo(const TempDir& dir, const wxString& name)
 {
@@ -60,11 +84,28 @@ wxString MakeSocket(const TempDir& dir, const wxString& name)
     return dir.File(name);
 }
 
+#endif
+
 struct NotAFile {
     const char* why;
     std::function<wxString(const TempDir&)> make;
     const char* problem;
 };
+
+#ifdef _WIN32
+
+const NotAFile NotFiles[] = {
+    {"a named pipe", [](const TempDir&) { return MakePipe(); }, "it is a named pipe, not a file"},
+    {"a device", [](const TempDir&) { return wxString("NUL"); }, "it is a device, not a file"},
+    {"a folder",
+     [](const TempDir& dir) {
+         wxMkdir(dir.File("GAME"));
+         return dir.File("GAME");
+     },
+     "it is a folder, not a file"},
+};
+
+#else
 
 const NotAFile NotFiles[] = {
     {"a named pipe", [](const TempDir& dir) { return MakeFifo(dir, "GAME"); }, "it is a named pipe, not a file"},
@@ -85,6 +126,8 @@ const NotAFile NotFiles[] = {
     {"a socket", [](const TempDir& dir) { return MakeSocket(dir, "GAME"); }, "it is a socket, not a file"},
 };
 
+#endif
+
 }  // namespace
 
 // Opening a pipe would wait for a writer for ever; reading a device may never end.
@@ -94,7 +137,7 @@ TEST(ReadLimits, PipesDevicesFoldersAndSocketsAreRefusedBeforeTheyAreOpened)
         SCOPED_TRACE(c.why);
         TempDir dir;
         const wxString path = c.make(dir);
-        const wxString name = path.AfterLast('/');
+        const wxString name = wxFileName(path).GetFullName();
         {
             LogCapture log;
             const SaveGameFile save(path);
@@ -117,7 +160,7 @@ TEST(ReadLimits, PipesDevicesFoldersAndSocketsAreRefusedBeforeTheyAreOpened)
 TEST(ReadLimits, ASavedGameAboveItsCapIsRefusedBeforeAnythingIsRead)
 {
     TempDir dir;
-    const off_t cap = off_t(SaveGameFile::MaxFileSize);
+    const int64_t cap = int64_t(SaveGameFile::MaxFileSize);
     const wxString above = WriteSparse(dir, "BIG.SV5", {}, cap + 1);
     LogCapture log;
     ResetHeapPeak();
@@ -138,7 +181,7 @@ TEST(ReadLimits, AnObjectFileAboveItsCapIsLeftOutBeforeAnythingIsAllocated)
 {
     TempDir dir;
     ASSERT_TRUE(wxMkdir(dir.File("ObjData")));
-    const off_t cap = off_t(ObjDataFile::MaxFileSize);
+    const int64_t cap = int64_t(ObjDataFile::MaxFileSize);
     const wxString above = WriteSparse(dir, "ObjData/HUGE.DAT", ObjectFileHead(cap + 1), cap + 1);
     ResetHeapPeak();
     const size_t before = HeapInUse();

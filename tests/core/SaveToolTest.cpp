@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <wx/filefn.h>
 
@@ -126,11 +128,13 @@ TEST(ToolInfo, ARefusedFileGivesOneLineAndExit2)
          "SCEN.SC5: This filetype is not yet supported!\n"},
         {"a landscape", dir.Write("LAND.SV5", SaveBuilder().FileType(3).Build()),
          "Cannot open LAND.SV5: it is not a saved game (its header says file type 3, landscape).\n"},
+#ifndef _WIN32  // pipes live in no folder there
         {"a named pipe", [&] {
              EXPECT_EQ(mkfifo(dir.File("PIPE.SV5").fn_str(), 0600), 0);
              return dir.File("PIPE.SV5");
          }(),
          "Cannot open PIPE.SV5: it is a named pipe, not a file.\n"},
+#endif
     };
     const std::vector<std::string> before = ListNames(dir.Path());
     for (const Case& c : cases) {
@@ -168,6 +172,8 @@ TEST(ToolPreview, WritesThePreviewInThePaletteColours)
     EXPECT_EQ(Bytes(image.rgb.end() - 3, image.rgb.end()), (Bytes{0x00, 0x00, 0xFF}));
 }
 
+#ifndef _WIN32  // no pseudo-terminal to run it on
+
 TEST(ToolProgress, ABarOnlyWhenStderrIsATerminal)
 {
     TempDir dir;
@@ -182,3 +188,5 @@ TEST(ToolProgress, ABarOnlyWhenStderrIsATerminal)
     const ToolResult redirected = RunTool({"info", path});
     EXPECT_EQ(redirected.err, "");
 }
+
+#endif

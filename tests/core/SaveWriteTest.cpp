@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <wx/filefn.h>
 
@@ -63,7 +66,7 @@ bool CanExchange(const TempDir& dir)
 {
     const wxString a = dir.Write(".exchange-a", {1});
     const wxString b = dir.Write(".exchange-b", {2});
-    PosixFileOps ops;
+    SystemFileOps ops;
     wxString problem;
     const bool done = ops.ExchangeFiles(a, b, problem) == FileOps::Exchange::Done;
     wxRemoveFile(a);
@@ -88,8 +91,8 @@ std::vector<std::string> Steps(const FaultyFileOps& ops)
         const size_t temp = call.find(".GAME.SV5.");
         if (temp != std::string::npos)
             call.replace(temp, call.find(".tmp", temp) + 4 - temp, "TEMP");
-        if (steps.empty() || call != "write" || steps.back() != "write")
-            steps.push_back(call);  // one line for a run of writes
+        if (steps.empty() || (call != "write" && call != "read") || steps.back() != call)
+            steps.push_back(call);  // one line for a run of writes or reads
     }
     return steps;
 }
@@ -110,8 +113,8 @@ TEST(SaveWrite, ReplacesTheFileAndKeepsThePreviousOneAsBackup)
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
     EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
-    EXPECT_EQ(Steps(ops), (std::vector<std::string>{"create", "write", "sync", "close", "exchange TEMP GAME.SV5",
-                                                    "rename TEMP GAME.SV5.BAK", "syncdir"}));
+    EXPECT_EQ(Steps(ops), (std::vector<std::string>{"create", "write", "sync", "read", "name", "close",
+                                                    "exchange TEMP GAME.SV5", "rename TEMP GAME.SV5.BAK", "syncdir"}));
 
     // The next save replaces that backup with the file the first one wrote.
     const Bytes first = ReadAll(save.path);
@@ -134,9 +137,9 @@ TEST(SaveWrite, WhereFilesCannotBeExchangedTheyMoveOneByOne)
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
     EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
-    EXPECT_EQ(Steps(ops), (std::vector<std::string>{"create", "write", "sync", "close", "exchange TEMP GAME.SV5",
-                                                    "rename GAME.SV5 GAME.SV5.BAK", "rename TEMP GAME.SV5",
-                                                    "syncdir"}));
+    EXPECT_EQ(Steps(ops), (std::vector<std::string>{"create", "write", "sync", "read", "name", "close",
+                                                    "exchange TEMP GAME.SV5", "rename GAME.SV5 GAME.SV5.BAK",
+                                                    "rename TEMP GAME.SV5", "syncdir"}));
 }
 
 // Looked at after every step of a save: the game's file is there all the
@@ -174,6 +177,8 @@ TEST(SaveWrite, TheGameFileIsAlwaysTheOldOrTheNewOne)
     EXPECT_TRUE(ReadAll(backup) == save.original);
 }
 
+#ifndef _WIN32  // permission bits
+
 TEST(SaveWrite, TheNewFileKeepsThePermissionsOfTheOldOne)
 {
     OpenSave save;
@@ -183,6 +188,8 @@ TEST(SaveWrite, TheNewFileKeepsThePermissionsOfTheOldOne)
     ASSERT_EQ(stat(save.path.fn_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
+
+#endif
 
 TEST(SaveWrite, SavingWhereNoFileIsMakesNoBackup)
 {
@@ -204,42 +211,48 @@ struct FailedStep {
 };
 
 // Whatever step fails, the player's file is still there under its own name,
-// byte for byte, no temporary file is left, the failure is reported once
-// with its reason, and a later save goes through.
+// byte for byte, no temporary file is left (named from the start or only
+// at the end), the failure is reported once with its reason, and a later
+// save goes through.
 void ExpectEachFailureLeavesTheOriginal(const std::vector<FailedStep>& cases, bool exchange)
 {
     for (const FailedStep& c : cases) {
-        SCOPED_TRACE(c.why);
-        OpenSave save;
-        ASSERT_TRUE(save.file.IsOk());
-        const Bytes older = {1, 2, 3};
-        save.dir.Write("GAME.SV5.BAK", older);
-        {
-            FaultyFileOps ops;
-            if (!exchange)
-                ops.NoExchange();
-            for (const auto& [step, call] : c.failing)
-                ops.Fail(step, call, step == FileStep::Exchange && call > 1 ? "Stale file handle" : "Input/output error");
-            ScopedFileOps installed(ops);
-            LogCapture log;
-            EXPECT_FALSE(save.file.Save(save.path));
-            ASSERT_EQ(log.Errors().size(), 1u);
-            EXPECT_TRUE(Contains(log.Errors()[0], "Cannot save GAME.SV5: ")) << log.Errors()[0];
-            EXPECT_TRUE(Contains(log.Errors()[0], c.inMessage)) << log.Errors()[0];
-            EXPECT_TRUE(Contains(log.Errors()[0], "the file is unchanged")) << log.Errors()[0];
-        }
-        EXPECT_TRUE(ReadAll(save.path) == save.original);
-        if (c.olderBackupKept) {
-            EXPECT_TRUE(ReadAll(save.path + ".BAK") == older);
-            EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
-        } else {
-            EXPECT_EQ(ListNames(save.dir.Path()), std::vector<std::string>{"GAME.SV5"});
-        }
+        for (const bool namedTemps : {false, true}) {
+            SCOPED_TRACE(c.why);
+            SCOPED_TRACE(namedTemps ? "named from the start" : "named at the end");
+            OpenSave save;
+            ASSERT_TRUE(save.file.IsOk());
+            const Bytes older = {1, 2, 3};
+            save.dir.Write("GAME.SV5.BAK", older);
+            {
+                FaultyFileOps ops;
+                if (!exchange)
+                    ops.NoExchange();
+                if (namedTemps)
+                    ops.NamedTemps();
+                for (const auto& [step, call] : c.failing)
+                    ops.Fail(step, call, step == FileStep::Exchange && call > 1 ? "Stale file handle" : "Input/output error");
+                ScopedFileOps installed(ops);
+                LogCapture log;
+                EXPECT_FALSE(save.file.Save(save.path));
+                ASSERT_EQ(log.Errors().size(), 1u);
+                EXPECT_TRUE(Contains(log.Errors()[0], "Cannot save GAME.SV5: ")) << log.Errors()[0];
+                EXPECT_TRUE(Contains(log.Errors()[0], c.inMessage)) << log.Errors()[0];
+                EXPECT_TRUE(Contains(log.Errors()[0], "the file is unchanged")) << log.Errors()[0];
+            }
+            EXPECT_TRUE(ReadAll(save.path) == save.original);
+            if (c.olderBackupKept) {
+                EXPECT_TRUE(ReadAll(save.path + ".BAK") == older);
+                EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
+            } else {
+                EXPECT_EQ(ListNames(save.dir.Path()), std::vector<std::string>{"GAME.SV5"});
+            }
 
-        LogCapture log;
-        EXPECT_TRUE(save.file.Save(save.path));
-        EXPECT_TRUE(log.Errors().empty());
-        EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
+            LogCapture log;
+            EXPECT_TRUE(save.file.Save(save.path));
+            EXPECT_TRUE(log.Errors().empty());
+            EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
+        }
     }
 }
 
@@ -257,6 +270,9 @@ TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntact)
             {"no temporary file", {{FileStep::CreateTemp, 1}},
              "cannot create a temporary file in its folder (Input/output error)", true},
             {"the sync", {{FileStep::Sync, 1}}, "cannot flush the new file to the disk", true},
+            {"the read back", {{FileStep::Read, 2}}, "cannot read the new file back (Input/output error)", true},
+            {"the name", {{FileStep::Name, 1}}, "cannot give the new file a name in its folder (Input/output error)",
+             true},
             {"the close", {{FileStep::Close, 1}}, "cannot close the new file", true},
             {"the exchange", {{FileStep::Exchange, 1}},
              "cannot move the new file into its place (Input/output error)", true},
@@ -275,6 +291,9 @@ TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntactWithoutExchange)
             {"no temporary file", {{FileStep::CreateTemp, 1}},
              "cannot create a temporary file in its folder (Input/output error)", true},
             {"the sync", {{FileStep::Sync, 1}}, "cannot flush the new file to the disk", true},
+            {"the read back", {{FileStep::Read, 2}}, "cannot read the new file back (Input/output error)", true},
+            {"the name", {{FileStep::Name, 1}}, "cannot give the new file a name in its folder (Input/output error)",
+             true},
             {"the close", {{FileStep::Close, 1}}, "cannot close the new file", true},
             {"the move to the backup", {{FileStep::Rename, 1}},
              "cannot rename it to GAME.SV5.BAK (Input/output error)", true},
@@ -374,6 +393,8 @@ TEST(SaveWrite, EachWriteFailingInTurnLeavesTheOriginalIntact)
     ExpectSaveGoesThrough(save);
 }
 
+#ifndef _WIN32  // no limit on the size of files there either
+
 // A real short write: the file system takes part of a write and refuses the rest.
 TEST(SaveWrite, ADiskThatFillsUpPartOfTheWay)
 {
@@ -394,6 +415,8 @@ TEST(SaveWrite, ADiskThatFillsUpPartOfTheWay)
     }
     ExpectSaveGoesThrough(save);
 }
+
+#endif
 
 // The new file is read back before it replaces the old one: a byte that the
 // disk keeps other than it was given stops the save wherever it stands.
@@ -439,6 +462,8 @@ TEST(SaveWrite, AFailedDirectorySyncAfterTheMovesIsNoFailure)
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
 }
+
+#ifndef _WIN32  // symbolic links need a privilege there
 
 // Saving through a link replaces the file it points to, keeps the backup
 // beside that file, and leaves the link as it was.
@@ -499,3 +524,52 @@ TEST(SaveWrite, ALoopOfLinksIsNotSavedThrough)
                                "the file is unchanged.");
     EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "LOOP.SV5"}));
 }
+
+#endif
+
+#ifndef _WIN32
+
+// SIGTERM after each step of a save in turn, in a process of its own: the
+// process ends as the signal says, and whatever step it had reached, no
+// temporary file is left beside the game's, which is the old file or the
+// new one, with the old one kept. Both where the new file is named only at
+// the end and where it has a name from the start.
+TEST(SaveWriteDeathTest, ASaveCutShortBySigtermLeavesNoTemporaryFile)
+{
+    std::vector<std::string> calls;
+    {
+        OpenSave probe;
+        FaultyFileOps ops;
+        ScopedFileOps installed(ops);
+        ASSERT_TRUE(probe.file.Save(probe.path));
+        calls = ops.Calls();
+    }
+    for (const bool namedTemps : {false, true}) {
+        for (size_t stop = 1; stop <= calls.size(); ++stop) {
+            if (stop > 1 && calls[stop - 1] == calls[stop - 2])
+                continue;  // a run of writes or reads stops after its first
+            SCOPED_TRACE(std::string(namedTemps ? "named from the start" : "named at the end") + ", after call " +
+                         std::to_string(stop) + ": " + calls[stop - 1]);
+            OpenSave save;
+            const auto saveUntilSignal = [&] {
+                FaultyFileOps ops;
+                if (namedTemps)
+                    ops.NamedTemps();
+                ops.AfterEachCall([&](const std::string&) {
+                    if (ops.Calls().size() == stop)
+                        std::raise(SIGTERM);
+                });
+                ScopedFileOps installed(ops);
+                save.file.Save(save.path);
+                std::exit(0);
+            };
+            EXPECT_EXIT(saveUntilSignal(), testing::KilledBySignal(SIGTERM), "");
+            EXPECT_EQ(TempFileIn(save.dir.Path()), "");
+            EXPECT_TRUE(ReadAll(save.path) == save.original || SaveGameFile(save.path).IsOk());
+            // Nor is the previous file lost, even between the exchange and its move to the backup.
+            EXPECT_TRUE(ReadAll(save.path) == save.original || ReadAll(save.path + ".BAK") == save.original);
+        }
+    }
+}
+
+#endif

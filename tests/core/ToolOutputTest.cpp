@@ -3,6 +3,8 @@
 // input, never costs the user a file.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32  // links and limits on the size of files: POSIX only
+
 #include <unistd.h>
 
 #include "support/ChunkEncoders.h"
@@ -105,3 +107,5 @@ TEST(ToolOutput, WritingThroughALinkReplacesTheFileItPointsTo)
     EXPECT_EQ(readlink(Str(linkName).c_str(), pointsTo, sizeof pointsTo - 1), ssize_t(10));
     EXPECT_STREQ(pointsTo, "target.bin");
 }
+
+#endif

@@ -13,6 +13,15 @@ std::atomic<size_t> g_inUse{0};
 std::atomic<size_t> g_peak{0};
 std::atomic<size_t> g_largest{SIZE_MAX};  // the largest allocation allowed
 
+size_t UsableSize(void* p)
+{
+#ifdef _WIN32
+    return _msize(p);
+#else
+    return malloc_usable_size(p);
+#endif
+}
+
 void* Allocate(size_t size)
 {
     if (size > g_largest)
@@ -20,7 +29,7 @@ void* Allocate(size_t size)
     void* p = std::malloc(size ? size : 1);
     if (!p)
         throw std::bad_alloc();
-    const size_t now = g_inUse += malloc_usable_size(p);
+    const size_t now = g_inUse += UsableSize(p);
     size_t peak = g_peak;
     while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
     }
@@ -30,7 +39,7 @@ void* Allocate(size_t size)
 void Release(void* p)
 {
     if (p) {
-        g_inUse -= malloc_usable_size(p);
+        g_inUse -= UsableSize(p);
         std::free(p);
     }
 }

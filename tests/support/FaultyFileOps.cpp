@@ -73,9 +73,17 @@ FaultyFileOps& FaultyFileOps::NoExchange()
     return *this;
 }
 
-bool FaultyFileOps::CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem)
+FaultyFileOps& FaultyFileOps::NamedTemps()
 {
-    wxFileName target(near);
+#ifndef _WIN32
+    SetUnnamedTemps(false);
+#endif
+    return *this;
+}
+
+bool FaultyFileOps::CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem)
+{
+    wxFileName target(path);
     target.Normalize(wxPATH_NORM_ABSOLUTE | wxPATH_NORM_DOTS);
     for (const wxString& dir : m_refusedDirs) {
         if (target.GetPath() == dir) {
@@ -87,7 +95,7 @@ bool FaultyFileOps::CreateTemp(const wxString& near, wxString& tempPath, Handle&
     if (Fails(FileStep::CreateTemp, problem))
         return Done("create", false);
     m_written = 0;
-    return Done("create", PosixFileOps::CreateTemp(near, tempPath, handle, problem));
+    return Done("create", SystemFileOps::CreateTemp(path, tempPath, handle, problem));
 }
 
 bool FaultyFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxString& problem)
@@ -97,28 +105,38 @@ bool FaultyFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxStr
     const size_t start = m_written;
     m_written += size;
     if (!m_corruptOffset || *m_corruptOffset < start || *m_corruptOffset - start >= size)
-        return Done("write", PosixFileOps::Write(handle, data, size, problem));
+        return Done("write", SystemFileOps::Write(handle, data, size, problem));
     std::vector<uint8_t> stored(data, data + size);
     stored[*m_corruptOffset - start] ^= 0xFF;
-    return Done("write", PosixFileOps::Write(handle, stored.data(), size, problem));
+    return Done("write", SystemFileOps::Write(handle, stored.data(), size, problem));
+}
+
+bool FaultyFileOps::Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem)
+{
+    return Done("read", !Fails(FileStep::Read, problem) && SystemFileOps::Read(handle, offset, data, size, got, problem));
 }
 
 bool FaultyFileOps::Sync(Handle handle, wxString& problem)
 {
-    return Done("sync", !Fails(FileStep::Sync, problem) && PosixFileOps::Sync(handle, problem));
+    return Done("sync", !Fails(FileStep::Sync, problem) && SystemFileOps::Sync(handle, problem));
+}
+
+bool FaultyFileOps::Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem)
+{
+    return Done("name", !Fails(FileStep::Name, problem) && SystemFileOps::Name(handle, path, tempPath, problem));
 }
 
 bool FaultyFileOps::Close(Handle handle, wxString& problem)
 {
     wxString ignored;
-    const bool closed = PosixFileOps::Close(handle, ignored);
+    const bool closed = SystemFileOps::Close(handle, ignored);
     return Done("close", !Fails(FileStep::Close, problem) && closed);
 }
 
 bool FaultyFileOps::Rename(const wxString& from, const wxString& to, wxString& problem)
 {
     return Done("rename " + NameOf(from) + " " + NameOf(to),
-                !Fails(FileStep::Rename, problem) && PosixFileOps::Rename(from, to, problem));
+                !Fails(FileStep::Rename, problem) && SystemFileOps::Rename(from, to, problem));
 }
 
 FileOps::Exchange FaultyFileOps::ExchangeFiles(const wxString& a, const wxString& b, wxString& problem)
@@ -128,15 +146,15 @@ FileOps::Exchange FaultyFileOps::ExchangeFiles(const wxString& a, const wxString
         return Done(call, Exchange::NotSupported);
     if (Fails(FileStep::Exchange, problem))
         return Done(call, Exchange::Failed);
-    return Done(call, PosixFileOps::ExchangeFiles(a, b, problem));
+    return Done(call, SystemFileOps::ExchangeFiles(a, b, problem));
 }
 
 bool FaultyFileOps::Remove(const wxString& path, wxString& problem)
 {
-    return Done("remove " + NameOf(path), !Fails(FileStep::Remove, problem) && PosixFileOps::Remove(path, problem));
+    return Done("remove " + NameOf(path), !Fails(FileStep::Remove, problem) && SystemFileOps::Remove(path, problem));
 }
 
 bool FaultyFileOps::SyncDirectory(const wxString& dir, wxString& problem)
 {
-    return Done("syncdir", !Fails(FileStep::SyncDirectory, problem) && PosixFileOps::SyncDirectory(dir, problem));
+    return Done("syncdir", !Fails(FileStep::SyncDirectory, problem) && SystemFileOps::SyncDirectory(dir, problem));
 }

@@ -12,12 +12,12 @@
 #include "format/FileOps.h"
 
 // The steps of a save that can be made to fail.
-enum class FileStep { CreateTemp, Write, Sync, Close, Rename, Exchange, Remove, SyncDirectory };
+enum class FileStep { CreateTemp, Write, Read, Sync, Name, Close, Rename, Exchange, Remove, SyncDirectory };
 
 // The real file system, except for the calls told to fail: those do nothing
 // (a failed close still closes, as a real one does) and report reason. It
 // also records every call, so tests can check the order of the steps.
-class FaultyFileOps : public PosixFileOps {
+class FaultyFileOps : public SystemFileOps {
 public:
     // Makes the nth call (from 1) of step fail.
     FaultyFileOps& Fail(FileStep step, int nth = 1, const wxString& reason = "Input/output error");
@@ -27,6 +27,9 @@ public:
     // or a file system without the call would; saving then moves the files
     // one by one.
     FaultyFileOps& NoExchange();
+    // Every temporary file has a name from the start, as on a file system
+    // that cannot make a file without one.
+    FaultyFileOps& NamedTemps();
     // A directory that takes no new files, as a read-only one would for a
     // user who is not root.
     FaultyFileOps& RefuseDirectory(const wxString& dir, const wxString& reason = "Read-only file system");
@@ -36,16 +39,18 @@ public:
     // itself succeeds.
     FaultyFileOps& CorruptWrittenByte(size_t offset);
 
-    // One line per call: "create", "write", "sync", "close", "rename A B",
+    // One line per call: "create", "write", "read", "sync", "name", "close", "rename A B",
     // "exchange A B", "remove A", "syncdir" (names only, no folders).
     const std::vector<std::string>& Calls() const { return m_calls; }
     // Runs check after every call has done its work (or failed), so a test
     // can look at the files between the steps.
     FaultyFileOps& AfterEachCall(std::function<void(const std::string& call)> check);
 
-    bool CreateTemp(const wxString& near, wxString& tempPath, Handle& handle, wxString& problem) override;
+    bool CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem) override;
     bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) override;
+    bool Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem) override;
     bool Sync(Handle handle, wxString& problem) override;
+    bool Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem) override;
     bool Close(Handle handle, wxString& problem) override;
     bool Rename(const wxString& from, const wxString& to, wxString& problem) override;
     Exchange ExchangeFiles(const wxString& a, const wxString& b, wxString& problem) override;

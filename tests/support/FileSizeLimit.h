@@ -1,5 +1,7 @@
 #pragma once
 
+#ifndef _WIN32  // Windows has no limit on the size of files
+
 #include <csignal>
 
 #include <sys/resource.h>
@@ -32,3 +34,5 @@ private:
     void (*m_previousHandler)(int) = nullptr;
     bool m_set = false;
 };
+
+#endif

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <wx/filename.h>
+#include <wx/wxcrt.h>
 
 #include "format/Progress.h"
 #include "objects/ObjectCatalogue.h"
@@ -269,7 +270,7 @@ wxString WriteObjectFile(const wxString& dir, const ObjectBuilder& object)
 {
     const wxString path = dir + "/" + object.GetFileName();
     const Bytes bytes = object.Build();
-    std::FILE* file = std::fopen(path.fn_str(), "wb");
+    std::FILE* file = wxFopen(path, "wb");
     if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
         throw std::runtime_error("cannot write " + std::string(path.utf8_str()));
     std::fclose(file);

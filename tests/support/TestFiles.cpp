@@ -5,18 +5,29 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+// A random name and a mkdir that fails on one taken, as mkdtemp does, on
+// every system.
 TempDir::TempDir()
 {
-    wxString base = wxFileName::GetTempDir() + "/kestrin-test-XXXXXX";
-    std::string buffer(base.utf8_str());
-    if (mkdtemp(buffer.data()) == nullptr)
-        std::abort();
-    m_path = wxString::FromUTF8(buffer.c_str());
+    static std::mt19937 random{std::random_device{}()};
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<size_t> pick(0, sizeof Letters - 2);
+    for (int tries = 0; tries < 100; ++tries) {
+        wxString name = wxFileName::GetTempDir() + "/kestrin-test-";
+        for (int i = 0; i < 6; ++i)
+            name += Letters[pick(random)];
+        if (wxMkdir(name, 0700)) {
+            m_path = name;
+            return;
+        }
+    }
+    std::abort();
 }
 
 TempDir::~TempDir()

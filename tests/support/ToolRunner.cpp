@@ -2,10 +2,14 @@
 
 #include <cstdlib>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "support/TestFiles.h"
 
@@ -17,6 +21,35 @@ std::string ReadText(const wxString& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
+#ifdef _WIN32
+
+// One argument as the C runtime's parser of the command line reads it back.
+std::wstring Quote(const std::wstring& arg)
+{
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, L'\\');
+    return quoted + L"\"";
+}
+
+HANDLE Inheritable(const wxString& path, DWORD access, DWORD creation)
+{
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    return CreateFileW(path.wc_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, creation,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+#else
+
 std::vector<std::string> Argv(const std::vector<wxString>& args)
 {
     std::vector<std::string> argv = {KESTRIN_TOOL_PATH};
@@ -25,7 +58,11 @@ std::vector<std::string> Argv(const std::vector<wxString>& args)
     return argv;
 }
 
+#endif
+
 }  // namespace
+
+#ifndef _WIN32
 
 ToolResult RunToolOnTerminal(const std::vector<wxString>& args)
 {
@@ -54,9 +91,50 @@ ToolResult RunToolOnTerminal(const std::vector<wxString>& args)
     return result;
 }
 
-ToolResult RunTool(const std::vector<wxString>& args)
+#endif
+
+#ifdef _WIN32
+
+ToolResult RunToolIn(const wxString& workDir, const std::vector<wxString>& args)
 {
     TempDir dir;
+    std::wstring command = Quote(wxString(KESTRIN_TOOL_PATH).ToStdWstring());
+    for (const wxString& arg : args)
+        command += L" " + Quote(arg.ToStdWstring());
+    HANDLE in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = Inheritable(dir.File("out"), GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = Inheritable(dir.File("err"), GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    ToolResult result;
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       workDir.empty() ? nullptr : workDir.wc_str(), &startup, &process)) {
+        DWORD status = 0;
+        if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0
+            && GetExitCodeProcess(process.hProcess, &status))
+            result.exitCode = int(status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    for (HANDLE handle : {in, out, err})
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    result.out = ReadText(dir.File("out"));
+    result.err = ReadText(dir.File("err"));
+    return result;
+}
+
+#else
+
+ToolResult RunToolIn(const wxString& workDir, const std::vector<wxString>& args)
+{
+    TempDir dir;
+    const std::string workPath(workDir.utf8_str());
     const std::string outPath(dir.File("out").utf8_str()), errPath(dir.File("err").utf8_str());
     std::vector<std::string> argv = Argv(args);
     std::vector<char*> pointers;
@@ -72,6 +150,8 @@ ToolResult RunTool(const std::vector<wxString>& args)
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(127);
+        if (!workPath.empty() && chdir(workPath.c_str()) != 0)
+            _exit(127);
         execv(pointers[0], pointers.data());
         _exit(127);
     }
@@ -81,4 +161,11 @@ ToolResult RunTool(const std::vector<wxString>& args)
     result.out = ReadText(dir.File("out"));
     result.err = ReadText(dir.File("err"));
     return result;
+}
+
+#endif
+
+ToolResult RunTool(const std::vector<wxString>& args)
+{
+    return RunToolIn(wxString(), args);
 }

@@ -15,5 +15,9 @@ struct ToolResult {
 // Runs the kestrin-tool built beside the tests with the given arguments,
 // stdin empty and stdout and stderr captured (so stderr is no terminal).
 ToolResult RunTool(const std::vector<wxString>& args);
+// The same started in workDir.
+ToolResult RunToolIn(const wxString& workDir, const std::vector<wxString>& args);
+#ifndef _WIN32
 // The same with stdout and stderr on one pseudo-terminal; out holds both.
 ToolResult RunToolOnTerminal(const std::vector<wxString>& args);
+#endif
