@@ -13,6 +13,7 @@
 #include <wx/notebook.h>
 #include <wx/statbmp.h>
 
+#include "format/FileOps.h"
 #include "format/GameDataBlock.h"
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
@@ -83,11 +84,6 @@ bool GameDirectoryHasAny(const std::vector<LackingObject>& lacking)
             if (missing.entry)
                 return true;
     return false;
-}
-
-std::filesystem::path FileSystemPath(const wxString& path)
-{
-    return std::filesystem::path(path.fn_str().data());
 }
 
 }  // namespace

@@ -6,6 +6,15 @@ FileOps* g_installed = nullptr;
 
 }  // namespace
 
+std::filesystem::path FileSystemPath(const wxString& path)
+{
+#ifdef __WINDOWS__
+    return std::filesystem::path(path.ToStdWstring());
+#else
+    return std::filesystem::path(static_cast<const char*>(path.fn_str()));
+#endif
+}
+
 FileOps& GetFileOps()
 {
     static SystemFileOps system;

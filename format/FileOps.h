@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
 #include <wx/string.h>
 
@@ -121,6 +122,10 @@ bool IsTerminal(FILE* stream);
 // Asks the system to back the bytes of a large buffer with huge pages; a hint
 // that it may ignore.
 void AdviseHugePages(uint8_t* data, size_t size);
+
+// path as the file system spells it: the locale's bytes on POSIX systems,
+// wide characters on Windows.
+std::filesystem::path FileSystemPath(const wxString& path);
 
 // The operations in force: the system's unless a test installed others.
 FileOps& GetFileOps();

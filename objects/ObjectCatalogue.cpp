@@ -15,6 +15,7 @@
 #include <wx/log.h>
 #include <wx/wxcrt.h>
 
+#include "format/FileOps.h"
 #include "format/Progress.h"
 
 namespace {
@@ -27,11 +28,6 @@ bool IsObjectDataFile(const wxString& path)
 }
 
 namespace fs = std::filesystem;
-
-fs::path FileSystemPath(const wxString& path)
-{
-    return fs::path(path.fn_str().data());
-}
 
 // A name as the file system stores it; empty when its encoding cannot spell
 // it: when it does not come back to the same bytes, the file could not be

@@ -57,11 +57,6 @@ void PrintOut(const wxString& text)
 
 namespace {
 
-std::filesystem::path FileSystemPath(const wxString& path)
-{
-    return std::filesystem::path(path.fn_str().data());
-}
-
 // Whether both names lead to one file, through links, "..", hard links or
 // another spelling; false when either does not exist.
 bool SameFile(const wxString& a, const wxString& b)
