@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int Roads = 20;
+namespace C = ObjectClasses;
 
 Bytes RealFile(const char* file)
 {
@@ -33,7 +33,7 @@ struct RoadGame {
         for (const char* file : {"OG_ROADRGH.dat", "OG_BRDGWOOD.dat", "OG_BUSSTOP.dat"})
             game.Write(wxString("ObjData/") + file, RealFile(file));
         const Bytes road = RealFile("OG_ROADRGH.dat");
-        save = SaveBuilder().Slot(size_t(ObjectClassFirstSlot(Roads)), Bytes(road.begin(), road.begin() + 16))
+        save = SaveBuilder().Slot(size_t(ObjectClassFirstSlot(C::Road)), Bytes(road.begin(), road.begin() + 16))
                    .Write(saves);
     }
     std::string Game() const { return std::string(game.Path().utf8_str()); }
