@@ -2,8 +2,6 @@
 // OpenGraphics set (MIT, see tests/data/realdata/LICENSE-OpenGraphics.txt).
 #include <gtest/gtest.h>
 
-#include <wx/filefn.h>
-
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
@@ -16,11 +14,6 @@ namespace {
 
 namespace C = ObjectClasses;
 
-Bytes RealFile(const char* file)
-{
-    return ReadAll(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file);
-}
-
 // A game directory with the rough road, the wooden bridge and the bus stop;
 // a saved game that carries the rough road alone.
 struct RoadGame {
@@ -29,10 +22,8 @@ struct RoadGame {
 
     RoadGame()
     {
-        wxMkdir(game.Path() + "/ObjData");
-        for (const char* file : {"OG_ROADRGH.dat", "OG_BRDGWOOD.dat", "OG_BUSSTOP.dat"})
-            game.Write(wxString("ObjData/") + file, RealFile(file));
-        const Bytes road = RealFile("OG_ROADRGH.dat");
+        WriteRealObjData(game, {"OG_ROADRGH.dat", "OG_BRDGWOOD.dat", "OG_BUSSTOP.dat"});
+        const Bytes road = ReadAll(RealPath("OG_ROADRGH.dat"));
         save = SaveBuilder().Slot(size_t(ObjectClassFirstSlot(C::Road)), Bytes(road.begin(), road.begin() + 16))
                    .Write(saves);
     }
@@ -112,7 +103,7 @@ TEST(ToolEdit, AddRequiredAddsWhatTheGameDirectoryHas)
     EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(14))), "OG_BRDGWOOD");
     EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(18))), "OG_BUSSTOP");
     const Bytes table = saved.GetObjDataList()->GetData();
-    const Bytes bridge = RealFile("OG_BRDGWOOD.dat");
+    const Bytes bridge = ReadAll(RealPath("OG_BRDGWOOD.dat"));
     EXPECT_TRUE(std::equal(bridge.begin(), bridge.begin() + 16, table.begin() + 16 * ObjectClassFirstSlot(14)));
 
     // What is left stays missing, and deps says so.

@@ -7,13 +7,6 @@
 
 namespace {
 
-using Names = std::vector<wxString>;
-
-Names ToNames(const wxArrayString& array)
-{
-    return Names(array.begin(), array.end());
-}
-
 ObjDataBlock WalkData(int objectClass, const Bytes& data)
 {
     return ObjDataBlock(data, objectClass, ObjectClassFixedSize(objectClass), ObjectClassStringTables(objectClass));
@@ -437,7 +430,7 @@ TEST(ObjectFile, VehicleYearsAsTheGameWordsThem)
         EXPECT_EQ(file.GetObsoleteYear(), c.obsolete);
         EXPECT_EQ(VehicleYearsText(file), c.text);
     }
-    const ObjDataFile real(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/OG_HGE44.dat");
+    const ObjDataFile real(RealPath("OG_HGE44.dat"));
     EXPECT_EQ(VehicleYearsText(real), "Designed 1929, Obsolete 1955");
     EXPECT_EQ(VehicleYearsText(real, "\n"), "Designed 1929\nObsolete 1955");  // a line each, as in the details
 }
