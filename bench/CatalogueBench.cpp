@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "RatioReporter.h"
 #include "format/Progress.h"
 #include "objects/ObjectCatalogue.h"
 #include "support/ObjectBuilder.h"
@@ -20,27 +20,7 @@
 
 namespace {
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void PrintRatio(const std::string& subject, const std::string& base, const char* target) const
-    {
-        const auto s = m_times.find(subject), b = m_times.find(base);
-        if (s == m_times.end() || b == m_times.end())
-            return;
-        std::printf("%-32s %6.3fx %-28s (target %s)\n", subject.c_str(), s->second / b->second, base.c_str(), target);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
+namespace C = ObjectClasses;
 
 struct Silent : Progress {
     void Update(int) override {}
@@ -76,23 +56,27 @@ std::string ObjectName(size_t i)
 // large), mostly run-length coded, each naming a few others.
 ObjectBuilder MakeObject(std::mt19937& random, size_t i, size_t total)
 {
-    static const int classes[] = {23, 23, 23, 23, 23, 23, 28, 28, 24, 24, 1, 1, 17, 20, 14, 18, 8, 30, 3, 10, 15, 6, 31};
+    static const int classes[] = {
+        C::Vehicle, C::Vehicle, C::Vehicle, C::Vehicle, C::Vehicle, C::Vehicle, C::Building, C::Building,
+        C::Tree, C::Tree, C::Sound, C::Sound, C::Track, C::Road, C::Bridge, C::RoadStation, C::Cargo,
+        C::Industry, C::ExhaustFx, C::Signal, C::TrainStation, C::Ground, C::Region};
     const int objectClass = classes[std::uniform_int_distribution<size_t>(0, std::size(classes) - 1)(random)];
     size_t most = 0;
     switch (objectClass) {
-    case 23: case 17: case 20: case 14: case 18: case 10: case 15: case 3: most = 8; break;
-    case 30: most = 11; break;
-    case 28: most = 4; break;
-    case 6: most = 2; break;
-    case 31: most = 3; break;
+    case C::Vehicle: case C::Track: case C::Road: case C::Bridge: case C::RoadStation: case C::Signal:
+    case C::TrainStation: case C::ExhaustFx: most = 8; break;
+    case C::Industry: most = 11; break;
+    case C::Building: most = 4; break;
+    case C::Ground: most = 2; break;
+    case C::Region: most = 3; break;
     default: break;
     }
-    size_t least = (objectClass == 17 || objectClass == 20 || objectClass == 6) ? 1 : 0;
+    size_t least = (objectClass == C::Track || objectClass == C::Road || objectClass == C::Ground) ? 1 : 0;
     const size_t count = std::uniform_int_distribution<size_t>(least, std::max(least, most))(random);
     std::vector<Dependency> uses;
     std::uniform_int_distribution<size_t> other(0, total + total / 10);  // some name nothing
     for (size_t k = 0; k < count; ++k)
-        uses.push_back({8, ObjectName(other(random))});
+        uses.push_back({C::Cargo, ObjectName(other(random))});
 
     const double logSize = std::uniform_real_distribution<double>(std::log(2000.0), std::log(150000.0))(random);
     const int pick = std::uniform_int_distribution<int>(0, 99)(random);

@@ -13,15 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
-#include <wx/evtloop.h>
-#include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -30,16 +27,12 @@
 #include <malloc.h>
 #endif
 
+#include "GuiBench.h"
 #include "RatioReporter.h"
 #include "heapmeter/HeapMeter.h"
 #include "pages/LocoCheckListBox.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 const int Sizes[] = {250, 1000, 4000, 16000};
 
@@ -189,65 +182,39 @@ wxString Label(int i)
     return wxString::Format("Passenger carriage number %d of the regional line", i);
 }
 
+// The first n labels.
 const std::vector<wxString>& Labels(int n)
 {
-    static std::vector<wxString> labels;
-    while (int(labels.size()) < n)
-        labels.push_back(Label(int(labels.size())));
-    return labels;
+    static std::map<int, std::vector<wxString>> labels;
+    std::vector<wxString>& first = labels[n];
+    while (int(first.size()) < n)
+        first.push_back(Label(int(first.size())));
+    return first;
 }
 
 // The first letter typed into the filter: it keeps about a third of 16,000.
 const wxString Typed = "7";
 
-// A shown frame holding one scrolled window; tells when it has been painted.
-class Stage {
+// A shown frame holding one scrolled window, made by make.
+class Stage : public BenchStage {
 public:
-    explicit Stage(const std::function<wxScrolledWindow*(wxWindow*)>& make)
+    explicit Stage(wxScrolledWindow* (*make)(wxWindow*)) : BenchStage("Check list bench", wxSize(600, 800))
     {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "Check list bench", wxPoint(0, 0), wxSize(600, 800));
-        m_window = make(m_frame);
-        m_window->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-            ++m_paints;
-            event.Skip();  // the window paints itself
-        });
-        m_frame->Show();
-        WaitPainted();
-    }
-    ~Stage()
-    {
-        m_frame->Destroy();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        wxTheApp->ProcessIdle();
+        m_window = make(Frame());
+        Show(m_window, m_window);
     }
     wxScrolledWindow* Window() const { return m_window; }
 
-    // Runs the event loop until the window has been painted once more, which
-    // on GTK comes after the layout of the frame clock's cycle.
-    void WaitPainted()
-    {
-        const long before = m_paints;
-        m_window->Refresh();
-        while (m_paints == before)
-            m_loop.Dispatch();
-    }
     // One page down, back to the top at the end.
     void ScrollPage(int rows)
     {
-        int step = 0, range = 0;
-        m_window->GetScrollPixelsPerUnit(nullptr, &step);
-        range = m_window->GetScrollRange(wxVERTICAL) - m_window->GetScrollThumb(wxVERTICAL);
+        const int range = m_window->GetScrollRange(wxVERTICAL) - m_window->GetScrollThumb(wxVERTICAL);
         const int top = m_window->GetViewStart().y;
         m_window->Scroll(-1, top >= range ? 0 : top + rows);
     }
 
 private:
-    wxGUIEventLoop m_loop;
-    wxEventLoopActivator m_active{&m_loop};
-    wxFrame* m_frame;
     wxScrolledWindow* m_window;
-    long m_paints = 0;
 };
 
 wxScrolledWindow* MakeList(wxWindow* parent)
@@ -270,9 +237,7 @@ wxScrolledWindow* MakeNative(wxWindow* parent)
 
 wxScrolledWindow* MakeBare(wxWindow* parent)
 {
-    auto* window = new wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
-    window->SetSizer(new wxBoxSizer(wxVERTICAL));
-    return window;
+    return MakeBareBoxes(parent);
 }
 
 // Replaces the items by the labels that hold filter (all for an empty one),
@@ -289,54 +254,41 @@ void Fill(List* list, int n, const wxString& filter = wxString())
     list->EndBatch();
 }
 
-// The floor: the bare boxes destroyed and made again, one layout, the
-// scroll bars set once.
+// The floor: the bare boxes destroyed and made again.
 void Fill(wxScrolledWindow* window, int n, const wxString& filter = wxString())
 {
-    const std::vector<wxString>& labels = Labels(n);
-    window->Freeze();
-    window->GetSizer()->Clear(false);
-    window->DestroyChildren();
-    wxSizer* sizer = window->GetSizer();
-    for (int i = 0; i < n; ++i)
-        if (filter.empty() || labels[size_t(i)].Contains(filter))
-            sizer->Add(new wxCheckBox(window, wxID_ANY, labels[size_t(i)]), 0, wxEXPAND);
-    const int step = sizer->IsEmpty() ? 0 : sizer->GetItem(size_t(0))->GetWindow()->GetSize().GetHeight();
-    window->SetScrollbars(0, step, 0, int(sizer->GetItemCount()), 0, 0, true);
-    window->Thaw();
+    FillBareBoxes(window, Labels(n), filter);
 }
 
+// One refill of a shown list until it is painted: from the first fromCount
+// items (not timed) to all the range's items that hold filter.
 template <class Window>
-void BM_Show(benchmark::State& state, wxScrolledWindow* (*make)(wxWindow*))
+void TimeRefill(benchmark::State& state, wxScrolledWindow* (*make)(wxWindow*), int fromCount, const wxString& filter)
 {
     const int n = int(state.range(0));
     Stage stage(make);
     auto* window = static_cast<Window*>(stage.Window());
     for (auto _ : state) {
         state.PauseTiming();
-        Fill(window, 0);
+        Fill(window, fromCount);
         stage.WaitPainted();
         state.ResumeTiming();
-        Fill(window, n);
+        Fill(window, n, filter);
         stage.WaitPainted();
     }
+}
+
+template <class Window>
+void BM_Show(benchmark::State& state, wxScrolledWindow* (*make)(wxWindow*))
+{
+    TimeRefill<Window>(state, make, 0, wxString());
 }
 
 // The first letter typed into the filter of a full list.
 template <class Window>
 void BM_Filter(benchmark::State& state, wxScrolledWindow* (*make)(wxWindow*))
 {
-    const int n = int(state.range(0));
-    Stage stage(make);
-    auto* window = static_cast<Window*>(stage.Window());
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fill(window, n);
-        stage.WaitPainted();
-        state.ResumeTiming();
-        Fill(window, n, Typed);
-        stage.WaitPainted();
-    }
+    TimeRefill<Window>(state, make, int(state.range(0)), Typed);
 }
 
 int RowsInView(wxScrolledWindow* window)
@@ -346,49 +298,48 @@ int RowsInView(wxScrolledWindow* window)
     return std::max(1, window->GetClientSize().GetHeight() / std::max(step, 1));
 }
 
-// The pointer moving from row to row: the item is reported and highlighted;
-// the display's catching up (the next frame) is left out.
-void BM_ListEnter(benchmark::State& state)
+// The pointer moving from row to row of a full list: the item is reported
+// and highlighted; the display's catching up (the next frame) is left out.
+template <class Window>
+void TimeEnter(benchmark::State& state, wxScrolledWindow* (*make)(wxWindow*), void (*enter)(Window*, int))
 {
     const int n = int(state.range(0));
-    Stage stage(MakeList);
-    auto* list = static_cast<LocoCheckListBox*>(stage.Window());
+    Stage stage(make);
+    auto* list = static_cast<Window*>(stage.Window());
     Fill(list, n);
     stage.WaitPainted();
     const int rows = RowsInView(list);
     int item = 0;
     for (auto _ : state) {
         item = (item + 1) % rows;
-        const wxRect row = list->GetItemRect(item);
-        wxMouseEvent motion(wxEVT_MOTION);
-        motion.SetPosition(wxPoint(row.x + 8, row.y + row.height / 2));
-        motion.SetEventObject(list);
-        list->GetEventHandler()->ProcessEvent(motion);
+        enter(list, item);
         state.PauseTiming();
         stage.WaitPainted();
         state.ResumeTiming();
     }
 }
 
+// The check list hears the pointer move over the item's row.
+void BM_ListEnter(benchmark::State& state)
+{
+    TimeEnter<LocoCheckListBox>(state, MakeList, [](LocoCheckListBox* list, int item) {
+        const wxRect row = list->GetItemRect(item);
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(wxPoint(row.x + 8, row.y + row.height / 2));
+        motion.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(motion);
+    });
+}
+
+// The item's own check box hears the pointer enter it.
 void BM_NativeEnter(benchmark::State& state)
 {
-    const int n = int(state.range(0));
-    Stage stage(MakeNative);
-    auto* list = static_cast<NativeCheckList*>(stage.Window());
-    Fill(list, n);
-    stage.WaitPainted();
-    const int rows = RowsInView(list);
-    int item = 0;
-    for (auto _ : state) {
-        item = (item + 1) % rows;
+    TimeEnter<NativeCheckList>(state, MakeNative, [](NativeCheckList* list, int item) {
         wxCheckBox* box = list->GetCheckBox(item);
         wxMouseEvent enter(wxEVT_ENTER_WINDOW);
         enter.SetEventObject(box);
         box->GetEventHandler()->ProcessEvent(enter);
-        state.PauseTiming();
-        stage.WaitPainted();
-        state.ResumeTiming();
-    }
+    });
 }
 
 // The least a painted operation costs: the display's next frame of an
@@ -542,16 +493,12 @@ void PrintTable(const CheckListReporter& reporter, const char* title, const char
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "CheckListBench needs a display: run it under xvfb-run -a\n");
+    const GuiBenchApp app(argc, argv, "CheckListBench");
+    if (!app.Ok())
         return 1;
-    }
-    wxTheApp->CallOnInit();
 
     const int nativeLimit = NativeLimit();
     const auto add = [](const char* name, void (*function)(benchmark::State&, wxScrolledWindow* (*)(wxWindow*)),
@@ -608,8 +555,5 @@ int main(int argc, char** argv)
     if (nativeLimit < 16000)
         std::printf("\nThe native list and bare boxes were left out above %d items (KESTRIN_BENCH_NATIVE_MAX).\n",
                     nativeLimit);
-
-    wxTheApp->OnExit();
-    wxEntryCleanup();
     return 0;
 }

@@ -12,15 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/checkbox.h>
-#include <wx/dcclient.h>
-#include <wx/evtloop.h>
-#include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/notebook.h>
-#include <wx/sizer.h>
 
+#include "GuiBench.h"
 #include "RatioReporter.h"
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
@@ -35,11 +29,6 @@
 #include "support/TestFiles.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 constexpr int Vehicles = int(CompanyRecord::VehicleSlots);
 
@@ -95,49 +84,9 @@ private:
     static constexpr const char* Suffix = "/iterations:10/real_time";
 };
 
-// A shown frame holding one page; tells when a window in it has been painted.
-class Stage {
-public:
-    Stage()
-    {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "Company page bench", wxPoint(0, 0), wxSize(900, 800));
-        m_frame->SetSizer(new wxBoxSizer(wxVERTICAL));
-    }
-    ~Stage()
-    {
-        m_frame->Destroy();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        wxTheApp->ProcessIdle();
-    }
-    wxFrame* Frame() const { return m_frame; }
-    void Show(wxWindow* page, wxWindow* painted)
-    {
-        m_frame->GetSizer()->Add(page, 1, wxEXPAND);
-        m_painted = painted;
-        m_painted->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxPaintDC dc(m_painted);
-            ++m_paints;
-        });
-        m_frame->Show();
-        m_frame->Layout();
-        WaitPainted();
-    }
-    // Runs the event loop until the window has been painted once more.
-    void WaitPainted()
-    {
-        const long before = m_paints;
-        m_painted->Refresh();
-        while (m_paints == before)
-            m_loop.Dispatch();
-    }
-
-private:
-    wxGUIEventLoop m_loop;
-    wxEventLoopActivator m_active{&m_loop};
-    wxFrame* m_frame;
-    wxWindow* m_painted = nullptr;
-    long m_paints = 0;
+// A shown frame holding one page.
+struct Stage : BenchStage {
+    Stage() : BenchStage("Company page bench", wxSize(900, 800)) {}
 };
 
 // The Companies page with the "Vehicles" page of company 0 in view.
@@ -213,38 +162,29 @@ void BM_SwitchCompany(benchmark::State& state)
     }
 }
 
-// The floor: as many bare check boxes in a plain scrolled window, one layout.
+// The floor: as many bare check boxes with the same labels.
 void BM_BareCheckBoxes(benchmark::State& state)
 {
     Stage stage;
-    auto* window = new wxScrolledWindow(stage.Frame(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
-    window->SetSizer(new wxBoxSizer(wxVERTICAL));
+    wxScrolledWindow* window = MakeBareBoxes(stage.Frame());
     stage.Show(window, window);
-    const wxArrayString& names = game->file->GetObjDataList()->GetSelected(VehicleClass);
+    std::vector<wxString> labels;
+    for (const wxString& name : game->file->GetObjDataList()->GetSelected(VehicleClass))
+        labels.push_back(GetObjectCatalogue().FindObjectNoCase(name)->GetDescription());
     for (auto _ : state) {
-        window->GetSizer()->Clear(false);
-        window->DestroyChildren();
-        for (const wxString& name : names)
-            window->GetSizer()->Add(new wxCheckBox(window, wxID_ANY, GetObjectCatalogue().FindObjectNoCase(name)
-                                                                         ->GetDescription()), 0, wxEXPAND);
-        window->SetScrollbars(0, 20, 0, int(names.size()), 0, 0, true);
-        window->Layout();
+        FillBareBoxes(window, labels);
         stage.WaitPainted();
     }
 }
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "CompanyPageBench needs a display: run it under xvfb-run -a\n");
+    const GuiBenchApp app(argc, argv, "CompanyPageBench");
+    if (!app.Ok())
         return 1;
-    }
-    wxTheApp->CallOnInit();
     int result = 0;
     {
         Game built;
@@ -273,7 +213,5 @@ int main(int argc, char** argv)
         }
         game = nullptr;
     }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
     return result;
 }

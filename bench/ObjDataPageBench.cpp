@@ -15,18 +15,16 @@
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/checkbox.h>
 #include <wx/file.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
-#include <wx/sizer.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "GuiBench.h"
 #include "RatioReporter.h"
 #include "app/FileType.h"
 #include "app/MainFrame.h"
@@ -43,10 +41,7 @@
 
 namespace {
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
+namespace C = ObjectClasses;
 
 // Two classes for each size, so that every showing replaces one full list by another.
 struct SizedClasses {
@@ -54,9 +49,12 @@ struct SizedClasses {
     int first;
     int second;
 };
-const SizedClasses Sizes[] = {{250, 1, 3}, {500, 6, 8}, {1000, 9, 10}, {2000, 24, 28}};
+const SizedClasses Sizes[] = {{250, C::Sound, C::ExhaustFx},
+                               {500, C::Ground, C::Cargo},
+                               {1000, C::Fence, C::Signal},
+                               {2000, C::Tree, C::Building}};
 // A class as large as community packs make them, for showing and filtering.
-constexpr int LargeClass = 17;
+constexpr int LargeClass = C::Track;
 constexpr int LargeCount = 16000;
 // The filter's first letter: it keeps about a third of the large class.
 const char FilterLetter[] = "7";
@@ -64,7 +62,7 @@ const char FilterLetter[] = "7";
 // The vehicles, read from files: as many as the smallest class above, so that
 // entering in one is entering in the other plus the picture. None of the
 // classes above has pictures.
-constexpr int PictureClass = 23;
+constexpr int PictureClass = C::Vehicle;
 constexpr int PictureCount = 250;
 constexpr size_t Variants = 8;  // distinct image tables among the generated vehicles
 const char* const RealVehicles[] = {"OG_HGE44", "OG_TRAM2", "OG_PCAR1"};
@@ -83,7 +81,7 @@ ObjectCatalogue BenchCatalogue(const TempDir& dir)
     std::vector<ObjDataFile> entries;
     // The real vehicles first, then generated ones of their size.
     for (const char* name : RealVehicles)
-        entries.emplace_back(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + name + ".dat");
+        entries.emplace_back(RealPath(wxString(name) + ".dat"));
     std::vector<ObjectBuilder> variants;
     for (size_t v = 0; v < Variants; ++v)
         variants.push_back(GeneratedVehicle(v, "VARIANT"));
@@ -138,7 +136,7 @@ struct Bench {
         frame = new MainFrame;
         frame->Show();
         const wxString path = SaveBuilder()
-                                  .SlotObject(size_t(ObjectClassFirstSlot(24)), 0x80 | 24, Name(24, 5))
+                                  .SlotObject(size_t(ObjectClassFirstSlot(C::Tree)), 0x80 | C::Tree, Name(C::Tree, 5))
                                   .Write(dir, "BENCH.SV5");
         window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
         window->SetSize(0, 40, 1000, 700);
@@ -151,10 +149,7 @@ struct Bench {
 
         // The floor: a scrolled window as wide and high as the object list.
         bareFrame = new wxFrame(nullptr, wxID_ANY, "Bare check boxes", wxPoint(0, 40), wxSize(1000, 700));
-        bare = new wxScrolledWindow(bareFrame, wxID_ANY, wxPoint(0, 0),
-                                    page->GetClassPage()->GetObjectList()->GetSize(), wxSUNKEN_BORDER);
-        bare->SetScrollRate(0, 20);
-        bare->SetSizer(new wxBoxSizer(wxVERTICAL));
+        bare = MakeBareBoxes(bareFrame, page->GetClassPage()->GetObjectList()->GetSize());
         bare->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             barePainted = true;
             event.Skip();
@@ -183,20 +178,12 @@ struct Bench {
         WaitPainted(window, objectListPainted);
     }
 
-    // As little as a list of check boxes can be: destroy the old ones, create
-    // count new ones frozen, lay out once, set the scroll bars once, paint.
-    void ShowBare(int count)
+    // The floor: bare check boxes with these labels, painted.
+    void ShowBare(const std::vector<wxString>& labels)
     {
         bareFrame->Raise();
         barePainted = false;
-        bare->Freeze();
-        bare->GetSizer()->Clear(true);
-        for (int i = 0; i < count; ++i)
-            bare->GetSizer()->Add(new wxCheckBox(bare, wxID_ANY, "Object number " + std::to_string(i) + " of its class"),
-                                  0, wxEXPAND);
-        const int step = count > 0 ? bare->GetChildren().front()->GetSize().GetHeight() : 0;
-        bare->SetScrollbars(0, step, 0, count, 0, 0, true);  // lays the sizer out, once
-        bare->Thaw();
+        FillBareBoxes(bare, labels);
         WaitPainted(bareFrame, barePainted);
     }
 
@@ -219,18 +206,6 @@ struct Bench {
 
 Bench* g_bench = nullptr;
 
-// Ratios of CPU time as well: on a loaded machine the wall clock mostly
-// measures the other processes.
-class PageReporter : public RatioReporter {
-public:
-    void PrintCpuRatio(const std::string& subject, const std::string& base) const
-    {
-        if (CpuTime(subject) > 0 && CpuTime(base) > 0)
-            std::printf("%-44s %6.2fx the CPU time of %s\n", subject.c_str(), CpuTime(subject) / CpuTime(base),
-                        base.c_str());
-    }
-};
-
 void BM_ShowClass(benchmark::State& state)
 {
     const SizedClasses& size = Sizes[state.range(0)];
@@ -246,25 +221,39 @@ void BM_ShowClass(benchmark::State& state)
 void BM_BareCheckBoxes(benchmark::State& state)
 {
     const SizedClasses& size = Sizes[state.range(0)];
-    g_bench->ShowBare(size.count);
+    std::vector<wxString> labels;
+    for (int i = 0; i < size.count; ++i)
+        labels.push_back("Object number " + std::to_string(i) + " of its class");
+    g_bench->ShowBare(labels);
     for (auto _ : state)
-        g_bench->ShowBare(size.count);
-    g_bench->ShowBare(0);
+        g_bench->ShowBare(labels);
+    g_bench->ShowBare({});
+}
+
+// The pointer entering every step-th of the first count items of a class in
+// turn; with settled, the display's catching up is timed too.
+void TimeEnter(benchmark::State& state, int objectClass, int count, int step, bool settled)
+{
+    g_bench->ShowClass(objectClass);
+    int item = 0;
+    for (auto _ : state) {
+        item = (item + step) % count;
+        g_bench->Enter(item);
+        if (settled) {
+            g_bench->Settle();
+            continue;
+        }
+        state.PauseTiming();
+        g_bench->Settle();
+        state.ResumeTiming();
+    }
 }
 
 // From the pointer entering an item to the detail lists refilled.
 void BM_EnterItem(benchmark::State& state)
 {
     const SizedClasses& size = Sizes[state.range(0)];
-    g_bench->ShowClass(size.first);
-    int item = 0;
-    for (auto _ : state) {
-        item = (item + 7) % size.count;
-        g_bench->Enter(item);
-        state.PauseTiming();
-        g_bench->Settle();
-        state.ResumeTiming();
-    }
+    TimeEnter(state, size.first, size.count, 7, false);
 }
 
 // Showing the large class, from a class without objects.
@@ -272,7 +261,7 @@ void BM_ShowLargeClass(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        g_bench->ShowClass(0);
+        g_bench->ShowClass(C::Interface);
         state.ResumeTiming();
         g_bench->ShowClass(LargeClass);
     }
@@ -302,13 +291,7 @@ void BM_FilterKeystroke(benchmark::State& state)
 void BM_EnterItemSettled(benchmark::State& state)
 {
     const SizedClasses& size = Sizes[state.range(0)];
-    g_bench->ShowClass(size.first);
-    int item = 0;
-    for (auto _ : state) {
-        item = (item + 7) % size.count;
-        g_bench->Enter(item);
-        g_bench->Settle();
-    }
+    TimeEnter(state, size.first, size.count, 7, true);
 }
 
 // An idle display with the class shown: what settling costs without a change.
@@ -325,40 +308,18 @@ void BM_SettleOnly(benchmark::State& state)
 // new object, as the cache holds fewer than the class.
 void BM_EnterPicture(benchmark::State& state)
 {
-    g_bench->ShowClass(PictureClass);
-    int item = 0;
-    for (auto _ : state) {
-        item = (item + 7) % PictureCount;
-        g_bench->Enter(item);
-        state.PauseTiming();
-        g_bench->Settle();
-        state.ResumeTiming();
-    }
+    TimeEnter(state, PictureClass, PictureCount, 7, false);
 }
 
 void BM_EnterPictureSettled(benchmark::State& state)
 {
-    g_bench->ShowClass(PictureClass);
-    int item = 0;
-    for (auto _ : state) {
-        item = (item + 7) % PictureCount;
-        g_bench->Enter(item);
-        g_bench->Settle();
-    }
+    TimeEnter(state, PictureClass, PictureCount, 7, true);
 }
 
-// Back and forth over a few vehicles: their pictures come from the cache.
+// Round and round over a few vehicles: their pictures come from the cache.
 void BM_EnterPictureCached(benchmark::State& state)
 {
-    g_bench->ShowClass(PictureClass);
-    int item = 0;
-    for (auto _ : state) {
-        item = (item + 1) % 8;
-        g_bench->Enter(item);
-        state.PauseTiming();
-        g_bench->Settle();
-        state.ResumeTiming();
-    }
+    TimeEnter(state, PictureClass, 8, 1, false);
 }
 
 // The least a picture costs: reading the file's bytes, in the same order.
@@ -385,8 +346,6 @@ std::string SizeName(const char* base, int index)
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 BENCHMARK(BM_ShowClass)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_ShowLargeClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_FilterKeystroke)->Arg(Sizes[2].first)->Arg(LargeClass)->Unit(benchmark::kMillisecond)->UseRealTime()
@@ -403,15 +362,15 @@ BENCHMARK(BM_ReadVehicleFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "ObjDataPageBench needs a display: run it under xvfb-run -a\n");
+    const GuiBenchApp app(argc, argv, "ObjDataPageBench");
+    if (!app.Ok())
         return 1;
-    }
-    wxTheApp->CallOnInit();
     {
         Bench bench;
         g_bench = &bench;
-        PageReporter reporter;
+        // Ratios of CPU time as well: on a loaded machine the wall clock mostly
+        // measures the other processes.
+        RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
 
         std::printf("\nShowing a class against the floor of as many bare check boxes (same run):\n");
@@ -454,6 +413,5 @@ int main(int argc, char** argv)
                     LargeCount / Sizes[2].count);
         g_bench = nullptr;
     }
-    wxEntryCleanup();
     return 0;
 }

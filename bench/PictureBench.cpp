@@ -11,7 +11,6 @@
 #include <time.h>
 #include <vector>
 
-#include <wx/dir.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/init.h>
@@ -53,16 +52,9 @@ size_t ReadBytes(const wxString& path)
 void Prepare()
 {
     Objects& objects = Data();
-    const wxString realDir = wxString(KESTRIN_TEST_DATA_DIR) + "/realdata";
-    wxDir real(realDir);
-    wxString name;
-    std::vector<wxString> names;
-    for (bool more = real.GetFirst(&name, "*.dat", wxDIR_FILES); more; more = real.GetNext(&name))
-        names.push_back(name);
-    std::sort(names.begin(), names.end());
-    for (const wxString& file : names) {
+    for (const wxString& file : RealObjectFiles()) {
         objects.realNames.push_back(std::string(file.BeforeLast('.').utf8_str()));
-        objects.real.emplace_back(realDir + "/" + file);
+        objects.real.emplace_back(RealPath(file));
     }
 
     std::vector<ObjectBuilder> variants;

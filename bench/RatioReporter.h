@@ -21,12 +21,24 @@ public:
             }
     }
     // subject / base, e.g. 2.0x means the subject takes twice the baseline's time.
-    void PrintRatio(const std::string& subject, const std::string& base) const
+    void PrintRatio(const std::string& subject, const std::string& base) const { PrintRatio(subject, base, nullptr); }
+    // The same with the ratio the subject is meant to keep to, e.g. "<= 2x".
+    void PrintRatio(const std::string& subject, const std::string& base, const char* target) const
     {
         const auto s = m_times.find(subject), b = m_times.find(base);
         if (s == m_times.end() || b == m_times.end())
             return;
-        std::printf("%-44s %6.2fx the time of %s\n", subject.c_str(), s->second / b->second, base.c_str());
+        std::printf("%-44s %6.2fx the time of %s", subject.c_str(), s->second / b->second, base.c_str());
+        if (target)
+            std::printf(" (target %s)", target);
+        std::printf("\n");
+    }
+    // The ratio of this process's CPU times.
+    void PrintCpuRatio(const std::string& subject, const std::string& base) const
+    {
+        if (CpuTime(subject) > 0 && CpuTime(base) > 0)
+            std::printf("%-44s %6.2fx the CPU time of %s\n", subject.c_str(), CpuTime(subject) / CpuTime(base),
+                        base.c_str());
     }
     double Time(const std::string& name) const
     {

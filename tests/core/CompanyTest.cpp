@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int Vehicles = 23;
-const size_t FirstVehicle = size_t(ObjectClassFirstSlot(Vehicles));
+namespace C = ObjectClasses;
+const size_t FirstVehicle = size_t(ObjectClassFirstSlot(C::Vehicle));
 
 Bytes Text(const std::string& s)
 {
@@ -101,7 +101,7 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
         TempDir game;
         std::vector<ObjectBuilder> objects;
         for (const char* name : {"LOCOA", "LOCOB", "LOCOC"})
-            objects.push_back(ObjectBuilder(Vehicles, name));
+            objects.push_back(ObjectBuilder(C::Vehicle, name));
         WriteObjDataDir(game.Path(), objects);
         ScopedCatalogue catalogue(game.Path());
 
@@ -159,7 +159,7 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
 TEST(Companies, AVehicleInTwoSlotsIsFlaggedInBoth)
 {
     TempDir game;
-    ObjectBuilder loco(Vehicles, "TWIN");
+    ObjectBuilder loco(C::Vehicle, "TWIN");
     WriteObjDataDir(game.Path(), {loco});
     ScopedCatalogue catalogue(game.Path());
     TempDir dir;

@@ -4,8 +4,6 @@
 
 #include <tinyxml.h>
 
-#include <wx/filefn.h>
-
 #include "format/ObjDataListBlock.h"
 #include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
@@ -16,13 +14,6 @@
 #include "support/TestFiles.h"
 
 namespace {
-
-using Names = std::vector<wxString>;
-
-Names ToNames(const wxArrayString& array)
-{
-    return Names(array.begin(), array.end());
-}
 
 // The names an object requires, with the key of the entry each resolves to
 // ("-" for none).
@@ -39,18 +30,12 @@ Names UsedByNames(const ObjDataFile& object)
     return ToNames(object.GetUsedByNames());
 }
 
-// A game directory holding the OpenGraphics files (MIT, see
-// tests/data/realdata/LICENSE-OpenGraphics.txt), under their own file names.
+// A game directory holding the real objects, under their own file names.
 class RealGame {
 public:
     RealGame()
     {
-        wxMkdir(m_dir.Path() + "/ObjData");
-        for (const char* file : {"OG_BRDGWOOD.dat", "OG_BUSSTOP.dat", "OG_COAL.dat", "OG_FENCE1.dat", "OG_HGE44.dat",
-                                 "OG_LSVOID.dat", "OG_PASS.dat", "OG_PCAR1.dat", "OG_ROADRGH.dat", "OG_SLIGHT1.dat",
-                                 "OG_TRACKST.dat", "OG_TRAM2.dat", "OG_TUNNEL1.dat", "OG_VOID.dat", "OG_WATER1.dat"})
-            m_dir.Write(wxString("ObjData/") + file,
-                        ReadAll(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file));
+        WriteRealObjData(m_dir, RealObjectFiles());
         m_catalogue = ReadCatalogueOf(m_dir.Path());
     }
     const ObjectCatalogue& Catalogue() const { return m_catalogue; }
@@ -74,14 +59,6 @@ const RealGame& Real()
     return game;
 }
 
-ObjDataFile::Header HeaderOf(const ObjectBuilder& object)
-{
-    const Bytes bytes = object.Header();
-    ObjDataFile::Header header{};
-    std::copy(bytes.begin(), bytes.end(), header.begin());
-    return header;
-}
-
 ObjectReference Ref(int objectClass, const std::string& name, bool required = false)
 {
     ObjectReference reference;
@@ -97,17 +74,8 @@ ObjectReference Ref(int objectClass, const std::string& name, bool required = fa
 ObjDataFile Entry(const wxString& fileName, int objectClass, const std::string& headerName,
                   std::vector<ObjectReference> references = {})
 {
-    return ObjDataFile(fileName, HeaderOf(ObjectBuilder(objectClass, headerName).Origin(ObjectOrigin::Community)),
-                       fileName + " desc", std::move(references));
-}
-
-ObjectCatalogue Catalogue(std::vector<ObjDataFile> entries)
-{
-    ObjectCatalogue catalogue;
-    for (ObjDataFile& entry : entries)
-        catalogue.Add(std::move(entry));
-    catalogue.ResolveDependencies();
-    return catalogue;
+    return CatalogueEntry(fileName, ObjectBuilder(objectClass, headerName).Origin(ObjectOrigin::Community),
+                          fileName + " desc", std::move(references));
 }
 
 }  // namespace
@@ -165,7 +133,7 @@ TEST(Resolution, RealVehiclesRequireWhatTheGameLoadsWithThem)
 TEST(Resolution, ClassAndHeaderNameComeBeforeTheKey)
 {
     // BRDGWOOD is the key of one bridge and the header name of another.
-    const ObjectCatalogue catalogue = Catalogue({
+    const ObjectCatalogue catalogue = MakeCatalogue({
         Entry("BRDGWOOD", 14, "PLAIN"),
         Entry("OG_BRDGWOOD", 14, "BRDGWOOD"),
         Entry("TRACK1", 17, "TRACK1",
@@ -269,7 +237,7 @@ TEST(RequiredObjects, WhichReferencesEachClassNeeds)
 
 TEST(RequiredObjects, EachOnceAndNeverAnEmptyName)
 {
-    const ObjectCatalogue catalogue = Catalogue({
+    const ObjectCatalogue catalogue = MakeCatalogue({
         Entry("SND1", 1, "SND1"),
         Entry("LOCO", 23, "LOCO",
               {Ref(17, "TRACK", true), Ref(1, "SND1", true), Ref(1, "snd1", true), Ref(17, "TRACK", true),

@@ -2,8 +2,6 @@
 // OpenGraphics set (MIT, see tests/data/realdata/LICENSE-OpenGraphics.txt).
 #include <gtest/gtest.h>
 
-#include <wx/filefn.h>
-
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
@@ -14,12 +12,7 @@
 
 namespace {
 
-constexpr int Roads = 20;
-
-Bytes RealFile(const char* file)
-{
-    return ReadAll(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file);
-}
+namespace C = ObjectClasses;
 
 // A game directory with the rough road, the wooden bridge and the bus stop;
 // a saved game that carries the rough road alone.
@@ -29,11 +22,9 @@ struct RoadGame {
 
     RoadGame()
     {
-        wxMkdir(game.Path() + "/ObjData");
-        for (const char* file : {"OG_ROADRGH.dat", "OG_BRDGWOOD.dat", "OG_BUSSTOP.dat"})
-            game.Write(wxString("ObjData/") + file, RealFile(file));
-        const Bytes road = RealFile("OG_ROADRGH.dat");
-        save = SaveBuilder().Slot(size_t(ObjectClassFirstSlot(Roads)), Bytes(road.begin(), road.begin() + 16))
+        WriteRealObjData(game, {"OG_ROADRGH.dat", "OG_BRDGWOOD.dat", "OG_BUSSTOP.dat"});
+        const Bytes road = ReadAll(RealPath("OG_ROADRGH.dat"));
+        save = SaveBuilder().Slot(size_t(ObjectClassFirstSlot(C::Road)), Bytes(road.begin(), road.begin() + 16))
                    .Write(saves);
     }
     std::string Game() const { return std::string(game.Path().utf8_str()); }
@@ -112,7 +103,7 @@ TEST(ToolEdit, AddRequiredAddsWhatTheGameDirectoryHas)
     EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(14))), "OG_BRDGWOOD");
     EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(18))), "OG_BUSSTOP");
     const Bytes table = saved.GetObjDataList()->GetData();
-    const Bytes bridge = RealFile("OG_BRDGWOOD.dat");
+    const Bytes bridge = ReadAll(RealPath("OG_BRDGWOOD.dat"));
     EXPECT_TRUE(std::equal(bridge.begin(), bridge.begin() + 16, table.begin() + 16 * ObjectClassFirstSlot(14)));
 
     // What is left stays missing, and deps says so.

@@ -33,8 +33,8 @@ std::string CaseName(const char* why)
     return name;
 }
 
-constexpr int Crossings = 11;  // four slots
-const size_t FirstCrossing = size_t(ObjectClassFirstSlot(Crossings));
+namespace C = ObjectClasses;
+const size_t FirstCrossing = size_t(ObjectClassFirstSlot(C::Crossing));
 const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
 constexpr int CrossingsCapacity = 4;
 
@@ -83,34 +83,34 @@ TEST_P(SelectionRules, FollowTheClassCap)
     TempDir game, saves;
     std::vector<ObjectBuilder> objects;
     for (const char* name : {"X1", "X2", "X3", "X4", "X5", "X6"})
-        objects.push_back(ObjectBuilder(Crossings, name));
+        objects.push_back(ObjectBuilder(C::Crossing, name));
     WriteObjDataDir(game.Path(), objects);
     ScopedCatalogue catalogue(game.Path());
     const ObjectCatalogue& entries = GetObjectCatalogue();
 
     SaveBuilder save;
     for (size_t i = 0; i < c.slots.size(); ++i)
-        save.SlotObject(FirstCrossing + i, uint8_t(0x80 | Crossings), c.slots[i]);
+        save.SlotObject(FirstCrossing + i, uint8_t(0x80 | C::Crossing), c.slots[i]);
     SaveGameFile file(save.Write(saves));
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     ObjDataListBlock& table = *file.GetObjDataList();
 
-    EXPECT_EQ(table.GetMissingCount(Crossings), c.missing);
-    EXPECT_EQ(table.GetSelectionCap(Crossings), CrossingsCapacity);
+    EXPECT_EQ(table.GetMissingCount(C::Crossing), c.missing);
+    EXPECT_EQ(table.GetSelectionCap(C::Crossing), CrossingsCapacity);
     for (const Step& step : c.steps) {
         SCOPED_TRACE(step.change);
         const wxString change(step.change);
         const ObjDataFile* entry = entries.FindObject(change.Mid(1));
         if (!entry)
-            entry = table.EntryOf(Crossings, change.Mid(1));  // a missing object: an entry of the save's own
+            entry = table.EntryOf(C::Crossing, change.Mid(1));  // a missing object: an entry of the save's own
         ASSERT_TRUE(entry != nullptr);
-        const int before = table.GetSelectedCount(Crossings);
+        const int before = table.GetSelectedCount(C::Crossing);
         const wxString refusal = table.SetObjectSelected(*entry, change[0] == '+');
         EXPECT_EQ(!refusal.empty(), step.refused) << refusal;
         if (step.refused) {
             EXPECT_TRUE(refusal.StartsWith("Too many items selected! The Crossings hold at most 4 objects"))
                 << refusal;
-            EXPECT_EQ(table.GetSelectedCount(Crossings), before);
+            EXPECT_EQ(table.GetSelectedCount(C::Crossing), before);
         }
         if (change[0] == '+') {
             EXPECT_EQ(table.IsSelected(*entry), !step.refused);
@@ -119,11 +119,11 @@ TEST_P(SelectionRules, FollowTheClassCap)
     wxArrayString expected;
     for (const char* name : c.selectedAfter)
         expected.Add(name);
-    EXPECT_EQ(table.GetSelected(Crossings), expected);
+    EXPECT_EQ(table.GetSelected(C::Crossing), expected);
     int missingAfter = 0;
     for (const char* name : c.selectedAfter)
         missingAfter += wxString(name).StartsWith("GONE");
-    EXPECT_EQ(table.GetMissingCount(Crossings), missingAfter);
+    EXPECT_EQ(table.GetMissingCount(C::Crossing), missingAfter);
 }
 
 void PrintTo(const SelectionCase& c, std::ostream* out)
@@ -137,20 +137,20 @@ INSTANTIATE_TEST_SUITE_P(Edit, SelectionRules, ::testing::ValuesIn(SelectionCase
 TEST(SelectionRules, CountsOnlyTheClassOwnObjects)
 {
     TempDir game, saves;
-    WriteObjDataDir(game.Path(), {ObjectBuilder(Crossings, "X1"), ObjectBuilder(5, "WATERX")});
+    WriteObjDataDir(game.Path(), {ObjectBuilder(C::Crossing, "X1"), ObjectBuilder(C::Water, "WATERX")});
     ScopedCatalogue catalogue(game.Path());
     // WATERX is a catalogue object, but of another class: under Crossings it
     // is an object the game directory lacks, an entry of the save's own.
     const wxString path = SaveBuilder()
-                              .SlotObject(FirstCrossing, 0x80 | Crossings, "WATERX")
-                              .SlotObject(FirstCrossing + 1, 0x80 | Crossings, "X1")
+                              .SlotObject(FirstCrossing, 0x80 | C::Crossing, "WATERX")
+                              .SlotObject(FirstCrossing + 1, 0x80 | C::Crossing, "X1")
                               .Write(saves);
     SaveGameFile file(path);
     ObjDataListBlock& table = *file.GetObjDataList();
-    EXPECT_EQ(table.GetSelectedCount(Crossings), 2);
-    EXPECT_EQ(table.GetMissingCount(Crossings), 1);
-    EXPECT_EQ(table.GetSelectionCap(Crossings), 4);
-    const ObjDataFile* lacked = table.EntryOf(Crossings, "WATERX");
+    EXPECT_EQ(table.GetSelectedCount(C::Crossing), 2);
+    EXPECT_EQ(table.GetMissingCount(C::Crossing), 1);
+    EXPECT_EQ(table.GetSelectionCap(C::Crossing), 4);
+    const ObjDataFile* lacked = table.EntryOf(C::Crossing, "WATERX");
     ASSERT_NE(lacked, nullptr);
     EXPECT_TRUE(table.IsLackedEntry(*lacked));
     EXPECT_NE(lacked, GetObjectCatalogue().FindObject("WATERX"));

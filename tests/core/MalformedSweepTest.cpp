@@ -325,7 +325,7 @@ std::vector<SoundObject> SoundObjects()
         objects.push_back({std::string(object.GetFileName().utf8_str()), object.Build(), object.Data(),
                            object.GetObjectClass()});
     for (const char* file : {"OG_COAL.dat", "OG_BUSSTOP.dat", "OG_TUNNEL1.dat", "OG_TRAM2.dat"}) {
-        const Bytes bytes = ReadAll(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file);
+        const Bytes bytes = ReadAll(RealPath(file));
         wxMemoryInputStream in(bytes.data() + ObjectHeaderSize, bytes.size() - ObjectHeaderSize);
         const Block chunk(in);
         objects.push_back({file, bytes, chunk.GetData(), HeaderClass(bytes.data())});
@@ -460,7 +460,7 @@ std::vector<ObjectImages> SoundTables()
 {
     std::vector<ObjectImages> sound;
     for (const char* file : {"OG_TUNNEL1.dat", "OG_BUSSTOP.dat", "OG_TRAM2.dat"})
-        sound.emplace_back(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file);
+        sound.emplace_back(RealPath(file));
     const ImageTableBuilder table = ImageTableBuilder()
                                         .RunLength(4, {{{0, {5, 6}}, {3, {7}}}, {}})
                                         .Plain(2, 2, {1, 2, 3, 4})

@@ -7,13 +7,6 @@
 
 namespace {
 
-using Names = std::vector<wxString>;
-
-Names ToNames(const wxArrayString& array)
-{
-    return Names(array.begin(), array.end());
-}
-
 ObjDataBlock WalkData(int objectClass, const Bytes& data)
 {
     return ObjDataBlock(data, objectClass, ObjectClassFixedSize(objectClass), ObjectClassStringTables(objectClass));
@@ -38,12 +31,31 @@ Bytes Decoy()
     return Concat({ObjectRef(1, "DECOY1"), ObjectRef(1, "DECOY2")});
 }
 
+// An object whose walk must read these references and stop where the decoy
+// after its variable part begins.
+struct WalkCase {
+    const char* why;
+    ObjectBuilder object;
+    Names depends;
+};
+
+template <size_t N>
+void ExpectWalks(const WalkCase (&cases)[N])
+{
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ObjDataBlock block = Walk(c.object);
+        EXPECT_TRUE(block.IsComplete());
+        EXPECT_EQ(ToNames(block.GetDepends()), c.depends);
+        EXPECT_EQ(block.GetWalkEnd(), c.object.Data().size() - Decoy().size());
+    }
+}
+
 }  // namespace
 
 TEST(ObjectWalk, EachClassReadsItsReferencesInTheGamesLayout)
 {
-    struct Case { const char* why; ObjectBuilder object; Names depends; };
-    const Case cases[] = {
+    const WalkCase cases[] = {
         {"exhaust: two FF-lists, then B(30) sounds",
          ObjectBuilder(3, "SMOKE").Byte(30, 2).Variable({1, 2, 3, 4, 0xFF, 0xFF}).Ref(1, "SND1").Ref(1, "SND2").Tail(Decoy()),
          {"SND1", "SND2"}},
@@ -109,13 +121,7 @@ TEST(ObjectWalk, EachClassReadsItsReferencesInTheGamesLayout)
         {"reference names keep their case and lose trailing blanks",
          ObjectBuilder(10, "SIG").Byte(18, 1).Ref(17, "tRack 1").Tail(Decoy()), {"tRack 1"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        const ObjDataBlock block = Walk(c.object);
-        EXPECT_TRUE(block.IsComplete());
-        EXPECT_EQ(ToNames(block.GetDepends()), c.depends);
-        EXPECT_EQ(block.GetWalkEnd(), c.object.Data().size() - Decoy().size());
-    }
+    ExpectWalks(cases);
 }
 
 TEST(ObjectWalk, VehicleStepsInTheGamesOrder)
@@ -128,8 +134,7 @@ TEST(ObjectWalk, VehicleStepsInTheGamesOrder)
             .Word(224, 0x40).Byte(281, 1).Byte(346, 0x82);
     };
     const Bytes cargoLists = {1, 10, 20, 30, 40, 50, 60, 0xFF, 0xFF, 2, 0xFF, 0xFF};
-    struct Case { const char* why; ObjectBuilder object; Names depends; };
-    const Case cases[] = {
+    const WalkCase cases[] = {
         {"every step",
          full().Ref(17, "TRACK").Ref(16, "EXTRA").Variable(cargoLists).Ref(3, "SMOKE1").Ref(3, "SMOKE2")
              .Ref(23, "MATE1").Ref(23, "MATE2").Ref(16, "RACK").Ref(1, "START").Ref(1, "SND1").Ref(1, "SND2")
@@ -146,13 +151,7 @@ TEST(ObjectWalk, VehicleStepsInTheGamesOrder)
              .Tail(Decoy()),
          {"ROAD", "SND"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        const ObjDataBlock block = Walk(c.object);
-        EXPECT_TRUE(block.IsComplete());
-        EXPECT_EQ(ToNames(block.GetDepends()), c.depends);
-        EXPECT_EQ(block.GetWalkEnd(), c.object.Data().size() - Decoy().size());
-    }
+    ExpectWalks(cases);
 }
 
 // Later tests build objects with Uses(); the walk must give back exactly those names.
@@ -437,7 +436,7 @@ TEST(ObjectFile, VehicleYearsAsTheGameWordsThem)
         EXPECT_EQ(file.GetObsoleteYear(), c.obsolete);
         EXPECT_EQ(VehicleYearsText(file), c.text);
     }
-    const ObjDataFile real(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/OG_HGE44.dat");
+    const ObjDataFile real(RealPath("OG_HGE44.dat"));
     EXPECT_EQ(VehicleYearsText(real), "Designed 1929, Obsolete 1955");
     EXPECT_EQ(VehicleYearsText(real, "\n"), "Designed 1929\nObsolete 1955");  // a line each, as in the details
 }

@@ -20,13 +20,6 @@
 
 namespace {
 
-using Names = std::vector<wxString>;
-
-Names ToNames(const wxArrayString& array)
-{
-    return Names(array.begin(), array.end());
-}
-
 Names CatalogueNames(const ObjectCatalogue& catalogue)
 {
     Names names;
@@ -35,26 +28,14 @@ Names CatalogueNames(const ObjectCatalogue& catalogue)
     return names;
 }
 
+// A community object filed as name; its header holds headerName when one is given.
 ObjDataFile Entry(const wxString& name, int objectClass, const wxString& description, const Names& depends = {},
                   const std::string& headerName = "")
 {
-    const Bytes header = ObjectBuilder(objectClass, headerName.empty() ? std::string(name.utf8_str()) : headerName)
-                             .Origin(ObjectOrigin::Community).Header();
-    ObjDataFile::Header bytes;
-    std::copy(header.begin(), header.end(), bytes.begin());
-    wxArrayString list;
-    for (const wxString& d : depends)
-        list.Add(d);
-    return ObjDataFile(name, bytes, description, list);
-}
-
-ObjectCatalogue Catalogue(std::vector<ObjDataFile> entries)
-{
-    ObjectCatalogue catalogue;
-    for (ObjDataFile& entry : entries)
-        catalogue.Add(std::move(entry));
-    catalogue.ResolveDependencies();
-    return catalogue;
+    return CatalogueEntry(name,
+                          ObjectBuilder(objectClass, headerName.empty() ? std::string(name.utf8_str()) : headerName)
+                              .Origin(ObjectOrigin::Community),
+                          description, depends);
 }
 
 // Records what a progress report was asked to show.
@@ -319,7 +300,7 @@ TEST(ObjectCatalogueLoad, StartUpReadsLocodirAndWritesTheCacheIntoTheWorkingDire
 
 TEST(ObjectCatalogueLookup, FirstMatchInCatalogueOrder)
 {
-    const ObjectCatalogue catalogue = Catalogue({
+    const ObjectCatalogue catalogue = MakeCatalogue({
         Entry("ROAD1", 20, "first road"),
         Entry("TRAM", 20, "tram"),
         Entry("ROAD1", 20, "second road"),
@@ -338,7 +319,7 @@ TEST(ObjectCatalogueLookup, FirstMatchInCatalogueOrder)
 
 TEST(ObjectCatalogueLookup, ByHeaderNameBytes)
 {
-    const ObjectCatalogue catalogue = Catalogue({
+    const ObjectCatalogue catalogue = MakeCatalogue({
         Entry("OG_BRDGWOOD", 14, "wood", {}, "OGBRDGWO"),
         Entry("OG_VOID", 6, "void", {}, "OGVOID"),
         Entry("OTHER", 14, "copy", {}, "OGBRDGWO"),
@@ -355,7 +336,7 @@ TEST(ObjectCatalogueLookup, ByHeaderNameBytes)
 
 TEST(ObjectCatalogueLinks, UsesAndUsedByFollowTheirCaseRules)
 {
-    const ObjectCatalogue catalogue = Catalogue({
+    const ObjectCatalogue catalogue = MakeCatalogue({
         Entry("BUS", 23, "Bus", {"road1", "SND1", "NOWHERE", "ROAD1"}),
         Entry("ROAD1", 20, "Road", {"ROAD1"}),
         Entry("TRAM", 23, "Tram", {"ROAD1", "ROAD1"}),
@@ -380,7 +361,7 @@ TEST(ObjectCatalogueLinks, UsesAndUsedByFollowTheirCaseRules)
 // lists the referring object under "Used by", whatever the case of the name.
 TEST(ObjectCatalogueLinks, LowerCaseDependencyFindsItsEntryForUsesAndUsedByAlike)
 {
-    const ObjectCatalogue catalogue = Catalogue({Entry("BUS", 23, "Bus", {"road1"}), Entry("ROAD1", 20, "Road")});
+    const ObjectCatalogue catalogue = MakeCatalogue({Entry("BUS", 23, "Bus", {"road1"}), Entry("ROAD1", 20, "Road")});
     EXPECT_EQ(ToNames(catalogue.FindObject("BUS")->GetUses()), Names({"Road"}));
     EXPECT_EQ(ToNames(catalogue.FindObject("ROAD1")->GetUsedByNames()), Names({"BUS"}));
 }
@@ -388,7 +369,7 @@ TEST(ObjectCatalogueLinks, LowerCaseDependencyFindsItsEntryForUsesAndUsedByAlike
 TEST(ObjectCatalogueLinks, EveryEntryWithTheSameNameIsUsed)
 {
     // Two files whose names differ only in case share the name; both are used.
-    const ObjectCatalogue catalogue = Catalogue({Entry("ABC", 8, "first"), Entry("BUS", 23, "Bus", {"ABC"}),
+    const ObjectCatalogue catalogue = MakeCatalogue({Entry("ABC", 8, "first"), Entry("BUS", 23, "Bus", {"ABC"}),
                                                  Entry("ABC", 8, "second")});
     EXPECT_EQ(ToNames(catalogue.Get(0).GetUsedByNames()), Names({"BUS"}));
     EXPECT_EQ(ToNames(catalogue.Get(2).GetUsedByNames()), Names({"BUS"}));
@@ -397,7 +378,7 @@ TEST(ObjectCatalogueLinks, EveryEntryWithTheSameNameIsUsed)
 
 TEST(ObjectCache, ExactBytesAsTinyXmlPrintsThem)
 {
-    const ObjectCatalogue catalogue = Catalogue({
+    const ObjectCatalogue catalogue = MakeCatalogue({
         Entry("QX42", 23, "Bus", {"QX43"}),
         Entry("EMPTY", 0, ""),
         Entry("QUOTES", 8, "It's \"Bus\" & <Tram>", {"", "a&b"}),
@@ -428,10 +409,7 @@ TEST(ObjectCache, ExactBytesAsTinyXmlPrintsThem)
 TEST(ObjectCache, RealFiles)
 {
     TempDir game;
-    const wxString objData = game.Path() + "/ObjData";
-    wxMkdir(objData);
-    for (const char* file : {"OG_PASS.dat", "OG_BUSSTOP.dat"})
-        game.Write(wxString("ObjData/") + file, ReadAll(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file));
+    WriteRealObjData(game, {"OG_PASS.dat", "OG_BUSSTOP.dat"});
     ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     ASSERT_EQ(catalogue.GetCount(), 2u);
     const ObjDataFile* stop = catalogue.FindObject("OG_BUSSTOP");
@@ -458,7 +436,7 @@ TEST(ObjectCache, RealFiles)
 TEST(ObjectCatalogueInstance, TestsCanPutTheirOwnInPlace)
 {
     {
-        ScopedCatalogue scoped(Catalogue({Entry("BUS", 23, "Bus")}));
+        ScopedCatalogue scoped(MakeCatalogue({Entry("BUS", 23, "Bus")}));
         EXPECT_NE(GetObjectCatalogue().FindObject("BUS"), nullptr);
     }
     EXPECT_EQ(GetObjectCatalogue().FindObject("BUS"), nullptr);

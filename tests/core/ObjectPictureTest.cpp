@@ -13,11 +13,6 @@
 
 namespace {
 
-wxString RealPath(const char* file)
-{
-    return wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file;
-}
-
 struct Pixel {
     int x, y;
     uint32_t rgba;  // RRGGBBAA

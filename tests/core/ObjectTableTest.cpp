@@ -11,11 +11,9 @@
 
 namespace {
 
-constexpr int Vehicles = 23;
-constexpr int Cargo = 8;
-constexpr int Water = 5;
-const size_t FirstVehicle = size_t(ObjectClassFirstSlot(Vehicles));
-const size_t FirstCargo = size_t(ObjectClassFirstSlot(Cargo));
+namespace C = ObjectClasses;
+const size_t FirstVehicle = size_t(ObjectClassFirstSlot(C::Vehicle));
+const size_t FirstCargo = size_t(ObjectClassFirstSlot(C::Cargo));
 
 // A game directory whose objects carry everything the game writes into a
 // header: origin bits, flag bytes and a checksum.
@@ -40,12 +38,12 @@ struct Game {
 
 ObjectBuilder Vehicle(const std::string& name)
 {
-    return ObjectBuilder(Vehicles, name).FlagBytes(0x7C, 0x82, 0x11).Description(name + " train");
+    return ObjectBuilder(C::Vehicle, name).FlagBytes(0x7C, 0x82, 0x11).Description(name + " train");
 }
 
 ObjectBuilder CargoType(const std::string& name)
 {
-    return ObjectBuilder(Cargo, name).Description(name + " cargo");
+    return ObjectBuilder(C::Cargo, name).Description(name + " cargo");
 }
 
 Bytes SlotBytes(const SaveGameFile& file, size_t slot)
@@ -85,8 +83,8 @@ TEST(ObjectTable, ReadsSlotNamesAndSelectionsByClass)
     EXPECT_EQ(table.m_slotNames[FirstVehicle + 1], "");
     EXPECT_EQ(table.m_slotNames[FirstVehicle + 5], "ABC");
     EXPECT_EQ(table.m_slotNames[FirstCargo + 1], "ODDCLASS");
-    EXPECT_EQ(table.GetSelected(Vehicles), NameList({"LOCO1", "LOCO2", "ABC"}));
-    EXPECT_EQ(table.GetSelected(Cargo), NameList({"COAL"}));
+    EXPECT_EQ(table.GetSelected(C::Vehicle), NameList({"LOCO1", "LOCO2", "ABC"}));
+    EXPECT_EQ(table.GetSelected(C::Cargo), NameList({"COAL"}));
     for (int c = 0; c < ObjectClassCount; ++c)
         EXPECT_EQ(table.GetSelected(c).Index("ODDCLASS"), wxNOT_FOUND);
 }
@@ -105,7 +103,7 @@ TEST(ObjectTable, MatchesSlotsToFilesNamedOtherwiseThanTheirHeader)
     ASSERT_TRUE(file.IsOk());
     ObjDataListBlock& table = *file.GetObjDataList();
     EXPECT_EQ(table.m_slotNames[FirstVehicle], "OG_LOCO");
-    EXPECT_EQ(table.GetSelected(Vehicles), NameList({"OG_LOCO"}));
+    EXPECT_EQ(table.GetSelected(C::Vehicle), NameList({"OG_LOCO"}));
 
     // Ticking it again must not place it twice; the slot keeps the file's header.
     ASSERT_TRUE(file.Save(path));
@@ -154,7 +152,7 @@ TEST(ObjectTable, TurningOffEmptiesTheSlotWithOneWarning)
     SaveGameFile saved(path);
     EXPECT_EQ(SlotBytes(saved, FirstVehicle), Empty16);
     EXPECT_EQ(SlotBytes(saved, FirstVehicle + 1), game.Object("LOCO2").Header());
-    EXPECT_EQ(saved.GetObjDataList()->GetSelected(Vehicles), NameList({"LOCO2"}));
+    EXPECT_EQ(saved.GetObjDataList()->GetSelected(C::Vehicle), NameList({"LOCO2"}));
 }
 
 TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked)
@@ -172,8 +170,8 @@ TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked
     table.DeselectObject(Entry("OLD1"));             // frees slot 0 of the range
     ASSERT_EQ(table.SelectObject(Entry("NEW2")), "");
     ASSERT_EQ(table.SelectObject(Entry("NEW1")), "");
-    SelectionTestAccess::Selected(table, Vehicles).Add("NEW2");       // listed twice, placed once
-    SelectionTestAccess::Selected(table, Vehicles).Add("NOTINGAME");  // no catalogue entry: skipped
+    SelectionTestAccess::Selected(table, C::Vehicle).Add("NEW2");       // listed twice, placed once
+    SelectionTestAccess::Selected(table, C::Vehicle).Add("NOTINGAME");  // no catalogue entry: skipped
     ASSERT_EQ(table.SelectObject(Entry("COAL")), "");
     LogCapture log;
     ASSERT_TRUE(file.Save(path));
@@ -194,13 +192,13 @@ TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked
 TEST(ObjectTable, AFullClassRangeTakesNothingMoreAndSaysSo)
 {
     // "Water" owns one slot; the slot after it belongs to "Ground".
-    Game game({ObjectBuilder(Water, "WATER1"), ObjectBuilder(Water, "WATER2")});
+    Game game({ObjectBuilder(C::Water, "WATER1"), ObjectBuilder(C::Water, "WATER2")});
     TempDir saves;
-    const size_t waterSlot = size_t(ObjectClassFirstSlot(Water));
+    const size_t waterSlot = size_t(ObjectClassFirstSlot(C::Water));
     const wxString path = SaveBuilder().Slot(waterSlot, game.Object("WATER1").Header()).Write(saves);
     SaveGameFile file(path);
     // The editing operations refuse this; a list that holds it anyway must still save.
-    SelectionTestAccess::Selected(*file.GetObjDataList(), Water).Add("WATER2");
+    SelectionTestAccess::Selected(*file.GetObjDataList(), C::Water).Add("WATER2");
     LogCapture log;
     ASSERT_TRUE(file.Save(path));
     ASSERT_EQ(log.Warnings().size(), 1u);

@@ -11,11 +11,6 @@
 
 namespace {
 
-wxString RealPath(const char* file)
-{
-    return wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file;
-}
-
 PngPicture ReadPngFile(const wxString& path)
 {
     std::string problem;

@@ -86,6 +86,12 @@ wxString MakeSocket(const TempDir& dir, const wxString& name)
 
 #endif
 
+wxString MakeFolder(const TempDir& dir)
+{
+    wxMkdir(dir.File("GAME"));
+    return dir.File("GAME");
+}
+
 struct NotAFile {
     const char* why;
     std::function<wxString(const TempDir&)> make;
@@ -97,12 +103,7 @@ struct NotAFile {
 const NotAFile NotFiles[] = {
     {"a named pipe", [](const TempDir&) { return MakePipe(); }, "it is a named pipe, not a file"},
     {"a device", [](const TempDir&) { return wxString("NUL"); }, "it is a device, not a file"},
-    {"a folder",
-     [](const TempDir& dir) {
-         wxMkdir(dir.File("GAME"));
-         return dir.File("GAME");
-     },
-     "it is a folder, not a file"},
+    {"a folder", MakeFolder, "it is a folder, not a file"},
 };
 
 #else
@@ -117,12 +118,7 @@ const NotAFile NotFiles[] = {
      },
      "it is a named pipe, not a file"},
     {"a device", [](const TempDir&) { return wxString("/dev/zero"); }, "it is a device, not a file"},
-    {"a folder",
-     [](const TempDir& dir) {
-         wxMkdir(dir.File("GAME"));
-         return dir.File("GAME");
-     },
-     "it is a folder, not a file"},
+    {"a folder", MakeFolder, "it is a folder, not a file"},
     {"a socket", [](const TempDir& dir) { return MakeSocket(dir, "GAME"); }, "it is a socket, not a file"},
 };
 

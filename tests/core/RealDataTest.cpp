@@ -51,11 +51,6 @@ const RealObject RealObjects[] = {
      {"TRACKNG", "TREXCAT1", "SPARK1", "TREXRACK", "SNDE1", "SNDW8", "SNDW7"}},
 };
 
-wxString RealPath(const char* file)
-{
-    return wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file;
-}
-
 class RealObjectFile : public ::testing::TestWithParam<RealObject> {};
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int Vehicles = 23;
-const size_t FirstVehicle = size_t(ObjectClassFirstSlot(Vehicles));
+namespace C = ObjectClasses;
+const size_t FirstVehicle = size_t(ObjectClassFirstSlot(C::Vehicle));
 
 std::string Utf8(const wxString& text)
 {
@@ -23,7 +23,7 @@ struct OutputFixture {
     TempDir game, saves;
     wxString save;
     Bytes before;
-    std::vector<ObjectBuilder> objects = {ObjectBuilder(Vehicles, "LOCOA"), ObjectBuilder(Vehicles, "LOCOB")};
+    std::vector<ObjectBuilder> objects = {ObjectBuilder(C::Vehicle, "LOCOA"), ObjectBuilder(C::Vehicle, "LOCOB")};
 
     OutputFixture()
     {

@@ -11,9 +11,8 @@
 
 namespace {
 
-constexpr int Vehicles = 23;
-constexpr int Water = 5;
-const size_t FirstVehicle = size_t(ObjectClassFirstSlot(Vehicles));
+namespace C = ObjectClasses;
+const size_t FirstVehicle = size_t(ObjectClassFirstSlot(C::Vehicle));
 
 Bytes U16(uint16_t v)
 {
@@ -26,8 +25,8 @@ struct EditFixture {
     TempDir game, saves;
     wxString save;
     std::vector<ObjectBuilder> objects = {
-        ObjectBuilder(Vehicles, "LOCOA").Description("Loco A"), ObjectBuilder(Vehicles, "LOCOB"),
-        ObjectBuilder(Vehicles, "LOCOC"), ObjectBuilder(Water, "WATER1"), ObjectBuilder(Water, "WATER2")};
+        ObjectBuilder(C::Vehicle, "LOCOA").Description("Loco A"), ObjectBuilder(C::Vehicle, "LOCOB"),
+        ObjectBuilder(C::Vehicle, "LOCOC"), ObjectBuilder(C::Water, "WATER1"), ObjectBuilder(C::Water, "WATER2")};
 
     EditFixture()
     {
@@ -38,7 +37,7 @@ struct EditFixture {
         save = SaveBuilder()
                    .Slot(FirstVehicle, objects[0].Header())
                    .Slot(FirstVehicle + 1, objects[1].Header())
-                   .Slot(size_t(ObjectClassFirstSlot(Water)), objects[3].Header())
+                   .Slot(size_t(ObjectClassFirstSlot(C::Water)), objects[3].Header())
                    .GameStateBytes(layout.userStringsOffset + 32 * 2040, name)
                    .GameStateBytes(company2, U16(0x8000 + 2040))
                    .GameStateBytes(company2 + GameState::VehicleFlagsOffset, {0x02})
@@ -148,11 +147,11 @@ TEST(ToolListings, WithTheGameDirectoryShowNamesAsTheEditorDoes)
     // OG_LOCO.DAT holds OGLOCO in its header; the save's water slot holds an
     // object the directory lacks.
     TempDir game, saves;
-    const ObjectBuilder renamed = ObjectBuilder(Vehicles, "OGLOCO").FileName("OG_LOCO.DAT");
-    WriteObjDataDir(game.Path(), {renamed, ObjectBuilder(Water, "WATER1")});
+    const ObjectBuilder renamed = ObjectBuilder(C::Vehicle, "OGLOCO").FileName("OG_LOCO.DAT");
+    WriteObjDataDir(game.Path(), {renamed, ObjectBuilder(C::Water, "WATER1")});
     const wxString save = SaveBuilder()
                               .Slot(FirstVehicle, renamed.Header())
-                              .SlotObject(size_t(ObjectClassFirstSlot(Water)), 0x80 | Water, "GONE")
+                              .SlotObject(size_t(ObjectClassFirstSlot(C::Water)), 0x80 | C::Water, "GONE")
                               .Write(saves);
     const std::string path(save.utf8_str()), gameDir(game.Path().utf8_str());
 
@@ -195,7 +194,7 @@ TEST(ToolListings, ControlCharactersInNamesAreShownEscaped)
     const GameStateLayout& layout = GameState::Newer;
     const Bytes name = {'R', 'e', 'd', 0x1B, '[', '3', '1', 'm', 0};
     const std::string save(SaveBuilder()
-                               .SlotObject(FirstVehicle, 0x80 | Vehicles, "BEL\x07")
+                               .SlotObject(FirstVehicle, 0x80 | C::Vehicle, "BEL\x07")
                                .GameStateBytes(layout.userStringsOffset + 32 * 2040, name)
                                .GameStateBytes(GameState::CompaniesOffset, U16(0x8000 + 2040))
                                .Write(saves)

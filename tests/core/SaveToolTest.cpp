@@ -115,7 +115,7 @@ TEST(ToolInfo, ARefusedFileGivesOneLineAndExit2)
 {
     TempDir dir, game;
     WriteObjDataDir(game.Path(), {ObjectBuilder(23, "LOCO")});
-    const wxString realObject = wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/OG_HGE44.dat";
+    const wxString realObject = RealPath("OG_HGE44.dat");
     struct Case { const char* why; wxString path; std::string error; };
     const Case cases[] = {
         {"an object data file", dir.Write("OG_HGE44.dat", ReadAll(realObject)),

@@ -256,6 +256,20 @@ void ExpectEachFailureLeavesTheOriginal(const std::vector<FailedStep>& cases, bo
     }
 }
 
+// The steps before the files move, which fail alike with the exchange and without.
+std::vector<FailedStep> FailuresBeforeTheMove()
+{
+    return {
+        {"no temporary file", {{FileStep::CreateTemp, 1}},
+         "cannot create a temporary file in its folder (Input/output error)", true},
+        {"the sync", {{FileStep::Sync, 1}}, "cannot flush the new file to the disk", true},
+        {"the read back", {{FileStep::Read, 2}}, "cannot read the new file back (Input/output error)", true},
+        {"the name", {{FileStep::Name, 1}}, "cannot give the new file a name in its folder (Input/output error)",
+         true},
+        {"the close", {{FileStep::Close, 1}}, "cannot close the new file", true},
+    };
+}
+
 }  // namespace
 
 TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntact)
@@ -265,42 +279,24 @@ TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntact)
         if (!CanExchange(probe))
             GTEST_SKIP() << "this file system cannot exchange two files";
     }
-    ExpectEachFailureLeavesTheOriginal(
-        {
-            {"no temporary file", {{FileStep::CreateTemp, 1}},
-             "cannot create a temporary file in its folder (Input/output error)", true},
-            {"the sync", {{FileStep::Sync, 1}}, "cannot flush the new file to the disk", true},
-            {"the read back", {{FileStep::Read, 2}}, "cannot read the new file back (Input/output error)", true},
-            {"the name", {{FileStep::Name, 1}}, "cannot give the new file a name in its folder (Input/output error)",
-             true},
-            {"the close", {{FileStep::Close, 1}}, "cannot close the new file", true},
-            {"the exchange", {{FileStep::Exchange, 1}},
-             "cannot move the new file into its place (Input/output error)", true},
-            {"the move of the previous file to the backup", {{FileStep::Rename, 1}},
-             "cannot rename it to GAME.SV5.BAK (Input/output error)", true},
-        },
-        true);
+    std::vector<FailedStep> cases = FailuresBeforeTheMove();
+    cases.push_back({"the exchange", {{FileStep::Exchange, 1}},
+                     "cannot move the new file into its place (Input/output error)", true});
+    cases.push_back({"the move of the previous file to the backup", {{FileStep::Rename, 1}},
+                     "cannot rename it to GAME.SV5.BAK (Input/output error)", true});
+    ExpectEachFailureLeavesTheOriginal(cases, true);
 }
 
 // Without the exchange an older backup is gone once the previous file has
 // taken its name, whatever happens next.
 TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntactWithoutExchange)
 {
-    ExpectEachFailureLeavesTheOriginal(
-        {
-            {"no temporary file", {{FileStep::CreateTemp, 1}},
-             "cannot create a temporary file in its folder (Input/output error)", true},
-            {"the sync", {{FileStep::Sync, 1}}, "cannot flush the new file to the disk", true},
-            {"the read back", {{FileStep::Read, 2}}, "cannot read the new file back (Input/output error)", true},
-            {"the name", {{FileStep::Name, 1}}, "cannot give the new file a name in its folder (Input/output error)",
-             true},
-            {"the close", {{FileStep::Close, 1}}, "cannot close the new file", true},
-            {"the move to the backup", {{FileStep::Rename, 1}},
-             "cannot rename it to GAME.SV5.BAK (Input/output error)", true},
-            {"the move into place", {{FileStep::Rename, 2}},
-             "cannot move the new file into its place (Input/output error)", false},
-        },
-        false);
+    std::vector<FailedStep> cases = FailuresBeforeTheMove();
+    cases.push_back({"the move to the backup", {{FileStep::Rename, 1}},
+                     "cannot rename it to GAME.SV5.BAK (Input/output error)", true});
+    cases.push_back({"the move into place", {{FileStep::Rename, 2}},
+                     "cannot move the new file into its place (Input/output error)", false});
+    ExpectEachFailureLeavesTheOriginal(cases, false);
 }
 
 TEST(SaveWrite, WhenTheExchangeCannotBeUndoneThePreviousFileKeepsTheTemporaryName)

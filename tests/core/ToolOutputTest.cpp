@@ -20,11 +20,6 @@ std::string Str(const wxString& s)
     return std::string(s.utf8_str());
 }
 
-wxString RealPath(const char* file)
-{
-    return wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + file;
-}
-
 // A file of one chunk of n bytes, and the command that writes them out.
 struct ChunkFile {
     TempDir dir;

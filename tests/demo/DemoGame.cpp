@@ -20,6 +20,7 @@
 #include "objects/ObjectClass.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
 
     // Every object's 16-byte header, for the saved game's object table.
     std::vector<Bytes> headers;
-    const wxString realData = KESTRIN_TEST_DATA_DIR "/realdata";
+    const wxString realData = RealDataDir();
     wxDir dir(realData);
     wxString name;
     for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxString(), wxDIR_FILES); more; more = dir.GetNext(&name)) {

@@ -308,16 +308,41 @@ ScopedCatalogue::~ScopedCatalogue()
     ExchangeObjectCatalogue(std::move(*m_previous));
 }
 
+namespace {
+
+ObjDataFile::Header HeaderOf(const ObjectBuilder& object)
+{
+    const Bytes bytes = object.Header();
+    ObjDataFile::Header header{};
+    std::copy(bytes.begin(), bytes.begin() + long(header.size()), header.begin());
+    return header;
+}
+
+}  // namespace
+
 ObjDataFile CatalogueEntry(int objectClass, const std::string& name, const std::string& description,
                            const std::vector<std::string>& depends)
 {
-    const Bytes bytes = ObjectBuilder(objectClass, name).Header();
-    ObjDataFile::Header header{};
-    std::copy(bytes.begin(), bytes.begin() + long(header.size()), header.begin());
-    wxArrayString names;
+    std::vector<wxString> names;
     for (const std::string& dependency : depends)
-        names.Add(wxString::FromUTF8(dependency.c_str()));
-    return ObjDataFile(wxString::FromUTF8(name.c_str()), header, wxString::FromUTF8(description.c_str()), names);
+        names.push_back(wxString::FromUTF8(dependency.c_str()));
+    return CatalogueEntry(wxString::FromUTF8(name.c_str()), ObjectBuilder(objectClass, name),
+                          wxString::FromUTF8(description.c_str()), names);
+}
+
+ObjDataFile CatalogueEntry(const wxString& name, const ObjectBuilder& object, const wxString& description,
+                           const std::vector<wxString>& depends)
+{
+    wxArrayString names;
+    for (const wxString& dependency : depends)
+        names.Add(dependency);
+    return ObjDataFile(name, HeaderOf(object), description, names);
+}
+
+ObjDataFile CatalogueEntry(const wxString& name, const ObjectBuilder& object, const wxString& description,
+                           std::vector<ObjectReference> references)
+{
+    return ObjDataFile(name, HeaderOf(object), description, std::move(references));
 }
 
 ObjectCatalogue MakeCatalogue(std::vector<ObjDataFile> entries)

@@ -85,11 +85,18 @@ wxString WriteObjDataDir(const wxString& gameDir, const std::vector<ObjectBuilde
 
 class ObjectCatalogue;
 class ObjDataFile;
+struct ObjectReference;
 
 // A catalogue entry made in memory: its header is the one ObjectBuilder would
 // give an object of that class and name; depends names the objects it uses.
 ObjDataFile CatalogueEntry(int objectClass, const std::string& name, const std::string& description,
                            const std::vector<std::string>& depends = {});
+// The same, filed as name with the header of object, for a header name or an
+// origin of its own; references name the used objects with their classes.
+ObjDataFile CatalogueEntry(const wxString& name, const ObjectBuilder& object, const wxString& description,
+                           const std::vector<wxString>& depends);
+ObjDataFile CatalogueEntry(const wxString& name, const ObjectBuilder& object, const wxString& description,
+                           std::vector<ObjectReference> references);
 // A linked catalogue of these entries, in this order.
 ObjectCatalogue MakeCatalogue(std::vector<ObjDataFile> entries);
 

@@ -67,49 +67,49 @@ const SaveLayout::Chunk& SaveLayout::Of(ChunkRole role, size_t nth) const
 
 SaveBuilder::SaveBuilder()
 {
-    Part(SaveChunkId::Header) = {Bytes(HeaderSize, 0), CompressionType::Rotate, {}, {}, 0};
-    Part(SaveChunkId::Details) = {Bytes(DetailsSize, 0), CompressionType::Rotate, {}, {}, 0};
-    Part(SaveChunkId::ObjectTable) = {Bytes(ObjectSlots * SlotSize, 0xFF), CompressionType::Rotate, {}, {}, 0};
-    Part(SaveChunkId::GameState).encoding = CompressionType::RunLength;
-    Part(SaveChunkId::Tiles).encoding = CompressionType::RunLengthRepeat;
+    Chunk(SaveChunkId::Header) = {Bytes(HeaderSize, 0), CompressionType::Rotate, {}, {}, 0};
+    Chunk(SaveChunkId::Details) = {Bytes(DetailsSize, 0), CompressionType::Rotate, {}, {}, 0};
+    Chunk(SaveChunkId::ObjectTable) = {Bytes(ObjectSlots * SlotSize, 0xFF), CompressionType::Rotate, {}, {}, 0};
+    Chunk(SaveChunkId::GameState).encoding = CompressionType::RunLength;
+    Chunk(SaveChunkId::Tiles).encoding = CompressionType::RunLengthRepeat;
 
     FileType(0).Flags(SaveGameFile::SaveDetailsFlag).Version(GameVersion);
     SetHeader(SecondVersionOffset, {uint8_t(SecondVersion), uint8_t(SecondVersion >> 8),
                                     uint8_t(SecondVersion >> 16), 0});
-    Overwrite(Part(SaveChunkId::Details).data, 0, {'K', 'e', 's', 't', 'r', 'i', 'n', ' ', 'L', 't', 'd'});
+    Overwrite(Chunk(SaveChunkId::Details).data, 0, {'K', 'e', 's', 't', 'r', 'i', 'n', ' ', 'L', 't', 'd'});
     for (size_t i = 0; i < PreviewPixels; ++i)  // grass and earth, as a real preview mostly is
-        Part(SaveChunkId::Details).data[Header2Block::PreviewOffset + i] = uint8_t(84 + (i / 250 + i % 250) % 3);
+        Chunk(SaveChunkId::Details).data[Header2Block::PreviewOffset + i] = uint8_t(84 + (i / 250 + i % 250) % 3);
     Layout(GameState::Newer);
     TileElements(DefaultTileElements);
 }
 
 void SaveBuilder::SetHeader(size_t offset, const Bytes& bytes)
 {
-    Overwrite(Part(SaveChunkId::Header).data, offset, bytes);
+    Overwrite(Chunk(SaveChunkId::Header).data, offset, bytes);
 }
 
 SaveBuilder& SaveBuilder::FileType(uint8_t type)
 {
-    Part(SaveChunkId::Header).data.at(TypeOffset) = type;
+    Chunk(SaveChunkId::Header).data.at(TypeOffset) = type;
     return *this;
 }
 
 SaveBuilder& SaveBuilder::Flags(uint8_t flags)
 {
-    Part(SaveChunkId::Header).data.at(FlagsOffset) = flags;
+    Chunk(SaveChunkId::Header).data.at(FlagsOffset) = flags;
     return *this;
 }
 
 SaveBuilder& SaveBuilder::PackedCount(uint16_t count)
 {
     m_packedCount = count;
-    PutU16(Part(SaveChunkId::Header).data, PackedCountOffset, count);
+    PutU16(Chunk(SaveChunkId::Header).data, PackedCountOffset, count);
     return *this;
 }
 
 SaveBuilder& SaveBuilder::Version(uint32_t version)
 {
-    PutU32(Part(SaveChunkId::Header).data, VersionOffset, version);
+    PutU32(Chunk(SaveChunkId::Header).data, VersionOffset, version);
     return *this;
 }
 
@@ -132,7 +132,7 @@ SaveBuilder& SaveBuilder::PreviewPixel(unsigned x, unsigned y, uint8_t index)
 
 SaveBuilder& SaveBuilder::DetailsBytes(size_t offset, const Bytes& bytes)
 {
-    Overwrite(Part(SaveChunkId::Details).data, offset, bytes);
+    Overwrite(Chunk(SaveChunkId::Details).data, offset, bytes);
     return *this;
 }
 
@@ -145,14 +145,14 @@ SaveBuilder& SaveBuilder::DetailsText(size_t offset, const std::string& text)
 
 SaveBuilder& SaveBuilder::DetailsDate(uint32_t days)
 {
-    PutU32(Part(SaveChunkId::Details).data, Header2Block::DateOffset, days);
+    PutU32(Chunk(SaveChunkId::Details).data, Header2Block::DateOffset, days);
     return *this;
 }
 
 SaveBuilder& SaveBuilder::Challenge(uint8_t progress, uint32_t flags)
 {
     DetailsBytes(Header2Block::ChallengeProgressOffset, {progress});
-    PutU32(Part(SaveChunkId::Details).data, Header2Block::ChallengeFlagsOffset, flags);
+    PutU32(Chunk(SaveChunkId::Details).data, Header2Block::ChallengeFlagsOffset, flags);
     return *this;
 }
 
@@ -161,8 +161,8 @@ SaveBuilder& SaveBuilder::AddPackedObject(const Bytes& header, const Bytes& data
     if (header.size() != SaveChunk::PackedHeaderSize)
         throw std::invalid_argument("SaveBuilder: a packed object's header has 16 bytes");
     m_packed.push_back({header, {data, encoding, {}, {}, 0}});
-    if (!m_packedCount && Part(SaveChunkId::Header).data.size() >= PackedCountOffset + 2)
-        PutU16(Part(SaveChunkId::Header).data, PackedCountOffset, uint16_t(m_packed.size()));
+    if (!m_packedCount && Chunk(SaveChunkId::Header).data.size() >= PackedCountOffset + 2)
+        PutU16(Chunk(SaveChunkId::Header).data, PackedCountOffset, uint16_t(m_packed.size()));
     return *this;
 }
 
@@ -170,7 +170,7 @@ SaveBuilder& SaveBuilder::Slot(size_t slot, const Bytes& header)
 {
     if (header.size() != SlotSize)
         throw std::invalid_argument("SaveBuilder: a slot has 16 bytes");
-    Overwrite(Part(SaveChunkId::ObjectTable).data, slot * SlotSize, header);
+    Overwrite(Chunk(SaveChunkId::ObjectTable).data, slot * SlotSize, header);
     return *this;
 }
 
@@ -181,7 +181,7 @@ SaveBuilder& SaveBuilder::SlotObject(size_t slot, uint8_t classByte, const std::
 
 SaveBuilder& SaveBuilder::Layout(const GameStateLayout& layout)
 {
-    Bytes& data = Part(SaveChunkId::GameState).data;
+    Bytes& data = Chunk(SaveChunkId::GameState).data;
     data = GameLikeBytes(layout.size, 0x4B455354);
     PutU16(data, GameState::FixFlagsOffset, layout.size == GameState::Newer.size ? 0x0003 : 0x0000);
     return NoVehicleFlags().EmptyWorld();
@@ -192,7 +192,7 @@ SaveBuilder& SaveBuilder::Layout(const GameStateLayout& layout)
 SaveBuilder& SaveBuilder::EmptyWorld()
 {
     const GameStateLayout& layout = CurrentLayout();
-    Bytes& data = Part(SaveChunkId::GameState).data;
+    Bytes& data = Chunk(SaveChunkId::GameState).data;
     data.at(MapFlagsOffset) &= uint8_t(~1u);
     for (size_t i = 0; i < EntityCount; ++i)
         data.at(layout.entitiesOffset + i * EntitySize) = 0xFF;
@@ -207,7 +207,7 @@ SaveBuilder& SaveBuilder::EmptyWorld()
 
 SaveBuilder& SaveBuilder::MapLoaded(bool loaded)
 {
-    Bytes& data = Part(SaveChunkId::GameState).data;
+    Bytes& data = Chunk(SaveChunkId::GameState).data;
     data.at(MapFlagsOffset) = uint8_t(loaded ? data.at(MapFlagsOffset) | 1u : data.at(MapFlagsOffset) & ~1u);
     return *this;
 }
@@ -234,7 +234,7 @@ SaveBuilder& SaveBuilder::CompanyObject(size_t company, uint8_t object)
 
 SaveBuilder& SaveBuilder::GameStateBytes(size_t offset, const Bytes& bytes)
 {
-    Overwrite(Part(SaveChunkId::GameState).data, offset, bytes);
+    Overwrite(Chunk(SaveChunkId::GameState).data, offset, bytes);
     return *this;
 }
 
@@ -268,7 +268,7 @@ size_t SaveBuilder::CompanyFlagsOffset(const GameStateLayout& layout, size_t com
 
 const GameStateLayout& SaveBuilder::CurrentLayout() const
 {
-    const Bytes& data = Part(SaveChunkId::GameState).data;
+    const Bytes& data = Chunk(SaveChunkId::GameState).data;
     return GameState::LayoutFor(uint16_t(data.at(GameState::FixFlagsOffset)));
 }
 
@@ -285,13 +285,13 @@ SaveBuilder& SaveBuilder::TileElements(size_t count)
 
 SaveBuilder& SaveBuilder::TileBytes(const Bytes& bytes)
 {
-    Part(SaveChunkId::Tiles).data = bytes;
+    Chunk(SaveChunkId::Tiles).data = bytes;
     return *this;
 }
 
 SaveBuilder& SaveBuilder::Encoding(SaveChunkId chunk, CompressionType encoding)
 {
-    Part(chunk).encoding = encoding;
+    Chunk(chunk).encoding = encoding;
     return *this;
 }
 
@@ -306,25 +306,25 @@ SaveBuilder& SaveBuilder::AllEncodings(CompressionType encoding)
 
 SaveBuilder& SaveBuilder::RawEncodingByte(SaveChunkId chunk, uint8_t type)
 {
-    Part(chunk).rawType = type;
+    Chunk(chunk).rawType = type;
     return *this;
 }
 
 SaveBuilder& SaveBuilder::DecodedSize(SaveChunkId chunk, size_t size)
 {
-    Part(chunk).data.resize(size, 0);
+    Chunk(chunk).data.resize(size, 0);
     return *this;
 }
 
 SaveBuilder& SaveBuilder::Payload(SaveChunkId chunk, const Bytes& payload)
 {
-    Part(chunk).payload = payload;
+    Chunk(chunk).payload = payload;
     return *this;
 }
 
 SaveBuilder& SaveBuilder::OverstateLength(SaveChunkId chunk, uint32_t extra)
 {
-    Part(chunk).extraLength = extra;
+    Chunk(chunk).extraLength = extra;
     return *this;
 }
 
@@ -373,13 +373,13 @@ Bytes SaveBuilder::Build(SaveLayout* layout) const
         where.chunks.push_back(chunk);
     };
 
-    add(ChunkRole::Header, Part(SaveChunkId::Header), nullptr);
-    add(ChunkRole::SaveDetails, Part(SaveChunkId::Details), nullptr);
+    add(ChunkRole::Header, Chunk(SaveChunkId::Header), nullptr);
+    add(ChunkRole::SaveDetails, Chunk(SaveChunkId::Details), nullptr);
     for (const PackedPlan& packed : m_packed)
         add(ChunkRole::PackedObject, packed.chunk, &packed.header);
-    add(ChunkRole::ObjectTable, Part(SaveChunkId::ObjectTable), nullptr);
-    add(ChunkRole::GameState, Part(SaveChunkId::GameState), nullptr);
-    add(ChunkRole::Tiles, Part(SaveChunkId::Tiles), nullptr);
+    add(ChunkRole::ObjectTable, Chunk(SaveChunkId::ObjectTable), nullptr);
+    add(ChunkRole::GameState, Chunk(SaveChunkId::GameState), nullptr);
+    add(ChunkRole::Tiles, Chunk(SaveChunkId::Tiles), nullptr);
 
     where.checksumOffset = out.size();
     if (m_checksum) {

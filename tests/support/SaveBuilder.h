@@ -132,7 +132,7 @@ public:
     wxString Write(const TempDir& dir, const wxString& name = "GAME.SV5") const;
 
     // The decoded bytes of a chunk as a reader should see them.
-    const Bytes& Decoded(SaveChunkId chunk) const { return Part(chunk).data; }
+    const Bytes& Decoded(SaveChunkId chunk) const { return Chunk(chunk).data; }
     const Bytes& PackedData(size_t index) const { return m_packed.at(index).chunk.data; }
     const Bytes& PackedHeader(size_t index) const { return m_packed.at(index).header; }
     size_t PackedObjects() const { return m_packed.size(); }
@@ -150,8 +150,8 @@ private:
         ChunkPlan chunk;
     };
 
-    ChunkPlan& Part(SaveChunkId chunk) { return m_chunks[size_t(chunk)]; }
-    const ChunkPlan& Part(SaveChunkId chunk) const { return m_chunks[size_t(chunk)]; }
+    ChunkPlan& Chunk(SaveChunkId chunk) { return m_chunks[size_t(chunk)]; }
+    const ChunkPlan& Chunk(SaveChunkId chunk) const { return m_chunks[size_t(chunk)]; }
     void SetHeader(size_t offset, const Bytes& bytes);
     // The game state's layout as its fix flags tell it.
     const GameStateLayout& CurrentLayout() const;

@@ -71,6 +71,34 @@ std::vector<std::string> ListNames(const wxString& dir)
     return names;
 }
 
+wxString RealDataDir()
+{
+    return wxString(KESTRIN_TEST_DATA_DIR) + "/realdata";
+}
+
+wxString RealPath(const wxString& file)
+{
+    return RealDataDir() + "/" + file;
+}
+
+std::vector<wxString> RealObjectFiles()
+{
+    std::vector<wxString> names;
+    wxDir dir(RealDataDir());
+    wxString name;
+    for (bool more = dir.IsOpened() && dir.GetFirst(&name, "*.dat", wxDIR_FILES); more; more = dir.GetNext(&name))
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void WriteRealObjData(const TempDir& gameDir, const std::vector<wxString>& files)
+{
+    wxMkdir(gameDir.File("ObjData"));
+    for (const wxString& file : files)
+        gameDir.Write("ObjData/" + file, ReadAll(RealPath(file)));
+}
+
 LogCapture::LogCapture() : m_previous(wxLog::SetActiveTarget(this)), m_previousLevel(wxLog::GetLogLevel())
 {
     wxLog::SetLogLevel(wxLOG_Info);
@@ -104,6 +132,11 @@ wxArrayString NameList(std::initializer_list<const char*> names)
     for (const char* name : names)
         out.Add(name);
     return out;
+}
+
+Names ToNames(const wxArrayString& array)
+{
+    return Names(array.begin(), array.end());
 }
 
 void PrintTo(const wxString& text, std::ostream* out)

@@ -35,6 +35,16 @@ bool FileExists(const wxString& path);
 // The names of the files directly in dir, sorted.
 std::vector<std::string> ListNames(const wxString& dir);
 
+// tests/data/realdata: real objects of the OpenGraphics set (MIT, see the
+// licence file beside them).
+wxString RealDataDir();
+// The path of one of its files, e.g. RealPath("OG_TRAM2.dat").
+wxString RealPath(const wxString& file);
+// The names of its object files, sorted.
+std::vector<wxString> RealObjectFiles();
+// Creates gameDir/ObjData holding copies of these of its files.
+void WriteRealObjData(const TempDir& gameDir, const std::vector<wxString>& files);
+
 // Collects what the core logs while it lives, instead of showing it.
 class LogCapture : public wxLog {
 public:
@@ -61,3 +71,7 @@ void PrintTo(const wxString& text, std::ostream* out);
 
 // A string array from a list, for comparing with the core's lists.
 wxArrayString NameList(std::initializer_list<const char*> names);
+
+// A core's list as a vector, whose mismatches a failure message shows whole.
+using Names = std::vector<wxString>;
+Names ToNames(const wxArrayString& array);

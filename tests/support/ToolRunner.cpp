@@ -50,13 +50,27 @@ HANDLE Inheritable(const wxString& path, DWORD access, DWORD creation)
 
 #else
 
-std::vector<std::string> Argv(const std::vector<wxString>& args)
-{
-    std::vector<std::string> argv = {KESTRIN_TOOL_PATH};
-    for (const wxString& arg : args)
-        argv.push_back(std::string(arg.utf8_str()));
-    return argv;
-}
+// The tool and its arguments as execv takes them.
+class ToolArgv {
+public:
+    explicit ToolArgv(const std::vector<wxString>& args) : m_strings{KESTRIN_TOOL_PATH}
+    {
+        for (const wxString& arg : args)
+            m_strings.push_back(std::string(arg.utf8_str()));
+        for (std::string& arg : m_strings)
+            m_pointers.push_back(arg.data());
+        m_pointers.push_back(nullptr);
+    }
+    ToolArgv(const ToolArgv&) = delete;
+    ToolArgv& operator=(const ToolArgv&) = delete;
+
+    const char* Path() const { return m_pointers[0]; }
+    char* const* Get() const { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_strings;
+    std::vector<char*> m_pointers;  // into m_strings, which never grows again
+};
 
 #endif
 
@@ -66,17 +80,13 @@ std::vector<std::string> Argv(const std::vector<wxString>& args)
 
 ToolResult RunToolOnTerminal(const std::vector<wxString>& args)
 {
-    std::vector<std::string> argv = Argv(args);
-    std::vector<char*> pointers;
-    for (std::string& arg : argv)
-        pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
+    const ToolArgv argv(args);
 
     ToolResult result;
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child == 0) {
-        execv(pointers[0], pointers.data());
+        execv(argv.Path(), argv.Get());
         _exit(127);
     }
     if (child < 0)
@@ -136,11 +146,7 @@ ToolResult RunToolIn(const wxString& workDir, const std::vector<wxString>& args)
     TempDir dir;
     const std::string workPath(workDir.utf8_str());
     const std::string outPath(dir.File("out").utf8_str()), errPath(dir.File("err").utf8_str());
-    std::vector<std::string> argv = Argv(args);
-    std::vector<char*> pointers;
-    for (std::string& arg : argv)
-        pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
+    const ToolArgv argv(args);
 
     ToolResult result;
     const pid_t child = fork();
@@ -152,7 +158,7 @@ ToolResult RunToolIn(const wxString& workDir, const std::vector<wxString>& args)
             _exit(127);
         if (!workPath.empty() && chdir(workPath.c_str()) != 0)
             _exit(127);
-        execv(pointers[0], pointers.data());
+        execv(argv.Path(), argv.Get());
         _exit(127);
     }
     int status = 0;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/mstream.h>
@@ -93,10 +92,8 @@ void ObjectSeeds(const wxString& dir)
     WriteSeed(dir, "road-station-with-cargo",
               ObjectBuilder(18, "STOP").Byte(32, 1).Byte(11, 0x04).Ref(20, "ROAD1").Ref(8, "PASS").Build());
 
-    wxDir real(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata");
-    wxString name;
-    for (bool more = real.GetFirst(&name, "*.dat", wxDIR_FILES); more; more = real.GetNext(&name))
-        WriteSeed(dir, name, ReadAll(real.GetNameWithSep() + name));
+    for (const wxString& name : RealObjectFiles())
+        WriteSeed(dir, name, ReadAll(RealPath(name)));
 }
 
 // A full-size save that encodes small: a game state of zeros but for what
@@ -197,10 +194,8 @@ void ImageTableSeeds(const wxString& dir)
         vehicleImages.RunLength(4, {{{0, {uint8_t(k), 246}}, {3, {203}}}, {}}, -2, -1);
     seed("vehicle", vehicle.Tail(vehicleImages.Build()));
 
-    wxDir real(wxString(KESTRIN_TEST_DATA_DIR) + "/realdata");
-    wxString name;
-    for (bool more = real.GetFirst(&name, "*.dat", wxDIR_FILES); more; more = real.GetNext(&name)) {
-        const Bytes file = ReadAll(real.GetNameWithSep() + name);
+    for (const wxString& name : RealObjectFiles()) {
+        const Bytes file = ReadAll(RealPath(name));
         wxMemoryInputStream in(file.data() + ObjectHeaderSize, file.size() - ObjectHeaderSize);
         const Block chunk(in);
         Bytes bytes = {uint8_t(HeaderClass(file.data()))};
