@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
+#include "format/ByteReader.h"
 #include "format/Header2Block.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjDataFile.h"
@@ -18,6 +19,7 @@ namespace {
 // The selection window draws each class around the middle of its box.
 constexpr int Anchor = int(ObjectPictureSize) / 2;
 constexpr uint8_t Opaque = 0xFF, HalfOpaque = 0x80;
+constexpr uint8_t ListEnd = 0xFF;  // ends string tables and lists of parts
 
 // Company colours: the primary shades 7-9 and 246-254 and the secondary
 // shades 202-213, dark to light. The game sends them through maps kept in
@@ -58,18 +60,16 @@ PaletteColour TintOf(Colour colour)
     return PreviewPalette[RampOf(colour)[GlassShade]];
 }
 
-uint32_t B(const std::vector<uint8_t>& data, size_t offset)
+// Past the next zero byte; a failed reader when there is none.
+void SkipString(ByteReader& in)
 {
-    return offset < data.size() ? data[offset] : 0u;
+    while (in.Ok() && in.U8() != 0) {
+    }
 }
-uint32_t W(const std::vector<uint8_t>& data, size_t offset)
-{
-    return B(data, offset) | B(data, offset + 1) << 8;
-}
-uint32_t D(const std::vector<uint8_t>& data, size_t offset)
-{
-    return W(data, offset) | W(data, offset + 2) << 16;
-}
+// Fields of the fixed part; one that runs past the end of the data reads as 0.
+uint32_t B(const std::vector<uint8_t>& data, size_t offset) { return ReaderAt(data, offset).U8(); }
+uint32_t W(const std::vector<uint8_t>& data, size_t offset) { return ReaderAt(data, offset).U16LE(); }
+uint32_t D(const std::vector<uint8_t>& data, size_t offset) { return ReaderAt(data, offset).U32LE(); }
 
 // The 112 x 112 canvas and the ways the selection window draws onto it.
 // The first failure stands; later steps then do nothing.
@@ -219,16 +219,15 @@ private:
 
 
 // Where the class's variable part starts: past the fixed part and the string tables.
+// The end of the data when they run past it.
 size_t VariablePartStart(const std::vector<uint8_t>& data, int objectClass)
 {
-    size_t pos = size_t(ObjectClassFixedSize(objectClass));
+    ByteReader in = ReaderAt(data, size_t(ObjectClassFixedSize(objectClass)));
     for (int table = 0; table < ObjectClassStringTables(objectClass); ++table) {
-        while (pos < data.size() && data[pos++] != 0xFF) {
-            const auto zero = std::find(data.begin() + long(pos), data.end(), uint8_t(0));
-            pos = size_t(zero - data.begin()) + 1;
-        }
+        while (in.Ok() && in.U8() != ListEnd)  // a language byte, then its string
+            SkipString(in);
     }
-    return std::min(pos, data.size());
+    return in.Ok() ? in.Offset() : data.size();
 }
 
 // The vehicle at a still three-quarter view: bogies, then the bodies of its
@@ -412,16 +411,19 @@ constexpr int PartsDy = 40;
 constexpr size_t ImagesPerPart = 4;
 constexpr size_t MaxStackedParts = 255;
 
-void DrawParts(Canvas& canvas, const std::vector<uint8_t>& data, size_t heights, unsigned parts, size_t variation,
-               size_t base)
+// The variation's list of parts ends with 0xFF or with the data.
+void DrawParts(Canvas& canvas, const std::vector<uint8_t>& data, size_t heights, unsigned parts,
+               ByteReader variation, size_t base)
 {
     int dy = PartsDy;
-    for (size_t at = variation; at < data.size() && data[at] != 0xFF; ++at) {
-        if (at - variation == MaxStackedParts) {
+    for (size_t stacked = 0;; ++stacked) {
+        const unsigned part = variation.U8();
+        if (!variation.Ok() || part == ListEnd)
+            return;
+        if (stacked == MaxStackedParts) {
             canvas.Fail(wxString::Format("its first variation stacks more than %zu parts", MaxStackedParts));
             return;
         }
-        const unsigned part = data[at];
         if (part >= parts) {
             canvas.Fail(wxString::Format("its first variation names part %u of %u", part, parts));
             return;
@@ -442,7 +444,8 @@ void DrawBuilding(Canvas& canvas, const std::vector<uint8_t>& data)
 {
     const size_t heights = VariablePartStart(data, 28);
     const unsigned parts = B(data, Buildings::PartCount);
-    DrawParts(canvas, data, heights, parts, heights + 3 * size_t(parts), 0);  // past heights and animations
+    const ByteReader variation = ReaderAt(data, heights + 3 * size_t(parts));  // past heights and animations
+    DrawParts(canvas, data, heights, parts, variation, 0);
 }
 
 void DrawIndustry(Canvas& canvas, const std::vector<uint8_t>& data)
@@ -450,13 +453,14 @@ void DrawIndustry(Canvas& canvas, const std::vector<uint8_t>& data)
     using namespace Industries;
     const size_t heights = VariablePartStart(data, 30);
     const unsigned parts = B(data, PartCount);
-    size_t at = heights + 3 * size_t(parts);
-    for (int i = 0; i < AnimationSequences && at < data.size(); ++i)
-        at += 1 + size_t(data[at]);
-    while (at < data.size() && data[at] != 0xFF)  // pairs
-        at += 2;
+    ByteReader in = ReaderAt(data, heights + 3 * size_t(parts));  // past heights and animations
+    for (int i = 0; i < AnimationSequences; ++i)
+        in.Skip(in.U8());
+    while (in.Ok() && in.Peek() != ListEnd)  // pairs
+        in.Skip(2);
+    in.Skip(1);
     const size_t base = (D(data, Flags) & HasShadows) ? ImagesPerPart * B(data, VariationCount) : 0;
-    DrawParts(canvas, data, heights, parts, at + 1, base);
+    DrawParts(canvas, data, heights, parts, in, base);
 }
 
 namespace Trees {
