@@ -8,10 +8,12 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 constexpr uint8_t ListEnd = 0xFF;
 
 // Classes without an image table: sounds, town names, climates, scenario texts.
-constexpr int NoTableClasses[] = {1, 7, 26, 33};
+constexpr int NoTableClasses[] = {C::Sound, C::TownNames, C::Climate, C::Text};
 
 // What stations, airports and docks keep between their references and their
 // image table, named after the game's fields.
@@ -96,10 +98,10 @@ size_t FindImageTableStart(const ObjDataBlock& block, int objectClass, wxString&
 {
     ListCursor at(block, block.GetWalkEnd());
     switch (objectClass) {
-    case 15: SkipCargoPositionLists(at, Stations::TrainStationListSets); break;
-    case 18: SkipCargoPositionLists(at, 1); break;
-    case 21: SkipAirportLayout(at); break;
-    case 22: SkipPartsAndVariations(at, 2); break;
+    case C::TrainStation: SkipCargoPositionLists(at, Stations::TrainStationListSets); break;
+    case C::RoadStation: SkipCargoPositionLists(at, 1); break;
+    case C::Airport: SkipAirportLayout(at); break;
+    case C::Dock: SkipPartsAndVariations(at, 2); break;
     default: break;
     }
     if (!block.IsComplete() || !at.Ok()) {

@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 constexpr uint8_t ListEnd = 0xFF;      // ends string tables and FF-lists
 constexpr uint16_t WordListEnd = 0xFFFF;
 constexpr size_t WordListEntrySize = 3;
@@ -41,7 +43,6 @@ namespace Regions { constexpr size_t CargoCount = 8; }
 namespace ExhaustFx { constexpr size_t SoundCount = 30; constexpr size_t EntrySize = 2; }
 
 constexpr size_t ReferenceNameOffset = HeaderNameOffset;
-constexpr int ExhaustFxClass = 3;
 
 // Whether the game loads a referenced object together with the one that names it.
 enum class Need { Optional, Required, RequiredIfExhaustFx };
@@ -109,7 +110,7 @@ private:
             reference.objectClass = HeaderClass(header);
             std::copy_n(header + ReferenceNameOffset, HeaderNameSize, reference.nameBytes.begin());
             reference.required = need == Need::Required
-                                 || (need == Need::RequiredIfExhaustFx && reference.objectClass == ExhaustFxClass);
+                                 || (need == Need::RequiredIfExhaustFx && reference.objectClass == C::ExhaustFx);
             m_references.push_back(std::move(reference));
         }
     }
@@ -224,18 +225,18 @@ void WalkRegions(Walker& w)
 void WalkVariablePart(int objectClass, Walker& w)
 {
     switch (objectClass) {
-    case 3: WalkExhaustFx(w); break;
-    case 6: WalkGround(w); break;
-    case 10: w.References(w.B(Signals::TrackCount)); break;
-    case 14: WalkBridges(w); break;
-    case 15: w.References(w.B(TrainStations::TrackCount)); break;
-    case 17: WalkTracks(w); break;
-    case 18: WalkRoadStations(w); break;
-    case 20: WalkRoads(w); break;
-    case VehicleClass: WalkVehicles(w); break;
-    case 28: WalkBuildings(w); break;
-    case 30: WalkIndustries(w); break;
-    case 31: WalkRegions(w); break;
+    case C::ExhaustFx: WalkExhaustFx(w); break;
+    case C::Ground: WalkGround(w); break;
+    case C::Signal: w.References(w.B(Signals::TrackCount)); break;
+    case C::Bridge: WalkBridges(w); break;
+    case C::TrainStation: w.References(w.B(TrainStations::TrackCount)); break;
+    case C::Track: WalkTracks(w); break;
+    case C::RoadStation: WalkRoadStations(w); break;
+    case C::Road: WalkRoads(w); break;
+    case C::Vehicle: WalkVehicles(w); break;
+    case C::Building: WalkBuildings(w); break;
+    case C::Industry: WalkIndustries(w); break;
+    case C::Region: WalkRegions(w); break;
     default: break;  // no references
     }
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 // The selection window draws each class around the middle of its box.
 constexpr int Anchor = int(ObjectPictureSize) / 2;
 constexpr uint8_t Opaque = 0xFF, HalfOpaque = 0x80;
@@ -442,7 +444,7 @@ constexpr int AnimationSequences = 4;
 
 void DrawBuilding(Canvas& canvas, const std::vector<uint8_t>& data)
 {
-    const size_t heights = VariablePartStart(data, 28);
+    const size_t heights = VariablePartStart(data, C::Building);
     const unsigned parts = B(data, Buildings::PartCount);
     const ByteReader variation = ReaderAt(data, heights + 3 * size_t(parts));  // past heights and animations
     DrawParts(canvas, data, heights, parts, variation, 0);
@@ -451,7 +453,7 @@ void DrawBuilding(Canvas& canvas, const std::vector<uint8_t>& data)
 void DrawIndustry(Canvas& canvas, const std::vector<uint8_t>& data)
 {
     using namespace Industries;
-    const size_t heights = VariablePartStart(data, 30);
+    const size_t heights = VariablePartStart(data, C::Industry);
     const unsigned parts = B(data, PartCount);
     ByteReader in = ReaderAt(data, heights + 3 * size_t(parts));  // past heights and animations
     for (int i = 0; i < AnimationSequences; ++i)
@@ -551,65 +553,67 @@ void DrawStation(Canvas& canvas, const std::vector<uint8_t>& data, size_t flags)
 void Compose(Canvas& canvas, const std::vector<uint8_t>& data, int objectClass)
 {
     switch (objectClass) {
-    case 0: canvas.Recolour(Colour::MutedSeaGreen); canvas.Draw(0, -32, -32); break;
-    case 2:
+    case C::Interface: canvas.Recolour(Colour::MutedSeaGreen); canvas.Draw(0, -32, -32); break;
+    case C::Currency:
         // The currency's sign, centred as a line of text would be.
         if (canvas.Usable(3))
             canvas.Draw(3, -canvas.Table().GetEntry(3).width / 2, -9);
         break;
-    case 4: canvas.Draw(0, -30, 0); canvas.Draw(16, -30, 0); break;
-    case 5: canvas.Water(35, 41, 0, 0); canvas.Draw(30, 0, 0); break;
-    case 6: DrawLand(canvas, data); break;
-    case 9: DrawWall(canvas, data); break;
-    case 10: canvas.Draw(8, 0, 15); break;
-    case 11:
+    case C::CliffFace: canvas.Draw(0, -30, 0); canvas.Draw(16, -30, 0); break;
+    case C::Water: canvas.Water(35, 41, 0, 0); canvas.Draw(30, 0, 0); break;
+    case C::Ground: DrawLand(canvas, data); break;
+    case C::Fence: DrawWall(canvas, data); break;
+    case C::Signal: canvas.Draw(8, 0, 15); break;
+    case C::Crossing:
         for (size_t i = 0, k = (B(data, LevelCrossings::ClosingFrames) + 1) * 8; i < 4; ++i)
             canvas.Draw(k + i, 0, 0);
         break;
-    case 12: DrawStreetLights(canvas); break;
-    case 13: canvas.Draw(0, -16, 15); canvas.Draw(1, -16, 15); break;
-    case 14: canvas.Draw(0, -21, -9); break;
-    case 15: DrawStation(canvas, data, TrainStations::Flags); break;
-    case 16:
+    case C::StreetLight: DrawStreetLights(canvas); break;
+    case C::Tunnel: canvas.Draw(0, -16, 15); canvas.Draw(1, -16, 15); break;
+    case C::Bridge: canvas.Draw(0, -21, -9); break;
+    case C::TrainStation: DrawStation(canvas, data, TrainStations::Flags); break;
+    case C::TrackMod:
         canvas.Draw(8, 0, 0);
         if (B(data, TrackMods::IsOverhead) != 0) {
             canvas.Draw(105, 0, 0);
             canvas.Draw(104, 0, 0);
         }
         break;
-    case 17: canvas.Draw(18, 0, 0); canvas.Draw(20, 0, 0); canvas.Draw(22, 0, 0); break;
-    case 18: DrawStation(canvas, data, RoadStations::Flags); break;
-    case 19:
+    case C::Track: canvas.Draw(18, 0, 0); canvas.Draw(20, 0, 0); canvas.Draw(22, 0, 0); break;
+    case C::RoadStation: DrawStation(canvas, data, RoadStations::Flags); break;
+    case C::RoadMod:
         for (size_t k : {44, 45, 8, 41, 40})
             canvas.Draw(k, 0, 0);
         break;
-    case 20:
+    case C::Road:
         canvas.Draw(34, 0, 0);
         if (B(data, Roads::Layout) == Roads::WithPavements) {
             canvas.Draw(36, 0, 0);
             canvas.Draw(38, 0, 0);
         }
         break;
-    case 21: case 22: canvas.Draw(0, -34, -34); break;
-    case 23: {
+    case C::Airport: case C::Dock: canvas.Draw(0, -34, -34); break;
+    case C::Vehicle: {
         const Colour white = Colour::White;
         canvas.Recolour(Colour::MutedSeaGreen, &white);
         Vehicle::Draw(canvas, data);
         break;
     }
-    case 24: DrawTree(canvas, data); break;
-    case 25: canvas.Draw(95, 0, 0); break;
-    case 27: canvas.Draw(B(data, HillShapes::HillHeightMaps) + B(data, HillShapes::MountainHeightMaps), 0, 0); break;
-    case 28: canvas.Recolour(Colour::Black); DrawBuilding(canvas, data); break;
-    case 29:
+    case C::Tree: DrawTree(canvas, data); break;
+    case C::Snow: canvas.Draw(95, 0, 0); break;
+    case C::HillShapes:
+        canvas.Draw(B(data, HillShapes::HillHeightMaps) + B(data, HillShapes::MountainHeightMaps), 0, 0);
+        break;
+    case C::Building: canvas.Recolour(Colour::Black); DrawBuilding(canvas, data); break;
+    case C::Scaffolding:
         canvas.Recolour(Colour::Yellow);
         canvas.Draw(24, 0, 23);
         canvas.Draw(25, 0, 23);
         canvas.Draw(27, 0, 23 - int(W(data, Scaffolding::RoofHeight)));
         break;
-    case 30: DrawIndustry(canvas, data); break;
-    case 31: canvas.Draw(0, 0, 0); break;
-    case 32:
+    case C::Industry: DrawIndustry(canvas, data); break;
+    case C::Region: canvas.Draw(0, 0, 0); break;
+    case C::Competitor:
         canvas.Recolour(Colour::MutedSeaGreen);
         canvas.Fill(TintOf(Colour::MutedSeaGreen));
         canvas.Draw(1, -32, -32);
@@ -691,7 +695,7 @@ bool ClassHasPicture(int objectClass)
 {
     // Sounds, exhaust, town names, cargo, climates and scenario texts: the
     // selection window draws nothing for them.
-    static const int None[] = {1, 3, 7, 8, 26, 33};
+    static const int None[] = {C::Sound, C::ExhaustFx, C::TownNames, C::Cargo, C::Climate, C::Text};
     return IsObjectClass(objectClass) && std::find(std::begin(None), std::end(None), objectClass) == std::end(None);
 }
 
