@@ -245,14 +245,14 @@ constexpr size_t FrontBogiePosition = 0, BackBogiePosition = 1, FrontBogie = 2, 
 namespace Body {
 constexpr size_t FlatRotations = 0, SlopedRotations = 1, AnimationFrames = 2, CargoFrames = 4, RollFrames = 5,
                  HalfLength = 6, Flags = 7;
-constexpr uint8_t HasSprites = 0x01, Symmetric = 0x02, GentleSlopes = 0x08, SteepSlopes = 0x10, BrakeLights = 0x20;
+constexpr uint8_t HasImages = 0x01, Symmetric = 0x02, GentleSlopes = 0x08, SteepSlopes = 0x10, BrakeLights = 0x20;
 }  // namespace Body
 namespace Bogie {
 constexpr size_t RollStates = 0, Flags = 1;
-constexpr uint8_t HasSprites = 0x01, Symmetric = 0x02, GentleSlopes = 0x04, SteepSlopes = 0x08;
+constexpr uint8_t HasImages = 0x01, Symmetric = 0x02, GentleSlopes = 0x04, SteepSlopes = 0x08;
 constexpr size_t FlatImages = 32, SlopedImages = 64;
 }  // namespace Bogie
-constexpr uint32_t NoSprite = 0xFF, Reversed = 0x80;
+constexpr uint32_t NoBody = 0xFF, Reversed = 0x80;
 constexpr size_t TransitionFrames = 8;
 
 // Yaw in 64 steps a turn; 12 shows the side and the front.
@@ -262,7 +262,8 @@ constexpr int DrawDy = 19;
 // Lengths are in quarters of the map's units.
 constexpr double LengthScale = 4;
 
-struct Sprite {
+// The images of a body or a bogie in the object's image table.
+struct ImageSet {
     bool present = false;
     size_t base = 0;    // first flat image
     size_t frames = 1;  // images per rotation
@@ -271,17 +272,17 @@ struct Sprite {
     int halfLength = 0;
 };
 
-// Image numbers as the game gives them out: every body with sprites, then
-// every bogie with sprites, each with its flat, then its sloped images.
-void CountImages(const std::vector<uint8_t>& data, Sprite (&bodies)[BodyCount], Sprite (&bogies)[BogieCount])
+// Image numbers as the game gives them out: every body with images, then
+// every bogie with images, each with its flat, then its sloped ones.
+void CountImages(const std::vector<uint8_t>& data, ImageSet (&bodies)[BodyCount], ImageSet (&bogies)[BogieCount])
 {
     size_t next = 0;
     for (int i = 0; i < BodyCount; ++i) {
         const size_t at = Bodies + BodySize * size_t(i);
         const uint32_t flags = B(data, at + Body::Flags);
-        Sprite& body = bodies[i];
+        ImageSet& body = bodies[i];
         body.halfLength = int(B(data, at + Body::HalfLength));
-        if (!(flags & Body::HasSprites))
+        if (!(flags & Body::HasImages))
             continue;
         body.present = true;
         body.symmetric = (flags & Body::Symmetric) != 0;
@@ -298,9 +299,9 @@ void CountImages(const std::vector<uint8_t>& data, Sprite (&bodies)[BodyCount], 
     for (int i = 0; i < BogieCount; ++i) {
         const size_t at = Bogies + BogieSize * size_t(i);
         const uint32_t flags = B(data, at + Bogie::Flags);
-        if (!(flags & Bogie::HasSprites))
+        if (!(flags & Bogie::HasImages))
             continue;
-        Sprite& bogie = bogies[i];
+        ImageSet& bogie = bogies[i];
         bogie.present = true;
         bogie.symmetric = (flags & Bogie::Symmetric) != 0;
         bogie.frames = B(data, at + Bogie::RollStates);
@@ -316,7 +317,7 @@ void CountImages(const std::vector<uint8_t>& data, Sprite (&bodies)[BodyCount], 
 
 // The body's image at a yaw of 64 steps a turn; its 8 to 128 rotations
 // divide a turn of 128 steps.
-wxString BodyImage(const Sprite& body, int yaw, bool reversed, size_t& image)
+wxString BodyImage(const ImageSet& body, int yaw, bool reversed, size_t& image)
 {
     int shift = -1;
     for (unsigned rotations = 8, s = 4; rotations <= 128; rotations *= 2, --s)
@@ -332,7 +333,7 @@ wxString BodyImage(const Sprite& body, int yaw, bool reversed, size_t& image)
     return wxString();
 }
 
-size_t BogieImage(const Sprite& bogie, int yaw)
+size_t BogieImage(const ImageSet& bogie, int yaw)
 {
     const int step = bogie.symmetric ? (yaw / 2) & 0xF : yaw / 2;
     return bogie.base + size_t(step) * bogie.frames;
@@ -356,12 +357,12 @@ struct Item {
 
 void Draw(Canvas& canvas, const std::vector<uint8_t>& data)
 {
-    Sprite bodies[BodyCount], bogies[BogieCount];
+    ImageSet bodies[BodyCount], bogies[BogieCount];
     CountImages(data, bodies, bogies);
     const int cars = std::min(MaxCars, int(B(data, CarCount)));
-    auto bodyOf = [&](int car) -> const Sprite* {
+    auto bodyOf = [&](int car) -> const ImageSet* {
         const uint32_t index = B(data, Cars + CarSize * size_t(car) + Car::Body);
-        return index == NoSprite || (index & ~Reversed) >= BodyCount ? nullptr : &bodies[index & ~Reversed];
+        return index == NoBody || (index & ~Reversed) >= BodyCount ? nullptr : &bodies[index & ~Reversed];
     };
     int total = 0;
     for (int car = 0; car < cars; ++car)
@@ -371,7 +372,7 @@ void Draw(Canvas& canvas, const std::vector<uint8_t>& data)
     int front = total / 2;
     for (int car = 0; car < cars; ++car) {
         const size_t at = Cars + CarSize * size_t(car);
-        const Sprite* body = bodyOf(car);
+        const ImageSet* body = bodyOf(car);
         const int length = body ? 2 * body->halfLength : 0;
         const int positions[2] = {front - int(B(data, at + Car::FrontBogiePosition)),
                                   front - length + int(B(data, at + Car::BackBogiePosition))};
