@@ -54,12 +54,13 @@ Block::Block(wxInputStream& in)
         m_problem = got == 0 ? "the file ends before this chunk" : "the file ends inside its chunk header";
         return;
     }
-    m_compression = header[0];
+    ByteReader fields(header, sizeof header);
+    m_compression = fields.U8();
     if (m_compression > MaxCompressionType) {
         m_problem = InvalidCompressionType(m_compression);
         return;
     }
-    m_length = GetU32LE(header + 1);
+    m_length = fields.U32LE();
 
     std::vector<uint8_t> payload;
     m_problem = ReadPayload(in, m_length, payload);

@@ -3,13 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // A cursor over a byte buffer that cannot overrun: a failed read changes
 // nothing and fails every later read, so a parser reads a structure, then
 // checks Ok() once.
 class ByteReader {
 public:
-    ByteReader(const uint8_t* data, size_t size) : m_pos(data), m_end(data + size) {}
+    ByteReader(const uint8_t* data, size_t size) : m_begin(data), m_pos(data), m_end(data + size) {}
 
     uint8_t U8()
     {
@@ -36,6 +37,17 @@ public:
         return Take(nullptr, n) ? p : nullptr;
     }
     bool Skip(size_t n) { return Take(nullptr, n); }
+    // Moves to offset from the start of the buffer, back or forth; past the
+    // end it fails the reader (a failed reader stays failed).
+    bool Seek(size_t offset)
+    {
+        if (!m_ok || offset > size_t(m_end - m_begin)) {
+            m_ok = false;
+            return false;
+        }
+        m_pos = m_begin + offset;
+        return true;
+    }
     // The byte at the cursor without moving; 0 and a failed reader at the end.
     uint8_t Peek()
     {
@@ -46,6 +58,8 @@ public:
         return *m_pos;
     }
 
+    // Where the cursor stands, from the start of the buffer, for messages.
+    size_t Offset() const { return size_t(m_pos - m_begin); }
     size_t Remaining() const { return size_t(m_end - m_pos); }
     bool Ok() const { return m_ok; }
 
@@ -62,10 +76,20 @@ private:
         return true;
     }
 
+    const uint8_t* m_begin;
     const uint8_t* m_pos;
     const uint8_t* m_end;
     bool m_ok = true;  // sticky: once false, stays false
 };
+
+// A reader over data from offset on, for fields at named offsets: failed, so
+// that every read gives 0, when offset lies past the end.
+inline ByteReader ReaderAt(const std::vector<uint8_t>& data, size_t offset)
+{
+    ByteReader in(data.data(), data.size());
+    in.Seek(offset);
+    return in;
+}
 
 inline uint16_t GetU16LE(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline uint32_t GetU32LE(const uint8_t* p)

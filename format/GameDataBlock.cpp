@@ -78,11 +78,13 @@ GameDataBlock::GameDataBlock(wxInputStream& in, ObjDataListBlock* objectTable) :
 {
     if (!IsOk())
         return;
-    if (m_data.size() < GameState::FixFlagsOffset + 2) {
+    ByteReader fixFlags = ReaderAt(m_data, GameState::FixFlagsOffset);
+    const uint16_t flags = fixFlags.U16LE();
+    if (!fixFlags.Ok()) {
         m_problem = wxString::Format("it holds %zu bytes, too few to tell its layout", m_data.size());
         return;
     }
-    m_layout = &GameState::LayoutFor(GetU16LE(m_data.data() + GameState::FixFlagsOffset));
+    m_layout = &GameState::LayoutFor(flags);
     if (m_data.size() < m_layout->size) {
         m_problem = wxString::Format("it holds %zu bytes, fewer than the %zu of its %s layout",
                                      m_data.size(), m_layout->size, m_layout->name);
@@ -110,9 +112,9 @@ void GameDataBlock::ReadCompanies()
     m_companies.reserve(GameState::CompanyCount);
     for (size_t i = 0; i < GameState::CompanyCount; ++i) {
         const size_t offset = GameState::CompaniesOffset + i * m_layout->companyStride;
-        m_companies.emplace_back(this, offset, CompanyName(GetU16LE(m_data.data() + offset)));
+        m_companies.emplace_back(this, offset, CompanyName(ReaderAt(m_data, offset).U16LE()));
         m_companies.back().ReadVehicleFlags(m_data.data() + offset + GameState::VehicleFlagsOffset, m_objectTable);
-        m_companies.back().ReadVehicleTypes(GetU16LE(m_data.data() + offset + GameState::VehicleTypesOffset));
+        m_companies.back().ReadVehicleTypes(ReaderAt(m_data, offset + GameState::VehicleTypesOffset).U16LE());
     }
 }
 

@@ -121,9 +121,12 @@ bool IsObjectDataFileStart(const uint8_t* start, size_t got, wxFileOffset size)
     if (got < ObjectStart || size == wxInvalidOffset || !IsObjectClass(HeaderClass(start))
         || start[ObjectHeaderSize] > MaxCompressionType)
         return false;
-    const bool endsAsObject = ObjectStart + uint64_t(GetU32LE(start + ObjectHeaderSize + 1)) == uint64_t(size);
-    const bool couldBeSave = start[0] <= MaxCompressionType
-                             && ChunkHeaderSize + uint64_t(GetU32LE(start + 1)) <= SaveGameFile::MaxFileSize;
+    ByteReader asObject(start, got), asSave(start, got);
+    asObject.Skip(ObjectHeaderSize + 1);  // past the header and the chunk's encoding
+    const bool endsAsObject = ObjectStart + uint64_t(asObject.U32LE()) == uint64_t(size);
+    const uint8_t saveEncoding = asSave.U8();
+    const bool couldBeSave = saveEncoding <= MaxCompressionType
+                             && ChunkHeaderSize + uint64_t(asSave.U32LE()) <= SaveGameFile::MaxFileSize;
     return endsAsObject && !couldBeSave;
 }
 
@@ -344,7 +347,7 @@ wxString SaveGameFile::ReadTrailer(wxInputStream& in)
     const size_t got = ReadUpTo(in, stored, sizeof stored);
     m_hasStoredChecksum = got == sizeof stored;
     if (m_hasStoredChecksum)
-        m_storedChecksum = GetU32LE(stored);
+        m_storedChecksum = ByteReader(stored, sizeof stored).U32LE();
     else
         m_trailingBytes = got;
     std::vector<uint8_t> rest(TrailerReadStep);

@@ -147,7 +147,7 @@ public:
                 return;
             const uint8_t* entity = state.data() + at;
             if (entity[0] == VehicleEntity && (entity[1] == BodySubtypeA || entity[1] == BodySubtypeB))
-                m_use.Add(C::Vehicle, GetU16LE(entity + EntityObjectOffset), UseKind::VehicleBodies);
+                m_use.Add(C::Vehicle, ReaderAt(state, at + EntityObjectOffset).U16LE(), UseKind::VehicleBodies);
         }
     }
 
@@ -157,7 +157,7 @@ public:
             const size_t at = offset + i * IndustrySize;
             if (at + IndustrySize > state.size())
                 return;
-            if (GetU16LE(state.data() + at) != UnusedIndustry)
+            if (ReaderAt(state, at).U16LE() != UnusedIndustry)
                 m_use.Add(C::Industry, state[at + IndustryObjectOffset], UseKind::Industries);
         }
     }
@@ -168,7 +168,7 @@ public:
             const size_t at = GameState::CompaniesOffset + i * layout.companyStride;
             if (at + CompanyObjectOffset >= state.size())
                 return;
-            if (GetU16LE(state.data() + at) != 0)
+            if (ReaderAt(state, at).U16LE() != 0)
                 m_use.Add(C::Competitor, state[at + CompanyObjectOffset], UseKind::Companies);
         }
     }
@@ -302,7 +302,7 @@ WorldUse WorldUse::Analyse(const ObjDataListBlock& table, const GameDataBlock* s
         return use;
     const std::vector<uint8_t>& data = state->GetData();
     // The game marks the tiles only once a map exists; the region is then in use.
-    if (MapFlagsOffset + 4 <= data.size() && (GetU32LE(data.data() + MapFlagsOffset) & MapLoaded)) {
+    if (ReaderAt(data, MapFlagsOffset).U32LE() & MapLoaded) {
         use.m_mapLoaded = true;
         use.Add(C::Region, 0, UseKind::Map);
         if (tiles && tiles->IsOk())

@@ -8,10 +8,12 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 constexpr uint8_t ListEnd = 0xFF;
 
 // Classes without an image table: sounds, town names, climates, scenario texts.
-constexpr int NoTableClasses[] = {1, 7, 26, 33};
+constexpr int NoTableClasses[] = {C::Sound, C::TownNames, C::Climate, C::Text};
 
 // What stations, airports and docks keep between their references and their
 // image table, named after the game's fields.
@@ -31,39 +33,25 @@ constexpr size_t AirportAnimationSize = 2;
 // step past the end.
 class ListCursor {
 public:
-    ListCursor(const ObjDataBlock& block, size_t pos) : m_block(block), m_pos(pos), m_ok(pos <= block.GetSize()) {}
+    ListCursor(const ObjDataBlock& block, size_t pos) : m_block(block), m_in(ReaderAt(block.GetData(), pos)) {}
 
-    bool Ok() const { return m_ok; }
-    size_t Position() const { return m_pos; }
+    bool Ok() const { return m_in.Ok(); }
+    size_t Position() const { return m_in.Offset(); }
     unsigned B(size_t offset) const { return m_block.ReadUnsigned(offset, 1); }
 
-    void Skip(size_t n)
-    {
-        if (m_ok && n <= m_block.GetSize() - m_pos)
-            m_pos += n;
-        else
-            m_ok = false;
-    }
-    bool AtListEnd()
-    {
-        if (m_ok && m_pos < m_block.GetSize())
-            return m_block[m_pos] == ListEnd;
-        m_ok = false;
-        return true;
-    }
+    void Skip(size_t n) { m_in.Skip(n); }
     // entrySize-byte entries until one that starts with 0xFF; the terminator
     // takes terminatorSize bytes.
     void SkipList(size_t entrySize, size_t terminatorSize)
     {
-        while (m_ok && !AtListEnd())
-            Skip(entrySize);
-        Skip(terminatorSize);
+        while (m_in.Ok() && m_in.Peek() != ListEnd)
+            m_in.Skip(entrySize);
+        m_in.Skip(terminatorSize);
     }
 
 private:
     const ObjDataBlock& m_block;
-    size_t m_pos;
-    bool m_ok;
+    ByteReader m_in;
 };
 
 void SkipCargoPositionLists(ListCursor& at, int sets)
@@ -110,10 +98,10 @@ size_t FindImageTableStart(const ObjDataBlock& block, int objectClass, wxString&
 {
     ListCursor at(block, block.GetWalkEnd());
     switch (objectClass) {
-    case 15: SkipCargoPositionLists(at, Stations::TrainStationListSets); break;
-    case 18: SkipCargoPositionLists(at, 1); break;
-    case 21: SkipAirportLayout(at); break;
-    case 22: SkipPartsAndVariations(at, 2); break;
+    case C::TrainStation: SkipCargoPositionLists(at, Stations::TrainStationListSets); break;
+    case C::RoadStation: SkipCargoPositionLists(at, 1); break;
+    case C::Airport: SkipAirportLayout(at); break;
+    case C::Dock: SkipPartsAndVariations(at, 2); break;
     default: break;
     }
     if (!block.IsComplete() || !at.Ok()) {
@@ -126,13 +114,15 @@ size_t FindImageTableStart(const ObjDataBlock& block, int objectClass, wxString&
 ImageTable::ImageTable(const uint8_t* data, size_t size, size_t start) : m_data(data), m_start(start)
 {
     using namespace ImageLayout;
-    if (start > size || size - start < HeaderSize) {
+    ByteReader in(data, size);
+    in.Seek(start);
+    const uint32_t count = in.U32LE();
+    const uint32_t pixelSize = in.U32LE();
+    if (!in.Ok()) {
         m_problem = wxString::Format("its data ends before the header of its image table at byte %zu", start);
         return;
     }
-    const uint32_t count = GetU32LE(data + start);
-    const uint32_t pixelSize = GetU32LE(data + start + 4);
-    const size_t room = size - start - HeaderSize;
+    const size_t room = in.Remaining();
     // Compared before anything is multiplied or allocated.
     if (count > room / RecordSize || pixelSize != room - size_t(count) * RecordSize) {
         m_problem = wxString::Format("its image table at byte %zu (%u entries, pixel data size %u) does not end "
@@ -143,26 +133,37 @@ ImageTable::ImageTable(const uint8_t* data, size_t size, size_t start) : m_data(
     m_records = size_t(count) * RecordSize;
     m_pixelSize = pixelSize;
     m_entries.resize(count);
-    const uint8_t* record = data + start + HeaderSize;
-    for (size_t k = 0; k < count; ++k, record += RecordSize) {
-        ImageEntry& entry = m_entries[k];
-        const uint16_t flags = GetU16LE(record + RecordFlags);
-        const int x = int16_t(GetU16LE(record + RecordX)), y = int16_t(GetU16LE(record + RecordY));
-        if ((flags & ImageFlags::Duplicate) && k > 0) {
-            entry = m_entries[k - 1];
-            entry.xOffset += x;
-            entry.yOffset += y;
-            continue;
-        }
-        entry.offset = GetU32LE(record + RecordOffset);
-        entry.width = int16_t(GetU16LE(record + RecordWidth));
-        entry.height = int16_t(GetU16LE(record + RecordHeight));
-        entry.xOffset = x;
-        entry.yOffset = y;
-        entry.flags = flags;
-        entry.source = k;
-    }
+    for (size_t k = 0; k < count; ++k)
+        ReadRecord(in, k);
     m_problem.clear();
+}
+
+// One record, its fields in the order of ImageLayout's offsets.
+void ImageTable::ReadRecord(ByteReader& in, size_t k)
+{
+    static_assert(ImageLayout::RecordWidth == ImageLayout::RecordOffset + 4
+                      && ImageLayout::RecordFlags == ImageLayout::RecordWidth + 8
+                      && ImageLayout::RecordSize == ImageLayout::RecordZoom + 2,
+                  "the fields are read one after another");
+    const uint32_t offset = in.U32LE();
+    const int width = int16_t(in.U16LE()), height = int16_t(in.U16LE());
+    const int x = int16_t(in.U16LE()), y = int16_t(in.U16LE());
+    const uint16_t flags = in.U16LE();
+    in.Skip(ImageLayout::RecordSize - ImageLayout::RecordZoom);
+    ImageEntry& entry = m_entries[k];
+    if ((flags & ImageFlags::Duplicate) && k > 0) {
+        entry = m_entries[k - 1];
+        entry.xOffset += x;
+        entry.yOffset += y;
+        return;
+    }
+    entry.offset = offset;
+    entry.width = width;
+    entry.height = height;
+    entry.xOffset = x;
+    entry.yOffset = y;
+    entry.flags = flags;
+    entry.source = k;
 }
 
 wxString ImageTable::CheckEntry(size_t k) const
@@ -182,10 +183,9 @@ wxString ImageTable::CheckEntry(size_t k) const
 wxString ImageTable::CheckRecord(size_t k) const
 {
     using namespace ImageLayout;
-    const uint8_t* record = m_data + m_start + HeaderSize + k * RecordSize;
-    if (k == 0 && (GetU16LE(record + RecordFlags) & ImageFlags::Duplicate))
-        return "entry 0 repeats the entry before it, which does not exist";
     const ImageEntry& entry = m_entries[k];
+    if (k == 0 && (entry.flags & ImageFlags::Duplicate))  // entry 0 keeps its own flags
+        return "entry 0 repeats the entry before it, which does not exist";
     if (entry.width < 0 || entry.width > MaxSide || entry.height < 0 || entry.height > MaxSide)
         return Describe("entry", k,
                         wxString::Format("is %d x %d pixels, outside 0 to %d", entry.width, entry.height, MaxSide));
@@ -218,37 +218,40 @@ wxString ImageTable::CheckRecord(size_t k) const
 wxString ImageTable::CheckRuns(const ImageEntry& entry) const
 {
     using namespace RunLayout;
-    const uint8_t* image = Pixels() + entry.offset;
     const size_t room = m_pixelSize - entry.offset;
+    const ByteReader image(Pixels() + entry.offset, room);
     if (size_t(entry.height) * RowOffsetSize > room)
         return "has row offsets that run past the end of the pixel data";
     std::vector<bool> checked(room);  // runs whose chain to the row's end is sound
     std::vector<size_t> row;
+    ByteReader rowOffsets = image;
     for (int y = 0; y < entry.height; ++y) {
-        size_t at = GetU16LE(image + RowOffsetSize * size_t(y));
+        ByteReader run = image;
+        run.Seek(rowOffsets.U16LE());
         int end = 0;  // of the row's previous run
         row.clear();
         for (;;) {
-            if (at > room || room - at < RunHeaderSize)
+            const size_t at = run.Offset();
+            const uint8_t* head = run.Bytes(RunHeaderSize);  // count, x
+            if (!head)
                 return wxString::Format("has a run in row %d past the end of the pixel data", y);
-            const int count = image[at] & CountMask;
-            const int x = image[at + 1];
-            const bool last = (image[at] & LastRun) != 0;
+            const int count = head[0] & CountMask;
+            const int x = head[1];
+            const bool last = (head[0] & LastRun) != 0;
             if (x < end || x + count > entry.width || (count == 0 && !last))
                 return wxString::Format("has a run in row %d at x %d of %d pixels that does not fit its width of %d",
                                         y, x, count, entry.width);
             if (checked[at])
                 break;
-            if (size_t(count) > room - at - RunHeaderSize)
+            if (!run.Skip(size_t(count)))
                 return wxString::Format("has a run in row %d past the end of the pixel data", y);
             row.push_back(at);
             if (last)
                 break;
             end = x + count;
-            at += RunHeaderSize + size_t(count);
         }
-        for (size_t run : row)
-            checked[run] = true;
+        for (size_t start : row)
+            checked[start] = true;
     }
     return wxString();
 }

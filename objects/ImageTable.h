@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include "format/ByteReader.h"
+
 class ObjDataBlock;
 
 // The image table that ends an object's decoded data: an 8-byte header
@@ -104,6 +106,7 @@ public:
     void ForEachStretch(const ImageEntry& entry, Visit&& visit, int first = 0, int end = ImageLayout::MaxSide) const;
 
 private:
+    void ReadRecord(ByteReader& in, size_t k);
     wxString CheckRecord(size_t k) const;
     wxString CheckRuns(const ImageEntry& entry) const;
     const uint8_t* Pixels() const { return m_data + m_start + ImageLayout::HeaderSize + m_records; }
@@ -119,23 +122,37 @@ private:
 template <typename Visit>
 void ImageTable::ForEachStretch(const ImageEntry& entry, Visit&& visit, int first, int end) const
 {
-    const uint8_t* image = Pixels() + entry.offset;
+    // Read through a bounded reader all the same: an entry that was not
+    // checked stops early instead of reading past the pixel data.
+    const ByteReader image(Pixels() + entry.offset, m_pixelSize - entry.offset);
     first = std::max(first, 0);
     end = std::min(end, entry.height);
     if (!entry.IsRunLength()) {
-        for (int y = first; y < end; ++y)
-            visit(0, y, image + size_t(y) * size_t(entry.width), entry.width);
+        ByteReader rows = image;
+        rows.Skip(size_t(first) * size_t(entry.width));
+        for (int y = first; y < end; ++y) {
+            const uint8_t* row = rows.Bytes(size_t(entry.width));
+            if (!row)
+                return;
+            visit(0, y, row, entry.width);
+        }
         return;
     }
+    ByteReader rowOffsets = image;
+    rowOffsets.Skip(RunLayout::RowOffsetSize * size_t(first));
     for (int y = first; y < end; ++y) {
-        const uint8_t* run = image + (image[2 * size_t(y)] | image[2 * size_t(y) + 1] << 8);
+        ByteReader run = image;
+        run.Seek(rowOffsets.U16LE());
         for (;;) {
-            const int count = run[0] & RunLayout::CountMask;
+            const uint8_t* head = run.Bytes(RunLayout::RunHeaderSize);  // count, x
+            const int count = head ? head[0] & RunLayout::CountMask : 0;
+            const uint8_t* indices = run.Bytes(size_t(count));
+            if (!indices)
+                return;
             if (count > 0)
-                visit(int(run[1]), y, run + RunLayout::RunHeaderSize, count);
-            if (run[0] & RunLayout::LastRun)
+                visit(int(head[1]), y, indices, count);
+            if (head[0] & RunLayout::LastRun)
                 break;
-            run += RunLayout::RunHeaderSize + size_t(count);
         }
     }
 }

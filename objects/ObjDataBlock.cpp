@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "format/ByteReader.h"
 #include "objects/ObjectClass.h"
 
 namespace {
+
+namespace C = ObjectClasses;
 
 constexpr uint8_t ListEnd = 0xFF;      // ends string tables and FF-lists
 constexpr uint16_t WordListEnd = 0xFFFF;
@@ -40,7 +43,6 @@ namespace Regions { constexpr size_t CargoCount = 8; }
 namespace ExhaustFx { constexpr size_t SoundCount = 30; constexpr size_t EntrySize = 2; }
 
 constexpr size_t ReferenceNameOffset = HeaderNameOffset;
-constexpr int ExhaustFxClass = 3;
 
 // Whether the game loads a referenced object together with the one that names it.
 enum class Need { Optional, Required, RequiredIfExhaustFx };
@@ -50,57 +52,40 @@ enum class Need { Optional, Required, RequiredIfExhaustFx };
 class Walker {
 public:
     Walker(const ObjDataBlock& block, size_t start, std::vector<ObjectReference>& references)
-        : m_block(block), m_size(block.GetSize()), m_pos(start), m_ok(start <= m_size), m_references(references)
+        : m_block(block), m_in(ReaderAt(block.GetData(), start)), m_references(references)
     {
     }
 
-    bool Ok() const { return m_ok; }
-    size_t Position() const { return m_pos; }
+    bool Ok() const { return m_in.Ok(); }
+    size_t Position() const { return m_in.Offset(); }
 
     // Bytes of the fixed part, which lies before the cursor.
     unsigned B(size_t offset) const { return m_block.ReadUnsigned(offset, 1); }
     unsigned W(size_t offset) const { return m_block.ReadUnsigned(offset, 2); }
 
-    void Skip(size_t n)
-    {
-        if (m_ok && n <= m_size - m_pos)
-            m_pos += n;
-        else
-            m_ok = false;
-    }
+    void Skip(size_t n) { m_in.Skip(n); }
     void SkipTable(size_t entrySize, int count)
     {
-        if (m_ok)
-            Skip(m_block.SkipTable(m_pos, entrySize, count));
+        if (Ok())
+            Skip(m_block.SkipTable(Position(), entrySize, count));
     }
     void SkipFFList(size_t entrySize) { SkipTable(entrySize, -1); }
     // 3-byte entries until a word 0xFFFF, which is consumed.
     void SkipWordList()
     {
-        while (m_ok) {
-            if (m_size - m_pos < 2) {
-                m_ok = false;
+        for (;;) {
+            const uint16_t word = m_in.U16LE();
+            if (!m_in.Ok() || word == WordListEnd)
                 return;
-            }
-            if (m_block.ReadUnsigned(m_pos, 2) == WordListEnd) {
-                m_pos += 2;
-                return;
-            }
-            Skip(WordListEntrySize);
+            m_in.Skip(WordListEntrySize - sizeof word);
         }
     }
-    uint8_t Peek()
-    {
-        if (m_ok && m_pos < m_size)
-            return m_block[m_pos];
-        m_ok = false;
-        return 0;
-    }
+    uint8_t Peek() { return m_in.Peek(); }
 
     // References record their name as stored, empty or not.
     void References(size_t count, Need need = Need::Optional)
     {
-        for (size_t i = 0; i < count && m_ok; ++i)
+        for (size_t i = 0; i < count && Ok(); ++i)
             Reference(false, need);
     }
     // Reference slots pass over an empty slot: one whose class byte is 0xFF
@@ -108,34 +93,30 @@ public:
     // every filled slot names.
     void Slots(int count)
     {
-        for (int i = 0; i < count && m_ok; ++i)
+        for (int i = 0; i < count && Ok(); ++i)
             Reference(true, Need::Required);
     }
 
 private:
     void Reference(bool skipEmpty, Need need)
     {
-        if (!m_ok || m_size - m_pos < ObjectHeaderSize) {
-            m_ok = false;
+        const size_t at = Position();
+        const uint8_t* header = m_in.Bytes(ObjectHeaderSize);
+        if (!header)
             return;
-        }
         ObjectReference reference;
-        reference.name = m_block.ReadString(m_pos + ReferenceNameOffset, HeaderNameSize);
-        if (!skipEmpty || (m_block[m_pos] != 0xFF && !reference.name.empty())) {
-            const uint8_t* header = m_block.GetData().data() + m_pos;
+        reference.name = m_block.ReadString(at + ReferenceNameOffset, HeaderNameSize);
+        if (!skipEmpty || (header[0] != 0xFF && !reference.name.empty())) {
             reference.objectClass = HeaderClass(header);
             std::copy_n(header + ReferenceNameOffset, HeaderNameSize, reference.nameBytes.begin());
             reference.required = need == Need::Required
-                                 || (need == Need::RequiredIfExhaustFx && reference.objectClass == ExhaustFxClass);
+                                 || (need == Need::RequiredIfExhaustFx && reference.objectClass == C::ExhaustFx);
             m_references.push_back(std::move(reference));
         }
-        m_pos += ObjectHeaderSize;
     }
 
     const ObjDataBlock& m_block;
-    const size_t m_size;
-    size_t m_pos;
-    bool m_ok;
+    ByteReader m_in;
     std::vector<ObjectReference>& m_references;
 };
 
@@ -244,18 +225,18 @@ void WalkRegions(Walker& w)
 void WalkVariablePart(int objectClass, Walker& w)
 {
     switch (objectClass) {
-    case 3: WalkExhaustFx(w); break;
-    case 6: WalkGround(w); break;
-    case 10: w.References(w.B(Signals::TrackCount)); break;
-    case 14: WalkBridges(w); break;
-    case 15: w.References(w.B(TrainStations::TrackCount)); break;
-    case 17: WalkTracks(w); break;
-    case 18: WalkRoadStations(w); break;
-    case 20: WalkRoads(w); break;
-    case VehicleClass: WalkVehicles(w); break;
-    case 28: WalkBuildings(w); break;
-    case 30: WalkIndustries(w); break;
-    case 31: WalkRegions(w); break;
+    case C::ExhaustFx: WalkExhaustFx(w); break;
+    case C::Ground: WalkGround(w); break;
+    case C::Signal: w.References(w.B(Signals::TrackCount)); break;
+    case C::Bridge: WalkBridges(w); break;
+    case C::TrainStation: w.References(w.B(TrainStations::TrackCount)); break;
+    case C::Track: WalkTracks(w); break;
+    case C::RoadStation: WalkRoadStations(w); break;
+    case C::Road: WalkRoads(w); break;
+    case C::Vehicle: WalkVehicles(w); break;
+    case C::Building: WalkBuildings(w); break;
+    case C::Industry: WalkIndustries(w); break;
+    case C::Region: WalkRegions(w); break;
     default: break;  // no references
     }
 }
@@ -310,11 +291,11 @@ wxString ObjDataBlock::ReadCString(size_t offset) const
 
 uint32_t ObjDataBlock::ReadUnsigned(size_t offset, int width) const
 {
+    const size_t n = size_t(std::clamp(width, 0, 4));
+    const uint8_t* bytes = ReaderAt(m_data, offset).Bytes(n);
     uint32_t value = 0;
-    for (int i = std::min(width, 4) - 1; i >= 0; --i) {
-        const size_t at = offset + size_t(i);
-        value = value << 8 | (at >= offset && at < m_data.size() ? m_data[at] : 0u);
-    }
+    for (size_t i = n; bytes && i > 0; --i)
+        value = value << 8 | bytes[i - 1];
     return value;
 }
 

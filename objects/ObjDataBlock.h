@@ -32,7 +32,8 @@ public:
 
     // The characters from offset up to the first zero byte or the end.
     wxString ReadCString(size_t offset) const;
-    // width (1 to 4) bytes, little-endian; bytes past the end read as 0.
+    // width (1 to 4) bytes, little-endian; a field that runs past the end
+    // reads as 0, as ByteReader reads it.
     uint32_t ReadUnsigned(size_t offset, int width) const;
     int32_t ReadSigned(size_t offset, int width) const;
     // The size of a table of entrySize-byte entries at offset: count entries,

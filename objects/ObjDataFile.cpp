@@ -54,7 +54,7 @@ wxString CheckObjectData(const ObjDataBlock& block, const ObjDataFile::Header& h
         return wxString::Format("its data holds %zu bytes, fewer than the %d of its class's fixed part",
                                 block.GetSize(), fixedSize);
     // A damaged length or payload that still decodes shows here.
-    const uint32_t stored = GetU32LE(header.data() + HeaderChecksumOffset);
+    const uint32_t stored = ByteReader(header.data() + HeaderChecksumOffset, sizeof(uint32_t)).U32LE();
     const uint32_t computed = ObjectDataChecksum(header.data(), block.GetData().data(), block.GetSize());
     if (stored != computed)
         return wxString::Format("its checksum 0x%08X does not match its data (0x%08X)", unsigned(stored),

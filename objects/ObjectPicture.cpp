@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
+#include "format/ByteReader.h"
 #include "format/Header2Block.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjDataFile.h"
@@ -15,9 +16,12 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 // The selection window draws each class around the middle of its box.
 constexpr int Anchor = int(ObjectPictureSize) / 2;
 constexpr uint8_t Opaque = 0xFF, HalfOpaque = 0x80;
+constexpr uint8_t ListEnd = 0xFF;  // ends string tables and lists of parts
 
 // Company colours: the primary shades 7-9 and 246-254 and the secondary
 // shades 202-213, dark to light. The game sends them through maps kept in
@@ -58,18 +62,16 @@ PaletteColour TintOf(Colour colour)
     return PreviewPalette[RampOf(colour)[GlassShade]];
 }
 
-uint32_t B(const std::vector<uint8_t>& data, size_t offset)
+// Past the next zero byte; a failed reader when there is none.
+void SkipString(ByteReader& in)
 {
-    return offset < data.size() ? data[offset] : 0u;
+    while (in.Ok() && in.U8() != 0) {
+    }
 }
-uint32_t W(const std::vector<uint8_t>& data, size_t offset)
-{
-    return B(data, offset) | B(data, offset + 1) << 8;
-}
-uint32_t D(const std::vector<uint8_t>& data, size_t offset)
-{
-    return W(data, offset) | W(data, offset + 2) << 16;
-}
+// Fields of the fixed part; one that runs past the end of the data reads as 0.
+uint32_t B(const std::vector<uint8_t>& data, size_t offset) { return ReaderAt(data, offset).U8(); }
+uint32_t W(const std::vector<uint8_t>& data, size_t offset) { return ReaderAt(data, offset).U16LE(); }
+uint32_t D(const std::vector<uint8_t>& data, size_t offset) { return ReaderAt(data, offset).U32LE(); }
 
 // The 112 x 112 canvas and the ways the selection window draws onto it.
 // The first failure stands; later steps then do nothing.
@@ -219,16 +221,15 @@ private:
 
 
 // Where the class's variable part starts: past the fixed part and the string tables.
+// The end of the data when they run past it.
 size_t VariablePartStart(const std::vector<uint8_t>& data, int objectClass)
 {
-    size_t pos = size_t(ObjectClassFixedSize(objectClass));
+    ByteReader in = ReaderAt(data, size_t(ObjectClassFixedSize(objectClass)));
     for (int table = 0; table < ObjectClassStringTables(objectClass); ++table) {
-        while (pos < data.size() && data[pos++] != 0xFF) {
-            const auto zero = std::find(data.begin() + long(pos), data.end(), uint8_t(0));
-            pos = size_t(zero - data.begin()) + 1;
-        }
+        while (in.Ok() && in.U8() != ListEnd)  // a language byte, then its string
+            SkipString(in);
     }
-    return std::min(pos, data.size());
+    return in.Ok() ? in.Offset() : data.size();
 }
 
 // The vehicle at a still three-quarter view: bogies, then the bodies of its
@@ -244,14 +245,14 @@ constexpr size_t FrontBogiePosition = 0, BackBogiePosition = 1, FrontBogie = 2, 
 namespace Body {
 constexpr size_t FlatRotations = 0, SlopedRotations = 1, AnimationFrames = 2, CargoFrames = 4, RollFrames = 5,
                  HalfLength = 6, Flags = 7;
-constexpr uint8_t HasSprites = 0x01, Symmetric = 0x02, GentleSlopes = 0x08, SteepSlopes = 0x10, BrakeLights = 0x20;
+constexpr uint8_t HasImages = 0x01, Symmetric = 0x02, GentleSlopes = 0x08, SteepSlopes = 0x10, BrakeLights = 0x20;
 }  // namespace Body
 namespace Bogie {
 constexpr size_t RollStates = 0, Flags = 1;
-constexpr uint8_t HasSprites = 0x01, Symmetric = 0x02, GentleSlopes = 0x04, SteepSlopes = 0x08;
+constexpr uint8_t HasImages = 0x01, Symmetric = 0x02, GentleSlopes = 0x04, SteepSlopes = 0x08;
 constexpr size_t FlatImages = 32, SlopedImages = 64;
 }  // namespace Bogie
-constexpr uint32_t NoSprite = 0xFF, Reversed = 0x80;
+constexpr uint32_t NoBody = 0xFF, Reversed = 0x80;
 constexpr size_t TransitionFrames = 8;
 
 // Yaw in 64 steps a turn; 12 shows the side and the front.
@@ -261,7 +262,8 @@ constexpr int DrawDy = 19;
 // Lengths are in quarters of the map's units.
 constexpr double LengthScale = 4;
 
-struct Sprite {
+// The images of a body or a bogie in the object's image table.
+struct ImageSet {
     bool present = false;
     size_t base = 0;    // first flat image
     size_t frames = 1;  // images per rotation
@@ -270,17 +272,17 @@ struct Sprite {
     int halfLength = 0;
 };
 
-// Image numbers as the game gives them out: every body with sprites, then
-// every bogie with sprites, each with its flat, then its sloped images.
-void CountImages(const std::vector<uint8_t>& data, Sprite (&bodies)[BodyCount], Sprite (&bogies)[BogieCount])
+// Image numbers as the game gives them out: every body with images, then
+// every bogie with images, each with its flat, then its sloped ones.
+void CountImages(const std::vector<uint8_t>& data, ImageSet (&bodies)[BodyCount], ImageSet (&bogies)[BogieCount])
 {
     size_t next = 0;
     for (int i = 0; i < BodyCount; ++i) {
         const size_t at = Bodies + BodySize * size_t(i);
         const uint32_t flags = B(data, at + Body::Flags);
-        Sprite& body = bodies[i];
+        ImageSet& body = bodies[i];
         body.halfLength = int(B(data, at + Body::HalfLength));
-        if (!(flags & Body::HasSprites))
+        if (!(flags & Body::HasImages))
             continue;
         body.present = true;
         body.symmetric = (flags & Body::Symmetric) != 0;
@@ -297,9 +299,9 @@ void CountImages(const std::vector<uint8_t>& data, Sprite (&bodies)[BodyCount], 
     for (int i = 0; i < BogieCount; ++i) {
         const size_t at = Bogies + BogieSize * size_t(i);
         const uint32_t flags = B(data, at + Bogie::Flags);
-        if (!(flags & Bogie::HasSprites))
+        if (!(flags & Bogie::HasImages))
             continue;
-        Sprite& bogie = bogies[i];
+        ImageSet& bogie = bogies[i];
         bogie.present = true;
         bogie.symmetric = (flags & Bogie::Symmetric) != 0;
         bogie.frames = B(data, at + Bogie::RollStates);
@@ -315,7 +317,7 @@ void CountImages(const std::vector<uint8_t>& data, Sprite (&bodies)[BodyCount], 
 
 // The body's image at a yaw of 64 steps a turn; its 8 to 128 rotations
 // divide a turn of 128 steps.
-wxString BodyImage(const Sprite& body, int yaw, bool reversed, size_t& image)
+wxString BodyImage(const ImageSet& body, int yaw, bool reversed, size_t& image)
 {
     int shift = -1;
     for (unsigned rotations = 8, s = 4; rotations <= 128; rotations *= 2, --s)
@@ -331,7 +333,7 @@ wxString BodyImage(const Sprite& body, int yaw, bool reversed, size_t& image)
     return wxString();
 }
 
-size_t BogieImage(const Sprite& bogie, int yaw)
+size_t BogieImage(const ImageSet& bogie, int yaw)
 {
     const int step = bogie.symmetric ? (yaw / 2) & 0xF : yaw / 2;
     return bogie.base + size_t(step) * bogie.frames;
@@ -355,12 +357,12 @@ struct Item {
 
 void Draw(Canvas& canvas, const std::vector<uint8_t>& data)
 {
-    Sprite bodies[BodyCount], bogies[BogieCount];
+    ImageSet bodies[BodyCount], bogies[BogieCount];
     CountImages(data, bodies, bogies);
     const int cars = std::min(MaxCars, int(B(data, CarCount)));
-    auto bodyOf = [&](int car) -> const Sprite* {
+    auto bodyOf = [&](int car) -> const ImageSet* {
         const uint32_t index = B(data, Cars + CarSize * size_t(car) + Car::Body);
-        return index == NoSprite || (index & ~Reversed) >= BodyCount ? nullptr : &bodies[index & ~Reversed];
+        return index == NoBody || (index & ~Reversed) >= BodyCount ? nullptr : &bodies[index & ~Reversed];
     };
     int total = 0;
     for (int car = 0; car < cars; ++car)
@@ -370,7 +372,7 @@ void Draw(Canvas& canvas, const std::vector<uint8_t>& data)
     int front = total / 2;
     for (int car = 0; car < cars; ++car) {
         const size_t at = Cars + CarSize * size_t(car);
-        const Sprite* body = bodyOf(car);
+        const ImageSet* body = bodyOf(car);
         const int length = body ? 2 * body->halfLength : 0;
         const int positions[2] = {front - int(B(data, at + Car::FrontBogiePosition)),
                                   front - length + int(B(data, at + Car::BackBogiePosition))};
@@ -412,16 +414,19 @@ constexpr int PartsDy = 40;
 constexpr size_t ImagesPerPart = 4;
 constexpr size_t MaxStackedParts = 255;
 
-void DrawParts(Canvas& canvas, const std::vector<uint8_t>& data, size_t heights, unsigned parts, size_t variation,
-               size_t base)
+// The variation's list of parts ends with 0xFF or with the data.
+void DrawParts(Canvas& canvas, const std::vector<uint8_t>& data, size_t heights, unsigned parts,
+               ByteReader variation, size_t base)
 {
     int dy = PartsDy;
-    for (size_t at = variation; at < data.size() && data[at] != 0xFF; ++at) {
-        if (at - variation == MaxStackedParts) {
+    for (size_t stacked = 0;; ++stacked) {
+        const unsigned part = variation.U8();
+        if (!variation.Ok() || part == ListEnd)
+            return;
+        if (stacked == MaxStackedParts) {
             canvas.Fail(wxString::Format("its first variation stacks more than %zu parts", MaxStackedParts));
             return;
         }
-        const unsigned part = data[at];
         if (part >= parts) {
             canvas.Fail(wxString::Format("its first variation names part %u of %u", part, parts));
             return;
@@ -440,23 +445,25 @@ constexpr int AnimationSequences = 4;
 
 void DrawBuilding(Canvas& canvas, const std::vector<uint8_t>& data)
 {
-    const size_t heights = VariablePartStart(data, 28);
+    const size_t heights = VariablePartStart(data, C::Building);
     const unsigned parts = B(data, Buildings::PartCount);
-    DrawParts(canvas, data, heights, parts, heights + 3 * size_t(parts), 0);  // past heights and animations
+    const ByteReader variation = ReaderAt(data, heights + 3 * size_t(parts));  // past heights and animations
+    DrawParts(canvas, data, heights, parts, variation, 0);
 }
 
 void DrawIndustry(Canvas& canvas, const std::vector<uint8_t>& data)
 {
     using namespace Industries;
-    const size_t heights = VariablePartStart(data, 30);
+    const size_t heights = VariablePartStart(data, C::Industry);
     const unsigned parts = B(data, PartCount);
-    size_t at = heights + 3 * size_t(parts);
-    for (int i = 0; i < AnimationSequences && at < data.size(); ++i)
-        at += 1 + size_t(data[at]);
-    while (at < data.size() && data[at] != 0xFF)  // pairs
-        at += 2;
+    ByteReader in = ReaderAt(data, heights + 3 * size_t(parts));  // past heights and animations
+    for (int i = 0; i < AnimationSequences; ++i)
+        in.Skip(in.U8());
+    while (in.Ok() && in.Peek() != ListEnd)  // pairs
+        in.Skip(2);
+    in.Skip(1);
     const size_t base = (D(data, Flags) & HasShadows) ? ImagesPerPart * B(data, VariationCount) : 0;
-    DrawParts(canvas, data, heights, parts, at + 1, base);
+    DrawParts(canvas, data, heights, parts, in, base);
 }
 
 namespace Trees {
@@ -547,65 +554,67 @@ void DrawStation(Canvas& canvas, const std::vector<uint8_t>& data, size_t flags)
 void Compose(Canvas& canvas, const std::vector<uint8_t>& data, int objectClass)
 {
     switch (objectClass) {
-    case 0: canvas.Recolour(Colour::MutedSeaGreen); canvas.Draw(0, -32, -32); break;
-    case 2:
+    case C::Interface: canvas.Recolour(Colour::MutedSeaGreen); canvas.Draw(0, -32, -32); break;
+    case C::Currency:
         // The currency's sign, centred as a line of text would be.
         if (canvas.Usable(3))
             canvas.Draw(3, -canvas.Table().GetEntry(3).width / 2, -9);
         break;
-    case 4: canvas.Draw(0, -30, 0); canvas.Draw(16, -30, 0); break;
-    case 5: canvas.Water(35, 41, 0, 0); canvas.Draw(30, 0, 0); break;
-    case 6: DrawLand(canvas, data); break;
-    case 9: DrawWall(canvas, data); break;
-    case 10: canvas.Draw(8, 0, 15); break;
-    case 11:
+    case C::CliffFace: canvas.Draw(0, -30, 0); canvas.Draw(16, -30, 0); break;
+    case C::Water: canvas.Water(35, 41, 0, 0); canvas.Draw(30, 0, 0); break;
+    case C::Ground: DrawLand(canvas, data); break;
+    case C::Fence: DrawWall(canvas, data); break;
+    case C::Signal: canvas.Draw(8, 0, 15); break;
+    case C::Crossing:
         for (size_t i = 0, k = (B(data, LevelCrossings::ClosingFrames) + 1) * 8; i < 4; ++i)
             canvas.Draw(k + i, 0, 0);
         break;
-    case 12: DrawStreetLights(canvas); break;
-    case 13: canvas.Draw(0, -16, 15); canvas.Draw(1, -16, 15); break;
-    case 14: canvas.Draw(0, -21, -9); break;
-    case 15: DrawStation(canvas, data, TrainStations::Flags); break;
-    case 16:
+    case C::StreetLight: DrawStreetLights(canvas); break;
+    case C::Tunnel: canvas.Draw(0, -16, 15); canvas.Draw(1, -16, 15); break;
+    case C::Bridge: canvas.Draw(0, -21, -9); break;
+    case C::TrainStation: DrawStation(canvas, data, TrainStations::Flags); break;
+    case C::TrackMod:
         canvas.Draw(8, 0, 0);
         if (B(data, TrackMods::IsOverhead) != 0) {
             canvas.Draw(105, 0, 0);
             canvas.Draw(104, 0, 0);
         }
         break;
-    case 17: canvas.Draw(18, 0, 0); canvas.Draw(20, 0, 0); canvas.Draw(22, 0, 0); break;
-    case 18: DrawStation(canvas, data, RoadStations::Flags); break;
-    case 19:
+    case C::Track: canvas.Draw(18, 0, 0); canvas.Draw(20, 0, 0); canvas.Draw(22, 0, 0); break;
+    case C::RoadStation: DrawStation(canvas, data, RoadStations::Flags); break;
+    case C::RoadMod:
         for (size_t k : {44, 45, 8, 41, 40})
             canvas.Draw(k, 0, 0);
         break;
-    case 20:
+    case C::Road:
         canvas.Draw(34, 0, 0);
         if (B(data, Roads::Layout) == Roads::WithPavements) {
             canvas.Draw(36, 0, 0);
             canvas.Draw(38, 0, 0);
         }
         break;
-    case 21: case 22: canvas.Draw(0, -34, -34); break;
-    case 23: {
+    case C::Airport: case C::Dock: canvas.Draw(0, -34, -34); break;
+    case C::Vehicle: {
         const Colour white = Colour::White;
         canvas.Recolour(Colour::MutedSeaGreen, &white);
         Vehicle::Draw(canvas, data);
         break;
     }
-    case 24: DrawTree(canvas, data); break;
-    case 25: canvas.Draw(95, 0, 0); break;
-    case 27: canvas.Draw(B(data, HillShapes::HillHeightMaps) + B(data, HillShapes::MountainHeightMaps), 0, 0); break;
-    case 28: canvas.Recolour(Colour::Black); DrawBuilding(canvas, data); break;
-    case 29:
+    case C::Tree: DrawTree(canvas, data); break;
+    case C::Snow: canvas.Draw(95, 0, 0); break;
+    case C::HillShapes:
+        canvas.Draw(B(data, HillShapes::HillHeightMaps) + B(data, HillShapes::MountainHeightMaps), 0, 0);
+        break;
+    case C::Building: canvas.Recolour(Colour::Black); DrawBuilding(canvas, data); break;
+    case C::Scaffolding:
         canvas.Recolour(Colour::Yellow);
         canvas.Draw(24, 0, 23);
         canvas.Draw(25, 0, 23);
         canvas.Draw(27, 0, 23 - int(W(data, Scaffolding::RoofHeight)));
         break;
-    case 30: DrawIndustry(canvas, data); break;
-    case 31: canvas.Draw(0, 0, 0); break;
-    case 32:
+    case C::Industry: DrawIndustry(canvas, data); break;
+    case C::Region: canvas.Draw(0, 0, 0); break;
+    case C::Competitor:
         canvas.Recolour(Colour::MutedSeaGreen);
         canvas.Fill(TintOf(Colour::MutedSeaGreen));
         canvas.Draw(1, -32, -32);
@@ -687,7 +696,7 @@ bool ClassHasPicture(int objectClass)
 {
     // Sounds, exhaust, town names, cargo, climates and scenario texts: the
     // selection window draws nothing for them.
-    static const int None[] = {1, 3, 7, 8, 26, 33};
+    static const int None[] = {C::Sound, C::ExhaustFx, C::TownNames, C::Cargo, C::Climate, C::Text};
     return IsObjectClass(objectClass) && std::find(std::begin(None), std::end(None), objectClass) == std::end(None);
 }
 

@@ -244,7 +244,9 @@ TEST(ObjectWalk, Readers)
     EXPECT_EQ(block.ReadSigned(0, 2), -2);
     EXPECT_EQ(block.ReadSigned(1, 2), 0x7FFF);
     EXPECT_EQ(block.ReadSigned(0, 4), int32_t(0x807FFFFE));
-    EXPECT_EQ(block.ReadUnsigned(6, 4), 'x' << 8);  // bytes past the end read as 0
+    EXPECT_EQ(block.ReadUnsigned(6, 2), 'x' << 8);  // the last field that fits
+    EXPECT_EQ(block.ReadUnsigned(6, 4), 0u);        // a field that runs past the end reads as 0
+    EXPECT_EQ(block.ReadUnsigned(SIZE_MAX, 2), 0u);
     EXPECT_EQ(block.ReadCString(4), "hi");
     EXPECT_EQ(block.ReadCString(7), "x");  // ends at the end of the data
     EXPECT_EQ(block.ReadCString(8), "");

@@ -1,40 +1,78 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <vector>
+
 #include "format/Block.h"
 #include "objects/ObjectClass.h"
 #include "support/ChunkEncoders.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 
-TEST(ObjectClassTable, EveryRowAsTheGameHasIt)
+// The game's facts for each class, found by its named constant: a row out of
+// place in the table or a constant that names the wrong class shows here.
+TEST(ObjectClassTable, NamedClassesHaveTheGamesFacts)
 {
-    struct Row { const char* name; int capacity, firstSlot, fixedSize, stringTables; };
-    const Row rows[ObjectClassCount] = {
-        {"Interfaces", 1, 0, 24, 1},        {"Sounds", 128, 1, 12, 1},          {"Currencies", 1, 129, 12, 3},
-        {"Exhaust FX", 32, 130, 40, 1},     {"Cliff faces", 8, 162, 6, 1},      {"Water", 1, 170, 14, 1},
-        {"Ground", 32, 171, 30, 1},         {"Town names", 1, 203, 26, 1},      {"Cargo types", 32, 204, 31, 4},
-        {"Fences", 32, 236, 10, 1},         {"Signals", 16, 268, 30, 2},        {"Crossings", 4, 284, 18, 1},
-        {"Street lights", 1, 288, 12, 1},   {"Tunnels", 16, 289, 6, 1},         {"Bridges", 8, 305, 44, 1},
-        {"Train stations", 16, 313, 174, 1}, {"Track mods", 8, 329, 18, 1},     {"Tracks", 8, 337, 54, 1},
-        {"Road stations", 16, 345, 110, 1}, {"Road mods", 4, 361, 18, 1},       {"Roads", 8, 365, 48, 1},
-        {"Airports", 8, 373, 186, 1},       {"Docks", 8, 381, 40, 1},           {"Vehicles", 224, 389, 350, 1},
-        {"Trees", 64, 613, 76, 1},          {"Snow", 1, 677, 6, 1},             {"Climates", 1, 678, 10, 1},
-        {"Shapes", 1, 679, 14, 1},          {"Buildings", 128, 680, 190, 1},    {"Scaffolding", 1, 808, 18, 1},
-        {"Industries", 16, 809, 244, 8},    {"Regions", 1, 825, 18, 1},         {"Companies", 32, 826, 56, 2},
-        {"Texts", 1, 858, 6, 2},
+    namespace C = ObjectClasses;
+    struct Row { int objectClass; const char* name; int capacity, fixedSize, stringTables; };
+    const Row rows[] = {
+        {C::Interface, "Interfaces", 1, 24, 1},        {C::Sound, "Sounds", 128, 12, 1},
+        {C::Currency, "Currencies", 1, 12, 3},         {C::ExhaustFx, "Exhaust FX", 32, 40, 1},
+        {C::CliffFace, "Cliff faces", 8, 6, 1},        {C::Water, "Water", 1, 14, 1},
+        {C::Ground, "Ground", 32, 30, 1},              {C::TownNames, "Town names", 1, 26, 1},
+        {C::Cargo, "Cargo types", 32, 31, 4},          {C::Fence, "Fences", 32, 10, 1},
+        {C::Signal, "Signals", 16, 30, 2},             {C::Crossing, "Crossings", 4, 18, 1},
+        {C::StreetLight, "Street lights", 1, 12, 1},   {C::Tunnel, "Tunnels", 16, 6, 1},
+        {C::Bridge, "Bridges", 8, 44, 1},              {C::TrainStation, "Train stations", 16, 174, 1},
+        {C::TrackMod, "Track mods", 8, 18, 1},         {C::Track, "Tracks", 8, 54, 1},
+        {C::RoadStation, "Road stations", 16, 110, 1}, {C::RoadMod, "Road mods", 4, 18, 1},
+        {C::Road, "Roads", 8, 48, 1},                  {C::Airport, "Airports", 8, 186, 1},
+        {C::Dock, "Docks", 8, 40, 1},                  {C::Vehicle, "Vehicles", 224, 350, 1},
+        {C::Tree, "Trees", 64, 76, 1},                 {C::Snow, "Snow", 1, 6, 1},
+        {C::Climate, "Climates", 1, 10, 1},            {C::HillShapes, "Shapes", 1, 14, 1},
+        {C::Building, "Buildings", 128, 190, 1},       {C::Scaffolding, "Scaffolding", 1, 18, 1},
+        {C::Industry, "Industries", 16, 244, 8},       {C::Region, "Regions", 1, 18, 1},
+        {C::Competitor, "Companies", 32, 56, 2},       {C::Text, "Texts", 1, 6, 2},
     };
+    static_assert(std::size(rows) == ObjectClassCount, "one row a class");
+    std::set<int> seen;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(seen.insert(row.objectClass).second) << "two constants name one class";
+        EXPECT_EQ(ObjectClassName(row.objectClass), row.name);
+        EXPECT_EQ(ObjectClassCapacity(row.objectClass), row.capacity);
+        EXPECT_EQ(ObjectClassFixedSize(row.objectClass), row.fixedSize);
+        EXPECT_EQ(ObjectClassStringTables(row.objectClass), row.stringTables);
+    }
+    EXPECT_EQ(VehicleClass, C::Vehicle);
+}
+
+// The classes' ranges lie one after another in class order, each as wide as
+// the class's capacity, and fill the game's 859 slots.
+TEST(ObjectClassTable, SlotRangesFollowFromTheCapacities)
+{
+    int capacities = 0;
     for (int c = 0; c < ObjectClassCount; ++c) {
         SCOPED_TRACE(c);
-        const Row& row = rows[c];
-        EXPECT_EQ(ObjectClassName(c), row.name);
-        EXPECT_EQ(ObjectClassCapacity(c), row.capacity);
-        EXPECT_EQ(ObjectClassFirstSlot(c), row.firstSlot);
-        EXPECT_EQ(ObjectClassFirstSlot(c) + ObjectClassCapacity(c), ObjectClassFirstSlot(c + 1));
-        EXPECT_EQ(ObjectClassFixedSize(c), row.fixedSize);
-        EXPECT_EQ(ObjectClassStringTables(c), row.stringTables);
+        EXPECT_GT(ObjectClassCapacity(c), 0);
+        EXPECT_EQ(ObjectClassFirstSlot(c), capacities);
+        capacities += ObjectClassCapacity(c);
     }
+    EXPECT_EQ(capacities, 859);
     EXPECT_EQ(ObjectTableSize, 859);
-    EXPECT_EQ(ObjectClassFirstSlot(ObjectClassCount), 859);
+    EXPECT_EQ(ObjectClassFirstSlot(ObjectClassCount), ObjectTableSize);
+    // Where saved games keep their vehicles and their companies.
+    EXPECT_EQ(ObjectClassFirstSlot(ObjectClasses::Vehicle), 389);
+    EXPECT_EQ(ObjectClassFirstSlot(ObjectClasses::Competitor), 826);
+
+    // Every slot belongs to exactly one class's range.
+    std::vector<int> owners(size_t(ObjectTableSize), 0);
+    for (int c = 0; c < ObjectClassCount; ++c)
+        for (int slot = ObjectClassFirstSlot(c); slot < ObjectClassFirstSlot(c + 1); ++slot)
+            ++owners.at(size_t(slot));
+    EXPECT_EQ(std::count(owners.begin(), owners.end(), 1), ObjectTableSize);
 }
 
 TEST(ObjectClassTable, OutsideTheTable)
