@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include <wx/cmdline.h>
 #include <wx/filename.h>
 
 #include "format/FileOps.h"
@@ -11,19 +12,10 @@
 #include "objects/ObjectCatalogue.h"
 #include "tools/Commands.h"
 
-bool ParseSaveArguments(const wxArrayString& args, SaveArguments& out)
+SaveArguments::SaveArguments(const wxCmdLineParser& line)
+    : save(line.GetParam(0)), json(line.Found("json"))
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json")
-            out.json = true;
-        else if (args[i] == "--game" && i + 1 < args.size())
-            out.gameDir = args[++i];
-        else if (out.save.empty() && !args[i].StartsWith("--"))
-            out.save = args[i];
-        else
-            return false;
-    }
-    return !out.save.empty();
+    line.Found("game", &gameDir);
 }
 
 bool ReadGameCatalogue(const wxString& gameDir)
@@ -125,19 +117,4 @@ wxString Printable(const wxString& text)
             out << wxString(c);
     }
     return out;
-}
-
-wxString JsonString(const wxString& text)
-{
-    wxString out = "\"";
-    for (wxUniChar c : text) {
-        const unsigned code = c.GetValue();
-        if (code == '"' || code == '\\')
-            out << '\\' << wxString(c);
-        else if (code < 0x20 || code > 0x7E)
-            out << wxString::Format("\\u%04x", code);
-        else
-            out << wxString(c);
-    }
-    return out + "\"";
 }

@@ -2,6 +2,7 @@
 // OpenGraphics set (MIT, see tests/data/realdata/LICENSE-OpenGraphics.txt).
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <wx/filefn.h>
 
 #include "format/ObjDataListBlock.h"
@@ -61,6 +62,7 @@ TEST(ToolDeps, ListsWhatTheCarriedObjectsLack)
 
     ToolResult json = RunTool({"deps", f.Save(), "--json", "--game", f.Game()});
     EXPECT_EQ(json.exitCode, 3);
+    EXPECT_FALSE(nlohmann::json::parse(json.out, nullptr, false).is_discarded()) << json.out;
     EXPECT_EQ(json.out.rfind("[\n  {\"name\": \"OG_ROADRGH\", \"class\": 20, \"className\": \"Roads\", \"missing\": [", 0),
               0u)
         << json.out;
