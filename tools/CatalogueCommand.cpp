@@ -10,26 +10,19 @@ int RunCatalogueCommand(const wxCmdLineParser& line)
 {
     const wxString gameDir = line.GetParam(0);
     wxString cacheFile = "objcache.xml";
-    line.Found("xml", &cacheFile);
+    line.Found(OptionName::Xml, &cacheFile);
 
     // Without ObjData there is nothing to list, and an empty cache file would
     // only hide the mistake.
-    const ObjDataListing listing = ReadObjDataListing(gameDir);
-    if (!listing.found) {
-        PrintError(wxString::Format("%s has no ObjData folder", gameDir));
+    ObjDataListing listing;
+    if (!ListObjData(gameDir, listing))
         return ExitRefused;
-    }
-    if (!listing.listed) {
-        PrintError(wxString::Format("%s: the directory cannot be read: %s",
-                                    wxFileName(gameDir, "ObjData").GetFullPath(), listing.problem));
-        return ExitRefused;
-    }
 
     InstallTerminalProgress();
     LoadObjectCatalogue(gameDir, cacheFile);
 
     const ObjectCatalogue& catalogue = GetObjectCatalogue();
-    const wxString objData = wxFileName(gameDir, "ObjData").GetFullPath();
+    const wxString objData = ObjDataPath(gameDir);
     if (!catalogue.IsDirectoryListed())
         PrintError(wxString::Format("%s: the directory cannot be listed", objData));
 

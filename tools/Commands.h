@@ -23,6 +23,21 @@ int RunEditCommand(const wxCmdLineParser& line);
 int RunDepsCommand(const wxCmdLineParser& line);
 int RunCheckCommand(const wxCmdLineParser& line);
 
+// The options' names, as the table of commands declares them and the
+// commands look them up.
+namespace OptionName {
+constexpr char Game[] = "game";
+constexpr char AsJson[] = "json";
+constexpr char Xml[] = "xml";
+constexpr char Image[] = "image";
+constexpr char Select[] = "select";
+constexpr char Deselect[] = "deselect";
+constexpr char Allow[] = "allow";
+constexpr char Deny[] = "deny";
+constexpr char AddRequired[] = "add-required";
+constexpr char Output[] = "output";
+}  // namespace OptionName
+
 // What the commands over one saved game take: SAVE.SV5, --game GAMEDIR and
 // --json (as far as the command accepts them).
 struct SaveArguments {
@@ -31,11 +46,21 @@ struct SaveArguments {
     wxString gameDir;
     bool json = false;
 };
+struct ObjDataListing;
+
+// GAMEDIR/ObjData in the system's spelling.
+wxString ObjDataPath(const wxString& gameDir);
+// Lists GAMEDIR/ObjData; false, with the one error line, when there is no
+// such directory or it cannot be read.
+bool ListObjData(const wxString& gameDir, ObjDataListing& listing);
 // Reads GAMEDIR/ObjData into the program-wide catalogue as the editor does
 // at start-up, before any saved game is read: reading the object table
 // matches its slots to the catalogue. False, with a message, when there is
 // no ObjData directory to read.
 bool ReadGameCatalogue(const wxString& gameDir);
+
+// What the listings say of an object the game directory lacks.
+constexpr char NotInGameDirectory[] = "not in the game directory";
 
 // Prints one line on stderr.
 void PrintError(const wxString& line);

@@ -66,7 +66,7 @@ std::vector<size_t> UsedSlots(const ObjDataListBlock& table)
 wxString MissingText(const ObjDataListBlock& table, int objectClass, bool withCatalogue)
 {
     const int missing = withCatalogue ? table.GetMissingCount(objectClass) : 0;
-    return missing > 0 ? wxString::Format("  %d not in the game directory", missing) : wxString();
+    return missing > 0 ? wxString::Format("  %d %s", missing, NotInGameDirectory) : wxString();
 }
 
 wxString ContentsText(const SaveGameFile& file, bool withCatalogue)

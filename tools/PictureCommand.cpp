@@ -8,7 +8,7 @@
 int RunPictureCommand(const wxCmdLineParser& line)
 {
     long entry = 0;
-    const bool oneEntry = line.Found("image", &entry);
+    const bool oneEntry = line.Found(OptionName::Image, &entry);
     if (entry < 0)
         return ExitUsage;
     const wxString path = line.GetParam(0);

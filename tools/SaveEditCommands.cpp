@@ -37,9 +37,9 @@ wxString ObjectsText(const ObjDataListBlock& table, bool withCatalogue)
         if (table.GetSlotName(slot).empty())
             continue;
         const int objectClass = table.GetSlotClass(slot);
+        const wxString mark = IsMissing(table, slot, withCatalogue) ? "  (" + wxString(NotInGameDirectory) + ")" : "";
         out << wxString::Format("%4zu  %2d %-16s %s%s\n", slot, objectClass, ClassText(objectClass),
-                                Printable(table.GetSlotName(slot)),
-                                IsMissing(table, slot, withCatalogue) ? "  (not in the game directory)" : "");
+                                Printable(table.GetSlotName(slot)), mark);
     }
     return out;
 }
@@ -125,18 +125,19 @@ struct EditArguments {
 bool ReadEditArguments(const wxCmdLineParser& line, EditArguments& edit)
 {
     edit.save = line.GetParam(0);
-    line.Found("game", &edit.gameDir);
-    line.Found("output", &edit.output);
-    edit.addRequired = line.Found("add-required");
+    line.Found(OptionName::Game, &edit.gameDir);
+    line.Found(OptionName::Output, &edit.output);
+    edit.addRequired = line.Found(OptionName::AddRequired);
     for (const wxCmdLineArg& argument : line.GetArguments()) {
         if (argument.GetKind() != wxCMD_LINE_OPTION)
             continue;
         const wxString option = argument.GetLongName();
-        if (option == "select" || option == "deselect") {
-            edit.changes.push_back({option == "select" ? Change::Select : Change::Deselect, argument.GetStrVal()});
-        } else if (option == "allow" || option == "deny") {
+        if (option == OptionName::Select || option == OptionName::Deselect) {
+            edit.changes.push_back(
+                {option == OptionName::Select ? Change::Select : Change::Deselect, argument.GetStrVal()});
+        } else if (option == OptionName::Allow || option == OptionName::Deny) {
             const wxString value = argument.GetStrVal();
-            Change change{option == "allow" ? Change::Allow : Change::Deny, value.AfterFirst(':')};
+            Change change{option == OptionName::Allow ? Change::Allow : Change::Deny, value.AfterFirst(':')};
             if (!value.BeforeFirst(':').ToLong(&change.company) || change.company < 0
                 || change.company >= long(GameState::CompanyCount) || change.name.empty())
                 return false;
@@ -202,6 +203,12 @@ wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameF
     return wxString();
 }
 
+// An edit refused is saved nowhere; the user hears why.
+void PrintRefusal(const wxString& save, const wxString& reason)
+{
+    PrintError(wxString::Format("%s: %s; nothing was saved.", wxFileName(save).GetFullName(), reason));
+}
+
 // Reads the saved game named by the arguments, after the game directory's
 // catalogue when one is given, and prints what listing makes of it.
 int RunListing(const wxCmdLineParser& line, wxString (*listing)(const SaveGameFile&, const SaveArguments&))
@@ -252,14 +259,13 @@ int RunEditCommand(const wxCmdLineParser& line)
     for (const Change& change : edit.changes) {
         const wxString problem = Apply(change, GetObjectCatalogue(), file, removed);
         if (!problem.empty()) {
-            PrintError(wxString::Format("%s: %s; nothing was saved.", wxFileName(save).GetFullName(), problem));
+            PrintRefusal(save, problem);
             return ExitRefused;
         }
     }
     const std::vector<wxString> locked = file.GetObjDataList()->JudgeRemovals(removed);
     if (!locked.empty()) {
-        PrintError(wxString::Format("%s: the saved game needs what this edit takes away; nothing was saved.",
-                                    wxFileName(save).GetFullName()));
+        PrintRefusal(save, "the saved game needs what this edit takes away");
         for (const wxString& lock : locked)
             PrintError("    " + lock);
         return ExitRefused;

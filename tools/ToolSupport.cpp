@@ -13,22 +13,31 @@
 #include "tools/Commands.h"
 
 SaveArguments::SaveArguments(const wxCmdLineParser& line)
-    : save(line.GetParam(0)), json(line.Found("json"))
+    : save(line.GetParam(0)), json(line.Found(OptionName::AsJson))
 {
-    line.Found("game", &gameDir);
+    line.Found(OptionName::Game, &gameDir);
+}
+
+wxString ObjDataPath(const wxString& gameDir)
+{
+    return wxFileName(gameDir, "ObjData").GetFullPath();
+}
+
+bool ListObjData(const wxString& gameDir, ObjDataListing& listing)
+{
+    listing = ReadObjDataListing(gameDir);
+    if (!listing.found)
+        PrintError(wxString::Format("%s: there is no ObjData directory to read", gameDir));
+    else if (!listing.listed)
+        PrintError(wxString::Format("%s: the directory cannot be read: %s", ObjDataPath(gameDir), listing.problem));
+    return listing.found && listing.listed;
 }
 
 bool ReadGameCatalogue(const wxString& gameDir)
 {
-    const ObjDataListing listing = ReadObjDataListing(gameDir);
-    if (!listing.found) {
-        PrintError(wxString::Format("%s: there is no ObjData directory to read", gameDir));
+    ObjDataListing listing;
+    if (!ListObjData(gameDir, listing))
         return false;
-    }
-    if (!listing.listed) {
-        PrintError(wxString::Format("%s/ObjData: the directory cannot be read: %s", gameDir, listing.problem));
-        return false;
-    }
     std::unique_ptr<Progress> progress =
         StartProgress({"Reading object data files...", int(listing.paths.size()), true});
     ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress);

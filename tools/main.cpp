@@ -70,30 +70,32 @@ struct Command {
 
 const std::vector<Command>& Commands()
 {
+    using namespace OptionName;
+    const Argument save = Param("SAVE.SV5");
+    const Argument game = Option(Game, "GAMEDIR");
+    const Argument json = Switch(AsJson);
     static const std::vector<Command> commands = {
         {"chunk", {Param("FILE"), Param("N"), Param("OUT")},
          "write the decoded bytes of chunk N (from 1) of FILE to OUT", RunChunkCommand},
-        {"catalogue", {Param("GAMEDIR"), Option("xml", "FILE")},
+        {"catalogue", {Param("GAMEDIR"), Option(Xml, "FILE")},
          "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
-        {"info", {Param("SAVE.SV5"), Option("game", "GAMEDIR"), Switch("json")},
+        {"info", {save, game, json},
          "show a saved game's header, save details, chunks, checksum, class use and companies", RunInfoCommand},
-        {"preview", {Param("SAVE.SV5"), Param("OUT.png")}, "write a saved game's preview picture as PNG",
-         RunPreviewCommand},
-        {"picture", {Param("OBJ.DAT"), Param("OUT.png"), Number(Option("image", "K"))},
+        {"preview", {save, Param("OUT.png")}, "write a saved game's preview picture as PNG", RunPreviewCommand},
+        {"picture", {Param("OBJ.DAT"), Param("OUT.png"), Number(Option(Image, "K"))},
          "write an object's picture (or entry K of its image table) as PNG", RunPictureCommand},
-        {"objects", {Param("SAVE.SV5"), Option("game", "GAMEDIR"), Switch("json")},
-         "list the objects a saved game carries: slot, class, name", RunObjectsCommand},
-        {"companies", {Param("SAVE.SV5"), Option("game", "GAMEDIR"), Switch("json")},
-         "list the companies with their flagged vehicles", RunCompaniesCommand},
+        {"objects", {save, game, json}, "list the objects a saved game carries: slot, class, name",
+         RunObjectsCommand},
+        {"companies", {save, game, json}, "list the companies with their flagged vehicles", RunCompaniesCommand},
         {"edit",
-         {Param("SAVE.SV5"), Required(Option("game", "GAMEDIR")), Repeated(Option("select", "NAME")),
-          Repeated(Option("deselect", "NAME")), Repeated(Option("allow", "C:NAME")),
-          Repeated(Option("deny", "C:NAME")), Switch("add-required"), Option("output", "FILE")},
+         {save, Required(game), Repeated(Option(Select, "NAME")), Repeated(Option(Deselect, "NAME")),
+          Repeated(Option(Allow, "C:NAME")), Repeated(Option(Deny, "C:NAME")), Switch(AddRequired),
+          Option(Output, "FILE")},
          "apply the changes in order (C is a company, 0 to 14), then --add-required, then save (to FILE)",
          RunEditCommand},
-        {"deps", {Param("SAVE.SV5"), Required(Option("game", "GAMEDIR")), Switch("json")},
+        {"deps", {save, Required(game), json},
          "list the carried objects that lack objects they require, and whether GAMEDIR has them", RunDepsCommand},
-        {"check", {Param("SAVE.SV5"), Option("game", "GAMEDIR"), Switch("json")},
+        {"check", {save, game, json},
          "say what in the saved game would break the game: references to empty slots, lacking objects, empty "
          "classes",
          RunCheckCommand},
