@@ -88,6 +88,26 @@ TEST(ToolJson, ParsesWithANameBeyondTheBasicPlane)
     }
 }
 
+// Each command's usage line is the same in the tool's --help, in the
+// command's own --help and in the one line a usage error prints.
+TEST(ToolUsage, OneLineForEachCommandEverywhere)
+{
+    const std::string help = RunTool({"--help"}).out;
+    const std::string prefix = "Usage: kestrin-tool ";
+    for (const char* command :
+         {"chunk", "catalogue", "info", "preview", "picture", "objects", "companies", "edit", "deps", "check"}) {
+        SCOPED_TRACE(command);
+        const ToolResult own = RunTool({command, "--help"});
+        EXPECT_EQ(own.exitCode, 0);
+        ASSERT_EQ(own.out.rfind(prefix + command + " ", 0), 0u) << own.out;
+        const std::string line = own.out.substr(prefix.size(), own.out.find('\n') - prefix.size());
+        EXPECT_NE(help.find("\n  " + line), std::string::npos) << line << "\n" << help;
+        const ToolResult wrong = RunTool({command, "--no-such-option"});
+        EXPECT_EQ(wrong.exitCode, 1);
+        EXPECT_EQ(wrong.err, "usage: kestrin-tool " + line + "\n");
+    }
+}
+
 TEST(ToolInfo, ShowsTheSaveDetailsAsTheGeneralPageDoes)
 {
     TempDir dir;
