@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 class wxCmdLineParser;
+struct ObjDataListing;
 
 // Exit codes shared by every command.
 // deps: 3 when a carried object lacks an object it requires; check: 3 when it
@@ -10,8 +11,8 @@ class wxCmdLineParser;
 enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2, ExitMissing = 3 };
 
 // Each command takes its arguments as parsed against its line in the table of
-// commands (main.cpp). ExitUsage from a command prints the command's usage
-// line, for arguments the parser let through (a chunk number 0).
+// commands (main.cpp). A command that returns ExitUsage, for arguments the
+// parser let through (a chunk number 0), gets its usage line printed.
 int RunChunkCommand(const wxCmdLineParser& line);
 int RunCatalogueCommand(const wxCmdLineParser& line);
 int RunInfoCommand(const wxCmdLineParser& line);
@@ -46,7 +47,6 @@ struct SaveArguments {
     wxString gameDir;
     bool json = false;
 };
-struct ObjDataListing;
 
 // GAMEDIR/ObjData in the system's spelling.
 wxString ObjDataPath(const wxString& gameDir);

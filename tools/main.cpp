@@ -68,40 +68,36 @@ struct Command {
     int (*run)(const wxCmdLineParser& line);
 };
 
-const std::vector<Command>& Commands()
-{
-    using namespace OptionName;
-    const Argument save = Param("SAVE.SV5");
-    const Argument game = Option(Game, "GAMEDIR");
-    const Argument json = Switch(AsJson);
-    static const std::vector<Command> commands = {
-        {"chunk", {Param("FILE"), Param("N"), Param("OUT")},
-         "write the decoded bytes of chunk N (from 1) of FILE to OUT", RunChunkCommand},
-        {"catalogue", {Param("GAMEDIR"), Option(Xml, "FILE")},
-         "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
-        {"info", {save, game, json},
-         "show a saved game's header, save details, chunks, checksum, class use and companies", RunInfoCommand},
-        {"preview", {save, Param("OUT.png")}, "write a saved game's preview picture as PNG", RunPreviewCommand},
-        {"picture", {Param("OBJ.DAT"), Param("OUT.png"), Number(Option(Image, "K"))},
-         "write an object's picture (or entry K of its image table) as PNG", RunPictureCommand},
-        {"objects", {save, game, json}, "list the objects a saved game carries: slot, class, name",
-         RunObjectsCommand},
-        {"companies", {save, game, json}, "list the companies with their flagged vehicles", RunCompaniesCommand},
-        {"edit",
-         {save, Required(game), Repeated(Option(Select, "NAME")), Repeated(Option(Deselect, "NAME")),
-          Repeated(Option(Allow, "C:NAME")), Repeated(Option(Deny, "C:NAME")), Switch(AddRequired),
-          Option(Output, "FILE")},
-         "apply the changes in order (C is a company, 0 to 14), then --add-required, then save (to FILE)",
-         RunEditCommand},
-        {"deps", {save, Required(game), json},
-         "list the carried objects that lack objects they require, and whether GAMEDIR has them", RunDepsCommand},
-        {"check", {save, game, json},
-         "say what in the saved game would break the game: references to empty slots, lacking objects, empty "
-         "classes",
-         RunCheckCommand},
-    };
-    return commands;
-}
+// What the commands over one saved game share.
+const Argument Save = Param("SAVE.SV5");
+const Argument Game = Option(OptionName::Game, "GAMEDIR");
+const Argument AsJson = Switch(OptionName::AsJson);
+
+const std::vector<Command> Commands = {
+    {"chunk", {Param("FILE"), Param("N"), Param("OUT")}, "write the decoded bytes of chunk N (from 1) of FILE to OUT",
+     RunChunkCommand},
+    {"catalogue", {Param("GAMEDIR"), Option(OptionName::Xml, "FILE")},
+     "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
+    {"info", {Save, Game, AsJson},
+     "show a saved game's header, save details, chunks, checksum, class use and companies", RunInfoCommand},
+    {"preview", {Save, Param("OUT.png")}, "write a saved game's preview picture as PNG", RunPreviewCommand},
+    {"picture", {Param("OBJ.DAT"), Param("OUT.png"), Number(Option(OptionName::Image, "K"))},
+     "write an object's picture (or entry K of its image table) as PNG", RunPictureCommand},
+    {"objects", {Save, Game, AsJson}, "list the objects a saved game carries: slot, class, name", RunObjectsCommand},
+    {"companies", {Save, Game, AsJson}, "list the companies with their flagged vehicles", RunCompaniesCommand},
+    {"edit",
+     {Save, Required(Game), Repeated(Option(OptionName::Select, "NAME")),
+      Repeated(Option(OptionName::Deselect, "NAME")), Repeated(Option(OptionName::Allow, "C:NAME")),
+      Repeated(Option(OptionName::Deny, "C:NAME")), Switch(OptionName::AddRequired),
+      Option(OptionName::Output, "FILE")},
+     "apply the changes in order (C is a company, 0 to 14), then --add-required, then save (to FILE)",
+     RunEditCommand},
+    {"deps", {Save, Required(Game), AsJson},
+     "list the carried objects that lack objects they require, and whether GAMEDIR has them", RunDepsCommand},
+    {"check", {Save, Game, AsJson},
+     "say what in the saved game would break the game: references to empty slots, lacking objects, empty classes",
+     RunCheckCommand},
+};
 
 // "edit SAVE.SV5 --game GAMEDIR [--select NAME]... [--output FILE]"
 wxString Synopsis(const Command& command)
@@ -130,7 +126,7 @@ void PrintCommandLine(const Command& command)
 void PrintHelp()
 {
     PrintOut(wxString::Format("Usage: %s COMMAND [ARGUMENTS]\n\nCommands:\n", ToolName));
-    for (const Command& command : Commands())
+    for (const Command& command : Commands)
         PrintCommandLine(command);
     PrintOut(wxString::Format("\n%s COMMAND --help shows one command's usage.\n", ToolName));
     PrintOut("\nNames: info, objects and companies show the names stored in the saved game's slots.\n"
@@ -265,7 +261,7 @@ int main(int argc, char** argv)
     }
     const wxString name = args[0];
     args.RemoveAt(0);
-    for (const Command& command : Commands())
+    for (const Command& command : Commands)
         if (name == command.name)
             return RunCommand(command, args);
     PrintError(wxString::Format("%s: unknown command '%s' (see %s --help)", ToolName, name, ToolName));
