@@ -10,7 +10,7 @@ set -euo pipefail
 
 packages=(
     build-essential g++ cmake pkg-config
-    libwxgtk3.2-dev libtinyxml-dev zlib1g-dev
+    libwxgtk3.2-dev libtinyxml-dev zlib1g-dev nlohmann-json3-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,3 +1,4 @@
+#include <wx/cmdline.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -5,41 +6,23 @@
 #include "tools/Commands.h"
 #include "tools/TerminalProgress.h"
 
-int RunCatalogueCommand(const wxArrayString& args)
+int RunCatalogueCommand(const wxCmdLineParser& line)
 {
-    wxString gameDir, cacheFile = "objcache.xml";
-    bool usable = true;
-    for (size_t i = 0; i < args.size() && usable; ++i) {
-        if (args[i] == "--xml" && i + 1 < args.size())
-            cacheFile = args[++i];
-        else if (gameDir.empty() && !args[i].StartsWith("-"))
-            gameDir = args[i];
-        else
-            usable = false;
-    }
-    if (!usable || gameDir.empty()) {
-        PrintError("usage: kestrin-tool catalogue GAMEDIR [--xml FILE]");
-        return ExitUsage;
-    }
+    const wxString gameDir = line.GetParam(0);
+    wxString cacheFile = "objcache.xml";
+    line.Found(OptionName::Xml, &cacheFile);
 
     // Without ObjData there is nothing to list, and an empty cache file would
     // only hide the mistake.
-    const ObjDataListing listing = ReadObjDataListing(gameDir);
-    if (!listing.found) {
-        PrintError(wxString::Format("%s has no ObjData folder", gameDir));
+    ObjDataListing listing;
+    if (!ListObjData(gameDir, listing))
         return ExitRefused;
-    }
-    if (!listing.listed) {
-        PrintError(wxString::Format("%s: the directory cannot be read: %s",
-                                    wxFileName(gameDir, "ObjData").GetFullPath(), listing.problem));
-        return ExitRefused;
-    }
 
     InstallTerminalProgress();
     LoadObjectCatalogue(gameDir, cacheFile);
 
     const ObjectCatalogue& catalogue = GetObjectCatalogue();
-    const wxString objData = wxFileName(gameDir, "ObjData").GetFullPath();
+    const wxString objData = ObjDataPath(gameDir);
     if (!catalogue.IsDirectoryListed())
         PrintError(wxString::Format("%s: the directory cannot be listed", objData));
 

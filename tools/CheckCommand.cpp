@@ -2,17 +2,18 @@
 // whose save crashes it (perhaps after an edit made elsewhere).
 #include <vector>
 
+#include <wx/cmdline.h>
+
 #include "format/ObjDataListBlock.h"
 #include "format/SaveCheck.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "tools/Commands.h"
+#include "tools/Json.h"
 #include "tools/TerminalProgress.h"
 
 namespace {
-
-const char* const Usage = "usage: kestrin-tool check SAVE.SV5 [--game GAMEDIR] [--json]";
 
 wxString CheckText(const SaveCheck& check)
 {
@@ -26,38 +27,28 @@ wxString CheckText(const SaveCheck& check)
 
 wxString CheckJson(const SaveCheck& check)
 {
-    wxString out;
-    out << "{\"clean\": " << (check.IsClean() ? "true" : "false") << ",\n  \"dangling\": [";
-    for (size_t i = 0; i < check.dangling.size(); ++i) {
-        const DanglingReference& d = check.dangling[i];
-        out << (i ? ", " : "")
-            << wxString::Format("{\"class\": %d, \"className\": %s, \"id\": %d, \"source\": %s, \"count\": %llu}",
-                                d.objectClass, JsonString(ObjectClassName(d.objectClass)), d.id,
-                                JsonString(UseKindNoun(d.source, 2)), static_cast<unsigned long long>(d.count));
+    Json dangling = Json::array();
+    for (const DanglingReference& d : check.dangling)
+        dangling.push_back({{"class", d.objectClass}, {"className", ObjectClassName(d.objectClass)}, {"id", d.id},
+                            {"source", UseKindNoun(d.source, 2)}, {"count", d.count}});
+    Json lacking = Json::array();
+    for (const LackingObject& object : check.lacking) {
+        Json missing = Json::array();
+        for (const RequiredObject& required : object.missing)
+            missing.push_back(required.reference.name);
+        lacking.push_back({{"name", object.object->GetName()}, {"missing", missing}});
     }
-    out << "],\n  \"lacking\": [";
-    for (size_t i = 0; i < check.lacking.size(); ++i) {
-        const LackingObject& lacking = check.lacking[i];
-        out << (i ? ", " : "") << "{\"name\": " << JsonString(lacking.object->GetName()) << ", \"missing\": [";
-        for (size_t k = 0; k < lacking.missing.size(); ++k)
-            out << (k ? ", " : "") << JsonString(lacking.missing[k].reference.name);
-        out << "]}";
-    }
-    out << "],\n  \"emptyClasses\": [";
-    for (size_t i = 0; i < check.emptyClasses.size(); ++i)
-        out << (i ? ", " : "") << JsonString(check.emptyClasses[i]);
-    return out + "]}\n";
+    return JsonText({{"clean", check.IsClean()},
+                     {"dangling", dangling},
+                     {"lacking", lacking},
+                     {"emptyClasses", check.emptyClasses}});
 }
 
 }  // namespace
 
-int RunCheckCommand(const wxArrayString& args)
+int RunCheckCommand(const wxCmdLineParser& line)
 {
-    SaveArguments options;
-    if (!ParseSaveArguments(args, options)) {
-        PrintError(Usage);
-        return ExitUsage;
-    }
+    const SaveArguments options(line);
     InstallTerminalProgress();
     if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir))
         return ExitRefused;

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <wx/cmdline.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/wfstream.h>
@@ -14,14 +15,12 @@ constexpr size_t ObjectFileHeaderSize = 16;  // object data files open with thei
 
 }  // namespace
 
-int RunChunkCommand(const wxArrayString& args)
+int RunChunkCommand(const wxCmdLineParser& line)
 {
     unsigned long wanted = 0;
-    if (args.size() != 3 || !args[1].ToULong(&wanted) || wanted == 0) {
-        PrintError("usage: kestrin-tool chunk FILE N OUT   (N counts from 1)");
+    if (!line.GetParam(1).ToULong(&wanted) || wanted == 0)
         return ExitUsage;
-    }
-    const wxString& path = args[0];
+    const wxString path = line.GetParam(0);
     const wxString name = wxFileName(path).GetFullName();
     std::unique_ptr<wxFileInputStream> stream;
     {
@@ -47,6 +46,6 @@ int RunChunkCommand(const wxArrayString& args)
             return ExitRefused;
         }
         if (index == wanted)
-            return OutputExit(WriteOutputFile(path, args[2], block.GetData().data(), block.GetSize()));
+            return OutputExit(WriteOutputFile(path, line.GetParam(2), block.GetData().data(), block.GetSize()));
     }
 }

@@ -1,38 +1,66 @@
 #pragma once
 
-#include <wx/arrstr.h>
 #include <wx/string.h>
+
+class wxCmdLineParser;
+struct ObjDataListing;
 
 // Exit codes shared by every command.
 // deps: 3 when a carried object lacks an object it requires; check: 3 when it
 // finds something that would break the game.
 enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2, ExitMissing = 3 };
 
-// Each command takes its own arguments (without the command name).
-int RunChunkCommand(const wxArrayString& args);
-int RunCatalogueCommand(const wxArrayString& args);
-int RunInfoCommand(const wxArrayString& args);
-int RunPreviewCommand(const wxArrayString& args);
-int RunPictureCommand(const wxArrayString& args);
-int RunObjectsCommand(const wxArrayString& args);
-int RunCompaniesCommand(const wxArrayString& args);
-int RunEditCommand(const wxArrayString& args);
-int RunDepsCommand(const wxArrayString& args);
-int RunCheckCommand(const wxArrayString& args);
+// Each command takes its arguments as parsed against its line in the table of
+// commands (main.cpp). A command that returns ExitUsage, for arguments the
+// parser let through (a chunk number 0), gets its usage line printed.
+int RunChunkCommand(const wxCmdLineParser& line);
+int RunCatalogueCommand(const wxCmdLineParser& line);
+int RunInfoCommand(const wxCmdLineParser& line);
+int RunPreviewCommand(const wxCmdLineParser& line);
+int RunPictureCommand(const wxCmdLineParser& line);
+int RunObjectsCommand(const wxCmdLineParser& line);
+int RunCompaniesCommand(const wxCmdLineParser& line);
+int RunEditCommand(const wxCmdLineParser& line);
+int RunDepsCommand(const wxCmdLineParser& line);
+int RunCheckCommand(const wxCmdLineParser& line);
 
-// What the commands over one saved game take: SAVE.SV5, then --json and
-// --game GAMEDIR in any order (as far as the command accepts them).
+// The options' names, as the table of commands declares them and the
+// commands look them up.
+namespace OptionName {
+constexpr char Game[] = "game";
+constexpr char AsJson[] = "json";
+constexpr char Xml[] = "xml";
+constexpr char Image[] = "image";
+constexpr char Select[] = "select";
+constexpr char Deselect[] = "deselect";
+constexpr char Allow[] = "allow";
+constexpr char Deny[] = "deny";
+constexpr char AddRequired[] = "add-required";
+constexpr char Output[] = "output";
+}  // namespace OptionName
+
+// What the commands over one saved game take: SAVE.SV5, --game GAMEDIR and
+// --json (as far as the command accepts them).
 struct SaveArguments {
+    explicit SaveArguments(const wxCmdLineParser& line);
     wxString save;
     wxString gameDir;
     bool json = false;
 };
-bool ParseSaveArguments(const wxArrayString& args, SaveArguments& out);
+
+// GAMEDIR/ObjData in the system's spelling.
+wxString ObjDataPath(const wxString& gameDir);
+// Lists GAMEDIR/ObjData; false, with the one error line, when there is no
+// such directory or it cannot be read.
+bool ListObjData(const wxString& gameDir, ObjDataListing& listing);
 // Reads GAMEDIR/ObjData into the program-wide catalogue as the editor does
 // at start-up, before any saved game is read: reading the object table
 // matches its slots to the catalogue. False, with a message, when there is
 // no ObjData directory to read.
 bool ReadGameCatalogue(const wxString& gameDir);
+
+// What the listings say of an object the game directory lacks.
+constexpr char NotInGameDirectory[] = "not in the game directory";
 
 // Prints one line on stderr.
 void PrintError(const wxString& line);
@@ -47,5 +75,3 @@ inline int OutputExit(bool written) { return written ? ExitOk : ExitRefused; }
 // A name as text output shows it: control characters escaped as \x1B, so
 // that a name can never move the cursor or recolour a terminal.
 wxString Printable(const wxString& text);
-// A JSON string literal: quotes, backslashes and bytes outside printable ASCII escaped.
-wxString JsonString(const wxString& text);

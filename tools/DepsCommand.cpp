@@ -2,17 +2,18 @@
 // the editor asks about them before it saves.
 #include <vector>
 
+#include <wx/cmdline.h>
+
 #include "format/ObjDataListBlock.h"
 #include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "tools/Commands.h"
+#include "tools/Json.h"
 #include "tools/TerminalProgress.h"
 
 namespace {
-
-const char* const Usage = "usage: kestrin-tool deps SAVE.SV5 --game GAMEDIR [--json]";
 
 wxString ClassText(int objectClass)
 {
@@ -23,7 +24,7 @@ wxString ClassText(int objectClass)
 wxString WhereText(const RequiredObject& missing)
 {
     if (!missing.entry)
-        return "not in the game directory";
+        return NotInGameDirectory;
     if (missing.entry->GetName() == UpperCase(missing.reference.name))
         return "in the game directory";
     return "in the game directory as " + missing.entry->GetName();
@@ -43,41 +44,36 @@ wxString DepsText(const std::vector<LackingObject>& lacking)
     return out;
 }
 
-wxString JsonClass(int objectClass)
+// An object's "class" and "className", to stand after its name.
+Json NamedObjectJson(const char* key, const wxString& name, int objectClass)
 {
-    return wxString::Format("\"class\": %d, \"className\": %s", objectClass,
-                            JsonString(IsObjectClass(objectClass) ? ObjectClassName(objectClass) : wxString()));
+    return {{key, name},
+            {"class", objectClass},
+            {"className", IsObjectClass(objectClass) ? ObjectClassName(objectClass) : wxString()}};
 }
 
 wxString DepsJson(const std::vector<LackingObject>& lacking)
 {
-    wxString out = "[";
-    for (size_t i = 0; i < lacking.size(); ++i) {
-        const LackingObject& object = lacking[i];
-        out << (i ? ",\n" : "\n") << "  {\"name\": " << JsonString(object.object->GetName()) << ", "
-            << JsonClass(object.object->GetObjectClass()) << ", \"missing\": [";
-        for (size_t k = 0; k < object.missing.size(); ++k) {
-            const RequiredObject& missing = object.missing[k];
-            out << (k ? ", " : "") << "{\"reference\": " << JsonString(missing.reference.name) << ", "
-                << JsonClass(missing.reference.objectClass)
-                << ", \"inGameDirectory\": " << (missing.entry ? "true" : "false")
-                << ", \"name\": " << (missing.entry ? JsonString(missing.entry->GetName()) : wxString("null"))
-                << "}";
+    Json out = Json::array();
+    for (const LackingObject& object : lacking) {
+        Json entry = NamedObjectJson("name", object.object->GetName(), object.object->GetObjectClass());
+        Json& missing = entry["missing"] = Json::array();
+        for (const RequiredObject& required : object.missing) {
+            Json item = NamedObjectJson("reference", required.reference.name, required.reference.objectClass);
+            item["inGameDirectory"] = required.entry != nullptr;
+            item["name"] = required.entry ? Json(required.entry->GetName()) : Json();
+            missing.push_back(item);
         }
-        out << "]}";
+        out.push_back(entry);
     }
-    return out + (lacking.empty() ? "]\n" : "\n]\n");
+    return JsonText(out);
 }
 
 }  // namespace
 
-int RunDepsCommand(const wxArrayString& args)
+int RunDepsCommand(const wxCmdLineParser& line)
 {
-    SaveArguments options;
-    if (!ParseSaveArguments(args, options) || options.gameDir.empty()) {
-        PrintError(Usage);
-        return ExitUsage;
-    }
+    const SaveArguments options(line);
     InstallTerminalProgress();
     if (!ReadGameCatalogue(options.gameDir))
         return ExitRefused;

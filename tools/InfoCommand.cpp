@@ -1,3 +1,4 @@
+#include <wx/cmdline.h>
 #include <wx/filename.h>
 
 #include "format/Block.h"
@@ -9,6 +10,7 @@
 #include "format/SaveGameFile.h"
 #include "objects/ObjectClass.h"
 #include "tools/Commands.h"
+#include "tools/Json.h"
 #include "tools/TerminalProgress.h"
 
 namespace {
@@ -64,7 +66,7 @@ std::vector<size_t> UsedSlots(const ObjDataListBlock& table)
 wxString MissingText(const ObjDataListBlock& table, int objectClass, bool withCatalogue)
 {
     const int missing = withCatalogue ? table.GetMissingCount(objectClass) : 0;
-    return missing > 0 ? wxString::Format("  %d not in the game directory", missing) : wxString();
+    return missing > 0 ? wxString::Format("  %d %s", missing, NotInGameDirectory) : wxString();
 }
 
 wxString ContentsText(const SaveGameFile& file, bool withCatalogue)
@@ -83,25 +85,23 @@ wxString ContentsText(const SaveGameFile& file, bool withCatalogue)
     return out;
 }
 
-wxString ContentsJson(const SaveGameFile& file, bool withCatalogue)
+void AddContentsJson(const SaveGameFile& file, bool withCatalogue, Json& out)
 {
-    wxString out = "  \"classes\": [\n";
     const ObjDataListBlock& table = *file.GetObjDataList();
     const std::vector<size_t> used = UsedSlots(table);
+    Json& classes = out["classes"] = Json::array();
     for (int c = 0; c < ObjectClassCount; ++c) {
-        const wxString missing =
-            withCatalogue ? wxString::Format(", \"missing\": %d", table.GetMissingCount(c)) : wxString();
-        out << wxString::Format("    {\"class\": %d, \"name\": %s, \"used\": %zu, \"capacity\": %d%s}%s\n", c,
-                                JsonString(ObjectClassName(c)), used[size_t(c)], ObjectClassCapacity(c), missing,
-                                c + 1 < ObjectClassCount ? "," : "");
+        Json entry = {{"class", c}, {"name", ObjectClassName(c)}, {"used", used[size_t(c)]},
+                      {"capacity", ObjectClassCapacity(c)}};
+        if (withCatalogue)
+            entry["missing"] = table.GetMissingCount(c);
+        classes.push_back(entry);
     }
-    out << "  ],\n  \"companies\": [\n";
+    Json& companies = out["companies"] = Json::array();
     const GameDataBlock& state = *file.GetGameData();
     for (size_t i = 0; i < state.m_companies.size(); ++i)
-        out << wxString::Format("    {\"index\": %zu, \"name\": %s, \"vehicles\": %zu}%s\n", i,
-                                JsonString(state.m_companies[i].m_name), state.m_companies[i].GetVehicles().size(),
-                                i + 1 < state.m_companies.size() ? "," : "");
-    return out + "  ],\n";
+        companies.push_back({{"index", i}, {"name", state.m_companies[i].m_name},
+                             {"vehicles", state.m_companies[i].GetVehicles().size()}});
 }
 
 // What the "General" page shows beside the preview.
@@ -119,20 +119,18 @@ wxString DetailsText(const SaveGameFile& file)
     return out;
 }
 
-wxString DetailsJson(const SaveGameFile& file)
+void AddDetailsJson(const SaveGameFile& file, Json& out)
 {
     const SaveDetails details = file.GetHeader2()->GetDetails();
-    const auto flag = [&](uint32_t bit) { return (details.challengeFlags & bit) ? "true" : "false"; };
-    wxString out;
-    out << "  \"company\": " << JsonString(details.company) << ",\n";
-    out << "  \"owner\": " << JsonString(details.owner) << ",\n";
-    out << "  \"date\": " << JsonString(GameDate::FromDays(details.date).Iso()) << ",\n";
-    out << "  \"scenario\": " << JsonString(details.scenario) << ",\n";
-    out << wxString::Format("  \"challenge\": {\"progress\": %u, \"completed\": %s, \"failed\": %s, "
-                            "\"beatenByOpponent\": %s},\n",
-                            unsigned(details.challengeProgress), flag(SaveDetails::ChallengeCompleted),
-                            flag(SaveDetails::ChallengeFailed), flag(SaveDetails::ChallengeBeatenByOpponent));
-    return out;
+    const auto flag = [&](uint32_t bit) { return (details.challengeFlags & bit) != 0; };
+    out["company"] = details.company;
+    out["owner"] = details.owner;
+    out["date"] = GameDate::FromDays(details.date).Iso();
+    out["scenario"] = details.scenario;
+    out["challenge"] = {{"progress", details.challengeProgress},
+                        {"completed", flag(SaveDetails::ChallengeCompleted)},
+                        {"failed", flag(SaveDetails::ChallengeFailed)},
+                        {"beatenByOpponent", flag(SaveDetails::ChallengeBeatenByOpponent)}};
 }
 
 wxString InfoText(const SaveGameFile& file, bool withCatalogue)
@@ -167,47 +165,35 @@ wxString InfoText(const SaveGameFile& file, bool withCatalogue)
 
 wxString InfoJson(const SaveGameFile& file, const wxString& name, bool withCatalogue)
 {
-    wxString out = "{\n";
-    out << "  \"file\": " << JsonString(name) << ",\n";
-    out << wxString::Format("  \"fileType\": %u,\n  \"flags\": %u,\n  \"packedObjects\": %u,\n  \"version\": %u,\n",
-                            unsigned(file.GetFileType()), unsigned(file.GetFlags()), unsigned(file.GetPackedCount()),
-                            unsigned(file.GetVersion()));
-    out << DetailsJson(file);
-    out << "  \"chunks\": [\n";
-    size_t index = 0;
+    Json out = {{"file", name}, {"fileType", file.GetFileType()}, {"flags", file.GetFlags()},
+                {"packedObjects", file.GetPackedCount()}, {"version", file.GetVersion()}};
+    AddDetailsJson(file, out);
+    Json& chunks = out["chunks"] = Json::array();
     for (const SaveChunk& chunk : file.GetChunks()) {
         const Block& block = *chunk.block;
-        out << wxString::Format("    {\"index\": %zu, \"role\": %s, ", index + 1,
-                                JsonString(ChunkRoleName(chunk.role)));
+        Json entry = {{"index", chunks.size() + 1}, {"role", ChunkRoleName(chunk.role)}};
         if (chunk.role == ChunkRole::PackedObject)
-            out << "\"object\": " << JsonString(PackedName(chunk)) << ", ";
-        out << wxString::Format("\"encoding\": %u, \"encodingName\": %s, \"storedLength\": %u, \"decodedLength\": %zu}",
-                                unsigned(block.GetCompression()), JsonString(EncodingName(block.GetCompression())),
-                                unsigned(block.GetStoredLength()), block.GetSize());
-        out << (++index < file.GetChunks().size() ? ",\n" : "\n");
+            entry["object"] = PackedName(chunk);
+        entry["encoding"] = block.GetCompression();
+        entry["encodingName"] = EncodingName(block.GetCompression());
+        entry["storedLength"] = block.GetStoredLength();
+        entry["decodedLength"] = block.GetSize();
+        chunks.push_back(entry);
     }
-    out << "  ],\n";
-    const wxString stored = file.HasStoredChecksum() ? wxString::Format("%u", unsigned(file.GetStoredChecksum()))
-                                                     : wxString("null");
-    out << wxString::Format("  \"checksum\": {\"stored\": %s, \"computed\": %u, \"matches\": %s},\n", stored,
-                            unsigned(file.GetComputedChecksum()),
-                            file.HasStoredChecksum() && file.GetStoredChecksum() == file.GetComputedChecksum()
-                                ? "true"
-                                : "false");
-    out << ContentsJson(file, withCatalogue);
-    out << wxString::Format("  \"trailingBytes\": %zu\n}\n", file.GetTrailingBytes());
-    return out;
+    out["checksum"] = {
+        {"stored", file.HasStoredChecksum() ? Json(file.GetStoredChecksum()) : Json()},
+        {"computed", file.GetComputedChecksum()},
+        {"matches", file.HasStoredChecksum() && file.GetStoredChecksum() == file.GetComputedChecksum()}};
+    AddContentsJson(file, withCatalogue, out);
+    out["trailingBytes"] = file.GetTrailingBytes();
+    return JsonText(out, 2);
 }
 
 }  // namespace
 
-int RunInfoCommand(const wxArrayString& args)
+int RunInfoCommand(const wxCmdLineParser& line)
 {
-    SaveArguments options;
-    if (!ParseSaveArguments(args, options)) {
-        PrintError("usage: kestrin-tool info SAVE.SV5 [--game GAMEDIR] [--json]");
-        return ExitUsage;
-    }
+    const SaveArguments options(line);
     InstallTerminalProgress();
     if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir))
         return ExitRefused;

@@ -1,19 +1,18 @@
+#include <wx/cmdline.h>
+
 #include "format/Header2Block.h"
 #include "format/SaveGameFile.h"
 #include "tools/Commands.h"
 #include "tools/PngWriter.h"
 #include "tools/TerminalProgress.h"
 
-int RunPreviewCommand(const wxArrayString& args)
+int RunPreviewCommand(const wxCmdLineParser& line)
 {
-    if (args.size() != 2) {
-        PrintError("usage: kestrin-tool preview SAVE.SV5 OUT.png");
-        return ExitUsage;
-    }
+    const wxString path = line.GetParam(0);
     InstallTerminalProgress();
-    const SaveGameFile file(args[0]);  // a refusal is logged as one line on stderr
+    const SaveGameFile file(path);  // a refusal is logged as one line on stderr
     if (!file.IsOk())
         return ExitRefused;
     const std::vector<uint8_t> png = EncodePng(file.GetHeader2()->GetPreviewImage());
-    return OutputExit(WriteOutputFile(args[0], args[1], png.data(), png.size()));
+    return OutputExit(WriteOutputFile(path, line.GetParam(1), png.data(), png.size()));
 }

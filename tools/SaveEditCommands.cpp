@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <wx/cmdline.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -13,6 +14,7 @@
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "tools/Commands.h"
+#include "tools/Json.h"
 #include "tools/TerminalProgress.h"
 
 namespace {
@@ -35,54 +37,50 @@ wxString ObjectsText(const ObjDataListBlock& table, bool withCatalogue)
         if (table.GetSlotName(slot).empty())
             continue;
         const int objectClass = table.GetSlotClass(slot);
+        const wxString mark = IsMissing(table, slot, withCatalogue) ? "  (" + wxString(NotInGameDirectory) + ")" : "";
         out << wxString::Format("%4zu  %2d %-16s %s%s\n", slot, objectClass, ClassText(objectClass),
-                                Printable(table.GetSlotName(slot)),
-                                IsMissing(table, slot, withCatalogue) ? "  (not in the game directory)" : "");
+                                Printable(table.GetSlotName(slot)), mark);
     }
     return out;
 }
 
 // What keeps the slot's object in the saved game: the world's use of the
 // slot, the carried objects that require it, and the classes the game needs.
-wxString LockJson(const ObjDataListBlock& table, size_t slot)
+void AddLockJson(const ObjDataListBlock& table, size_t slot, Json& out)
 {
     const ObjectUse& use = table.GetWorldUse().ForSlot(slot);
-    wxString out = wxString::Format(
-        ", \"use\": {\"tiles\": %llu, \"vehicles\": %llu, \"industries\": %llu, \"companies\": %llu, \"map\": %llu}",
-        static_cast<unsigned long long>(use.Tiles()), static_cast<unsigned long long>(use.Of(UseKind::VehicleBodies)),
-        static_cast<unsigned long long>(use.Of(UseKind::Industries)),
-        static_cast<unsigned long long>(use.Of(UseKind::Companies)), static_cast<unsigned long long>(use.Of(UseKind::Map)));
+    out["use"] = {{"tiles", use.Tiles()},
+                  {"vehicles", use.Of(UseKind::VehicleBodies)},
+                  {"industries", use.Of(UseKind::Industries)},
+                  {"companies", use.Of(UseKind::Companies)},
+                  {"map", use.Of(UseKind::Map)}};
     const ObjDataFile* entry = table.EntryOf(table.GetSlotClass(slot), table.GetSlotName(slot));
     wxArrayString needers;
     if (entry)
         for (const ObjDataFile* needer : table.GetNeededBy(*entry))
             needers.Add(needer->GetName());
     needers.Sort();
-    out << ", \"neededBy\": [";
-    for (size_t i = 0; i < needers.size(); ++i)
-        out << (i ? ", " : "") << JsonString(needers[i]);
-    out << "], \"lastOfClass\": " << (entry && table.IsLastOfNeededClass(*entry) ? "true" : "false")
-        << ", \"locked\": " << (use.Any() || (entry && !table.GetLock(*entry).empty()) ? "true" : "false");
-    return out;
+    out["neededBy"] = needers;
+    out["lastOfClass"] = entry && table.IsLastOfNeededClass(*entry);
+    out["locked"] = use.Any() || (entry && !table.GetLock(*entry).empty());
 }
 
 wxString ObjectsJson(const ObjDataListBlock& table, bool withCatalogue)
 {
-    wxString out = "[\n";
-    bool first = true;
+    Json out = Json::array();
     for (size_t slot = 0; slot < table.GetSlotCount(); ++slot) {
         if (table.GetSlotName(slot).empty())
             continue;
-        out << (first ? "" : ",\n")
-            << wxString::Format("  {\"slot\": %zu, \"class\": %d, \"className\": %s, \"name\": %s", slot,
-                                table.GetSlotClass(slot), JsonString(ClassText(table.GetSlotClass(slot))),
-                                JsonString(table.GetSlotName(slot)));
+        Json entry = {{"slot", slot},
+                      {"class", table.GetSlotClass(slot)},
+                      {"className", ClassText(table.GetSlotClass(slot))},
+                      {"name", table.GetSlotName(slot)}};
         if (withCatalogue)
-            out << ", \"missing\": " << (IsMissing(table, slot, true) ? "true" : "false");
-        out << LockJson(table, slot) << "}";
-        first = false;
+            entry["missing"] = IsMissing(table, slot, true);
+        AddLockJson(table, slot, entry);
+        out.push_back(entry);
     }
-    return out + (first ? "]\n" : "\n]\n");
+    return JsonText(out);
 }
 
 wxString CompaniesText(const GameDataBlock& state)
@@ -100,15 +98,12 @@ wxString CompaniesText(const GameDataBlock& state)
 
 wxString CompaniesJson(const GameDataBlock& state)
 {
-    wxString out = "[\n";
+    Json out = Json::array();
     for (size_t i = 0; i < state.m_companies.size(); ++i) {
         const CompanyRecord& company = state.m_companies[i];
-        out << wxString::Format("  {\"index\": %zu, \"name\": %s, \"vehicles\": [", i, JsonString(company.m_name));
-        for (size_t v = 0; v < company.GetVehicles().size(); ++v)
-            out << (v ? ", " : "") << JsonString(company.GetVehicles()[v]);
-        out << (i + 1 < state.m_companies.size() ? "]},\n" : "]}\n");
+        out.push_back({{"index", i}, {"name", company.m_name}, {"vehicles", company.GetVehicles()}});
     }
-    return out + "]\n";
+    return JsonText(out);
 }
 
 // One change of an edit, as the user gave it.
@@ -126,45 +121,30 @@ struct EditArguments {
     bool addRequired = false;
 };
 
-bool ParseEditArguments(const wxArrayString& args, EditArguments& edit)
+// The changes in the order given; false for a company that is none.
+bool ReadEditArguments(const wxCmdLineParser& line, EditArguments& edit)
 {
-    wxString& save = edit.save;
-    wxString& gameDir = edit.gameDir;
-    std::vector<Change>& changes = edit.changes;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const wxString& arg = args[i];
-        if (!arg.StartsWith("--")) {
-            if (!save.empty())
-                return false;
-            save = arg;
+    edit.save = line.GetParam(0);
+    line.Found(OptionName::Game, &edit.gameDir);
+    line.Found(OptionName::Output, &edit.output);
+    edit.addRequired = line.Found(OptionName::AddRequired);
+    for (const wxCmdLineArg& argument : line.GetArguments()) {
+        if (argument.GetKind() != wxCMD_LINE_OPTION)
             continue;
-        }
-        if (arg == "--add-required") {
-            edit.addRequired = true;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return false;
-        const wxString value = args[++i];
-        if (arg == "--game") {
-            gameDir = value;
-        } else if (arg == "--output") {
-            if (value.empty())
-                return false;  // not a way to save in place
-            edit.output = value;
-        } else if (arg == "--select" || arg == "--deselect") {
-            changes.push_back({arg == "--select" ? Change::Select : Change::Deselect, value});
-        } else if (arg == "--allow" || arg == "--deny") {
-            Change change{arg == "--allow" ? Change::Allow : Change::Deny, value.AfterFirst(':')};
+        const wxString option = argument.GetLongName();
+        if (option == OptionName::Select || option == OptionName::Deselect) {
+            edit.changes.push_back(
+                {option == OptionName::Select ? Change::Select : Change::Deselect, argument.GetStrVal()});
+        } else if (option == OptionName::Allow || option == OptionName::Deny) {
+            const wxString value = argument.GetStrVal();
+            Change change{option == OptionName::Allow ? Change::Allow : Change::Deny, value.AfterFirst(':')};
             if (!value.BeforeFirst(':').ToLong(&change.company) || change.company < 0
                 || change.company >= long(GameState::CompanyCount) || change.name.empty())
                 return false;
-            changes.push_back(change);
-        } else {
-            return false;
+            edit.changes.push_back(change);
         }
     }
-    return !save.empty() && !gameDir.empty();
+    return true;
 }
 
 // A name that stands in more than one slot of its class loses only its
@@ -223,16 +203,17 @@ wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameF
     return wxString();
 }
 
+// An edit refused is saved nowhere; the user hears why.
+void PrintRefusal(const wxString& save, const wxString& reason)
+{
+    PrintError(wxString::Format("%s: %s; nothing was saved.", wxFileName(save).GetFullName(), reason));
+}
+
 // Reads the saved game named by the arguments, after the game directory's
 // catalogue when one is given, and prints what listing makes of it.
-int RunListing(const wxArrayString& args, const char* usage,
-               wxString (*listing)(const SaveGameFile&, const SaveArguments&))
+int RunListing(const wxCmdLineParser& line, wxString (*listing)(const SaveGameFile&, const SaveArguments&))
 {
-    SaveArguments options;
-    if (!ParseSaveArguments(args, options)) {
-        PrintError(wxString("usage: kestrin-tool ") + usage);
-        return ExitUsage;
-    }
+    const SaveArguments options(line);
     InstallTerminalProgress();
     if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir))
         return ExitRefused;
@@ -245,33 +226,27 @@ int RunListing(const wxArrayString& args, const char* usage,
 
 }  // namespace
 
-int RunObjectsCommand(const wxArrayString& args)
+int RunObjectsCommand(const wxCmdLineParser& line)
 {
-    return RunListing(args, "objects SAVE.SV5 [--game GAMEDIR] [--json]",
-                      [](const SaveGameFile& file, const SaveArguments& options) {
-                          const bool withCatalogue = !options.gameDir.empty();
-                          return options.json ? ObjectsJson(*file.GetObjDataList(), withCatalogue)
-                                              : ObjectsText(*file.GetObjDataList(), withCatalogue);
-                      });
+    return RunListing(line, [](const SaveGameFile& file, const SaveArguments& options) {
+        const bool withCatalogue = !options.gameDir.empty();
+        return options.json ? ObjectsJson(*file.GetObjDataList(), withCatalogue)
+                            : ObjectsText(*file.GetObjDataList(), withCatalogue);
+    });
 }
 
-int RunCompaniesCommand(const wxArrayString& args)
+int RunCompaniesCommand(const wxCmdLineParser& line)
 {
-    return RunListing(args, "companies SAVE.SV5 [--game GAMEDIR] [--json]",
-                      [](const SaveGameFile& file, const SaveArguments& options) {
-                          return options.json ? CompaniesJson(*file.GetGameData())
-                                              : CompaniesText(*file.GetGameData());
-                      });
+    return RunListing(line, [](const SaveGameFile& file, const SaveArguments& options) {
+        return options.json ? CompaniesJson(*file.GetGameData()) : CompaniesText(*file.GetGameData());
+    });
 }
 
-int RunEditCommand(const wxArrayString& args)
+int RunEditCommand(const wxCmdLineParser& line)
 {
     EditArguments edit;
-    if (!ParseEditArguments(args, edit)) {
-        PrintError("usage: kestrin-tool edit SAVE.SV5 --game GAMEDIR [--select NAME]... [--deselect NAME]... "
-                   "[--allow C:NAME]... [--deny C:NAME]... [--add-required] [--output FILE]   (C is a company, 0 to 14)");
+    if (!ReadEditArguments(line, edit))
         return ExitUsage;
-    }
     const wxString& save = edit.save;
     InstallTerminalProgress();
     if (!ReadGameCatalogue(edit.gameDir))
@@ -284,16 +259,15 @@ int RunEditCommand(const wxArrayString& args)
     for (const Change& change : edit.changes) {
         const wxString problem = Apply(change, GetObjectCatalogue(), file, removed);
         if (!problem.empty()) {
-            PrintError(wxString::Format("%s: %s; nothing was saved.", wxFileName(save).GetFullName(), problem));
+            PrintRefusal(save, problem);
             return ExitRefused;
         }
     }
     const std::vector<wxString> locked = file.GetObjDataList()->JudgeRemovals(removed);
     if (!locked.empty()) {
-        PrintError(wxString::Format("%s: the saved game needs what this edit takes away; nothing was saved.",
-                                    wxFileName(save).GetFullName()));
-        for (const wxString& line : locked)
-            PrintError("    " + line);
+        PrintRefusal(save, "the saved game needs what this edit takes away");
+        for (const wxString& lock : locked)
+            PrintError("    " + lock);
         return ExitRefused;
     }
     if (edit.addRequired) {

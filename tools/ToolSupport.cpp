@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include <wx/cmdline.h>
 #include <wx/filename.h>
 
 #include "format/FileOps.h"
@@ -11,32 +12,32 @@
 #include "objects/ObjectCatalogue.h"
 #include "tools/Commands.h"
 
-bool ParseSaveArguments(const wxArrayString& args, SaveArguments& out)
+SaveArguments::SaveArguments(const wxCmdLineParser& line)
+    : save(line.GetParam(0)), json(line.Found(OptionName::AsJson))
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json")
-            out.json = true;
-        else if (args[i] == "--game" && i + 1 < args.size())
-            out.gameDir = args[++i];
-        else if (out.save.empty() && !args[i].StartsWith("--"))
-            out.save = args[i];
-        else
-            return false;
-    }
-    return !out.save.empty();
+    line.Found(OptionName::Game, &gameDir);
+}
+
+wxString ObjDataPath(const wxString& gameDir)
+{
+    return wxFileName(gameDir, "ObjData").GetFullPath();
+}
+
+bool ListObjData(const wxString& gameDir, ObjDataListing& listing)
+{
+    listing = ReadObjDataListing(gameDir);
+    if (!listing.found)
+        PrintError(wxString::Format("%s: there is no ObjData directory to read", gameDir));
+    else if (!listing.listed)
+        PrintError(wxString::Format("%s: the directory cannot be read: %s", ObjDataPath(gameDir), listing.problem));
+    return listing.found && listing.listed;
 }
 
 bool ReadGameCatalogue(const wxString& gameDir)
 {
-    const ObjDataListing listing = ReadObjDataListing(gameDir);
-    if (!listing.found) {
-        PrintError(wxString::Format("%s: there is no ObjData directory to read", gameDir));
+    ObjDataListing listing;
+    if (!ListObjData(gameDir, listing))
         return false;
-    }
-    if (!listing.listed) {
-        PrintError(wxString::Format("%s/ObjData: the directory cannot be read: %s", gameDir, listing.problem));
-        return false;
-    }
     std::unique_ptr<Progress> progress =
         StartProgress({"Reading object data files...", int(listing.paths.size()), true});
     ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress);
@@ -120,19 +121,4 @@ wxString Printable(const wxString& text)
             out << wxString(c);
     }
     return out;
-}
-
-wxString JsonString(const wxString& text)
-{
-    wxString out = "\"";
-    for (wxUniChar c : text) {
-        const unsigned code = c.GetValue();
-        if (code == '"' || code == '\\')
-            out << '\\' << wxString(c);
-        else if (code < 0x20 || code > 0x7E)
-            out << wxString::Format("\\u%04x", code);
-        else
-            out << wxString(c);
-    }
-    return out + "\"";
 }

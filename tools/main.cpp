@@ -1,5 +1,5 @@
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -7,38 +7,215 @@
 #endif
 
 #include <wx/app.h>
+#include <wx/cmdline.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/msgout.h>
 
 #include "tools/Commands.h"
 
 namespace {
 
-struct Command {
-    const char* name;
-    const char* usage;
-    const char* summary;
-    int (*run)(const wxArrayString& args);
+constexpr char ToolName[] = "kestrin-tool";
+
+// One argument of a command, as the parser takes it and the usage line shows it.
+struct Argument {
+    wxCmdLineEntryType kind;  // wxCMD_LINE_PARAM, wxCMD_LINE_SWITCH or wxCMD_LINE_OPTION
+    const char* name;         // a parameter as shown ("SAVE.SV5"); an option's long name ("game")
+    const char* value = "";   // an option's value as shown ("GAMEDIR")
+    int flags = 0;            // wxCMD_LINE_OPTION_MANDATORY
+    bool repeats = false;     // an option given any number of times: "[--select NAME]..."
+    wxCmdLineParamType type = wxCMD_LINE_VAL_STRING;
 };
 
-const Command Commands[] = {
-    {"chunk", "chunk FILE N OUT", "write the decoded bytes of chunk N (from 1) of FILE to OUT", RunChunkCommand},
-    {"catalogue", "catalogue GAMEDIR [--xml FILE]", "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
-    {"info", "info SAVE.SV5 [--game GAMEDIR] [--json]", "show a saved game's header, save details, chunks, checksum, class use and companies", RunInfoCommand},
-    {"preview", "preview SAVE.SV5 OUT.png", "write a saved game's preview picture as PNG", RunPreviewCommand},
-    {"picture", "picture OBJ.DAT OUT.png [--image K]",
+Argument Param(const char* name)
+{
+    return {wxCMD_LINE_PARAM, name};
+}
+
+Argument Switch(const char* name)
+{
+    return {wxCMD_LINE_SWITCH, name};
+}
+
+Argument Option(const char* name, const char* value)
+{
+    return {wxCMD_LINE_OPTION, name, value};
+}
+
+Argument Required(Argument option)
+{
+    option.flags |= wxCMD_LINE_OPTION_MANDATORY;
+    return option;
+}
+
+Argument Repeated(Argument option)
+{
+    option.repeats = true;
+    return option;
+}
+
+Argument Number(Argument option)
+{
+    option.type = wxCMD_LINE_VAL_NUMBER;
+    return option;
+}
+
+struct Command {
+    const char* name;
+    std::vector<Argument> arguments;
+    const char* summary;
+    int (*run)(const wxCmdLineParser& line);
+};
+
+// What the commands over one saved game share.
+const Argument Save = Param("SAVE.SV5");
+const Argument Game = Option(OptionName::Game, "GAMEDIR");
+const Argument AsJson = Switch(OptionName::AsJson);
+
+const std::vector<Command> Commands = {
+    {"chunk", {Param("FILE"), Param("N"), Param("OUT")}, "write the decoded bytes of chunk N (from 1) of FILE to OUT",
+     RunChunkCommand},
+    {"catalogue", {Param("GAMEDIR"), Option(OptionName::Xml, "FILE")},
+     "read GAMEDIR/ObjData as the editor does; write objcache.xml or FILE", RunCatalogueCommand},
+    {"info", {Save, Game, AsJson},
+     "show a saved game's header, save details, chunks, checksum, class use and companies", RunInfoCommand},
+    {"preview", {Save, Param("OUT.png")}, "write a saved game's preview picture as PNG", RunPreviewCommand},
+    {"picture", {Param("OBJ.DAT"), Param("OUT.png"), Number(Option(OptionName::Image, "K"))},
      "write an object's picture (or entry K of its image table) as PNG", RunPictureCommand},
-    {"objects", "objects SAVE.SV5 [--game GAMEDIR] [--json]", "list the objects a saved game carries: slot, class, name", RunObjectsCommand},
-    {"companies", "companies SAVE.SV5 [--game GAMEDIR] [--json]", "list the companies with their flagged vehicles", RunCompaniesCommand},
-    {"edit", "edit SAVE.SV5 --game GAMEDIR CHANGE... [--output FILE]",
-     "apply --select NAME, --deselect NAME, --allow C:NAME, --deny C:NAME in order, then --add-required, then save (to FILE)",
+    {"objects", {Save, Game, AsJson}, "list the objects a saved game carries: slot, class, name", RunObjectsCommand},
+    {"companies", {Save, Game, AsJson}, "list the companies with their flagged vehicles", RunCompaniesCommand},
+    {"edit",
+     {Save, Required(Game), Repeated(Option(OptionName::Select, "NAME")),
+      Repeated(Option(OptionName::Deselect, "NAME")), Repeated(Option(OptionName::Allow, "C:NAME")),
+      Repeated(Option(OptionName::Deny, "C:NAME")), Switch(OptionName::AddRequired),
+      Option(OptionName::Output, "FILE")},
+     "apply the changes in order (C is a company, 0 to 14), then --add-required, then save (to FILE)",
      RunEditCommand},
-    {"deps", "deps SAVE.SV5 --game GAMEDIR [--json]",
+    {"deps", {Save, Required(Game), AsJson},
      "list the carried objects that lack objects they require, and whether GAMEDIR has them", RunDepsCommand},
-    {"check", "check SAVE.SV5 [--game GAMEDIR] [--json]",
+    {"check", {Save, Game, AsJson},
      "say what in the saved game would break the game: references to empty slots, lacking objects, empty classes",
      RunCheckCommand},
 };
+
+// "edit SAVE.SV5 --game GAMEDIR [--select NAME]... [--output FILE]"
+wxString Synopsis(const Command& command)
+{
+    wxString out = command.name;
+    for (const Argument& argument : command.arguments) {
+        wxString shown = argument.name;
+        if (argument.kind != wxCMD_LINE_PARAM)
+            shown = "--" + shown + (argument.kind == wxCMD_LINE_OPTION ? " " + wxString(argument.value) : "");
+        if (argument.kind != wxCMD_LINE_PARAM && !(argument.flags & wxCMD_LINE_OPTION_MANDATORY))
+            shown = "[" + shown + "]";
+        out << " " << shown << (argument.repeats ? "..." : "");
+    }
+    return out;
+}
+
+void PrintCommandLine(const Command& command)
+{
+    constexpr size_t Column = 54;  // where the summaries stand
+    const wxString synopsis = Synopsis(command);
+    const wxString gap = synopsis.length() <= Column ? wxString(' ', Column - synopsis.length())
+                                                     : "\n  " + wxString(' ', Column);
+    PrintOut("  " + synopsis + gap + " " + command.summary + "\n");
+}
+
+void PrintHelp()
+{
+    PrintOut(wxString::Format("Usage: %s COMMAND [ARGUMENTS]\n\nCommands:\n", ToolName));
+    for (const Command& command : Commands)
+        PrintCommandLine(command);
+    PrintOut(wxString::Format("\n%s COMMAND --help shows one command's usage.\n", ToolName));
+    PrintOut("\nNames: info, objects and companies show the names stored in the saved game's slots.\n"
+             "With --game GAMEDIR they read GAMEDIR/ObjData first, as the editor does, and show names\n"
+             "as the editor does: a slot that holds an object under another name than its file's\n"
+             "stands under the file's name, and objects the directory lacks are marked.\n"
+             "edit selects an object only while its class has a free slot: its capacity less the\n"
+             "slots held by objects the game directory lacks. --deselect and --deny remove one\n"
+             "occurrence of the name; --select and --allow add none twice.\n"
+             "Objects name others they require (a track its tunnel and bridges, a vehicle its track\n"
+             "and sounds); the game loads a saved game without them but leaves those references\n"
+             "empty. --add-required adds, before saving, the missing required objects that GAMEDIR\n"
+             "has and their classes have room for, with what they require in turn; a warning\n"
+             "names each that cannot be added.\n"
+             "Nothing the world uses can be taken away: edit refuses a --deselect of an object the\n"
+             "map, a vehicle, an industry or a company uses, one that another carried object requires,\n"
+             "or the last object of a class the game needs, judged on what the whole edit leaves.\n");
+    PrintOut("\nExit status: 0 done, 1 usage error, 2 file refused or not written, or a change refused\n"
+             "(edit then saves nothing), 3 (deps) a carried object lacks an object it requires, (check)\n"
+             "the save would break the game.\n"
+             "Output files (picture, preview, chunk) are written beside their name and then renamed\n"
+             "into place, so a failed write leaves a file already there as it was; an output that\n"
+             "is the input file is refused.\n");
+}
+
+// The parser's own reasons for refusing arguments stay unsaid: the usage line
+// shows what the command takes, and is all a usage error prints.
+class UnsaidMessages : public wxMessageOutput {
+public:
+    UnsaidMessages() : m_previous(wxMessageOutput::Set(this)) {}
+    ~UnsaidMessages() override { wxMessageOutput::Set(m_previous); }
+    UnsaidMessages(const UnsaidMessages&) = delete;
+    UnsaidMessages& operator=(const UnsaidMessages&) = delete;
+
+protected:
+    void Output(const wxString&) override {}
+
+private:
+    wxMessageOutput* m_previous;
+};
+
+// No argument may be empty: an empty name names no file, and an empty
+// --output would even save in place.
+bool HasEmptyArgument(const wxCmdLineParser& line)
+{
+    for (const wxCmdLineArg& argument : line.GetArguments()) {
+        const bool text = argument.GetKind() == wxCMD_LINE_PARAM
+                          || (argument.GetKind() == wxCMD_LINE_OPTION && argument.GetType() == wxCMD_LINE_VAL_STRING);
+        if (text && argument.GetStrVal().empty())
+            return true;
+    }
+    return false;
+}
+
+int RunCommand(const Command& command, const wxArrayString& args)
+{
+    wxCmdLineParser line;
+    line.SetSwitchChars("-");  // not "/" as well, as on Windows: that starts a path
+    line.AddSwitch("h", "help", "", wxCMD_LINE_OPTION_HELP);
+    for (const Argument& argument : command.arguments) {
+        if (argument.kind == wxCMD_LINE_PARAM)
+            line.AddParam(argument.name, argument.type, argument.flags);
+        else if (argument.kind == wxCMD_LINE_SWITCH)
+            line.AddSwitch("", argument.name, "", argument.flags);
+        else
+            line.AddOption("", argument.name, argument.value, argument.type, argument.flags);
+    }
+    // The parser takes the arguments as a program's, after its name.
+    std::vector<wxWCharBuffer> texts = {wxString(command.name).wc_str()};
+    for (const wxString& arg : args)
+        texts.push_back(arg.wc_str());
+    std::vector<wxChar*> argv;
+    for (wxWCharBuffer& text : texts)
+        argv.push_back(text.data());
+    line.SetCmdLine(int(argv.size()), argv.data());
+    int parsed;
+    {
+        UnsaidMessages unsaid;
+        parsed = line.Parse(false);
+    }
+    if (parsed == -1) {
+        PrintOut(wxString::Format("Usage: %s %s\n%s\n", ToolName, Synopsis(command), command.summary));
+        return ExitOk;
+    }
+    const int exitCode = parsed == 0 && !HasEmptyArgument(line) ? command.run(line) : ExitUsage;
+    if (exitCode == ExitUsage)
+        PrintError(wxString::Format("usage: %s %s", ToolName, Synopsis(command)));
+    return exitCode;
+}
 
 // Messages from the core go to stderr, one line each, in the same words the
 // editor shows in its message boxes.
@@ -53,41 +230,13 @@ protected:
     }
 };
 
-void PrintHelp()
-{
-    std::printf("Usage: kestrin-tool COMMAND [ARGUMENTS]\n\nCommands:\n");
-    for (const Command& command : Commands)
-        std::printf("  %-54s %s\n", command.usage, command.summary);
-    std::printf("\nNames: info, objects and companies show the names stored in the saved game's slots.\n"
-                "With --game GAMEDIR they read GAMEDIR/ObjData first, as the editor does, and show names\n"
-                "as the editor does: a slot that holds an object under another name than its file's\n"
-                "stands under the file's name, and objects the directory lacks are marked.\n"
-                "edit selects an object only while its class has a free slot: its capacity less the\n"
-                "slots held by objects the game directory lacks. --deselect and --deny remove one\n"
-                "occurrence of the name; --select and --allow add none twice.\n"
-                "Objects name others they require (a track its tunnel and bridges, a vehicle its track\n"
-                "and sounds); the game loads a saved game without them but leaves those references\n"
-                "empty. --add-required adds, before saving, the missing required objects that GAMEDIR\n"
-                "has and their classes have room for, with what they require in turn; a warning\n"
-                "names each that cannot be added.\n"
-                "Nothing the world uses can be taken away: edit refuses a --deselect of an object the\n"
-                "map, a vehicle, an industry or a company uses, one that another carried object requires,\n"
-                "or the last object of a class the game needs, judged on what the whole edit leaves.\n");
-    std::printf("\nExit status: 0 done, 1 usage error, 2 file refused or not written, or a change refused\n"
-                "(edit then saves nothing), 3 (deps) a carried object lacks an object it requires, (check)\n"
-                "the save would break the game.\n"
-                "Output files (picture, preview, chunk) are written beside their name and then renamed\n"
-                "into place, so a failed write leaves a file already there as it was; an output that\n"
-                "is the input file is refused.\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     wxInitializer wx(argc, argv);
     if (!wx.IsOk()) {
-        std::fprintf(stderr, "kestrin-tool: cannot initialise wxWidgets\n");
+        std::fprintf(stderr, "%s: cannot initialise wxWidgets\n", ToolName);
         return ExitRefused;
     }
     delete wxLog::SetActiveTarget(new StderrLog);
@@ -98,22 +247,23 @@ int main(int argc, char** argv)
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
 
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        PrintHelp();
-        return argc < 2 ? ExitUsage : ExitOk;
-    }
     wxArrayString args;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
 #ifdef _WIN32
         args.Add(wxTheApp->argv[i]);  // from the wide command line: any file name
 #else
         args.Add(wxString::FromUTF8(argv[i]));
 #endif
     }
-    for (const Command& command : Commands) {
-        if (std::strcmp(argv[1], command.name) == 0)
-            return command.run(args);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        PrintHelp();
+        return args.empty() ? ExitUsage : ExitOk;
     }
-    std::fprintf(stderr, "kestrin-tool: unknown command '%s' (see kestrin-tool --help)\n", argv[1]);
+    const wxString name = args[0];
+    args.RemoveAt(0);
+    for (const Command& command : Commands)
+        if (name == command.name)
+            return RunCommand(command, args);
+    PrintError(wxString::Format("%s: unknown command '%s' (see %s --help)", ToolName, name, ToolName));
     return ExitUsage;
 }

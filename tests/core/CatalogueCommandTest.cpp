@@ -79,6 +79,6 @@ TEST(CatalogueCommand, AFolderWithoutObjDataGetsOneLineAndNoCache)
     const std::string dir(notGame.Path().utf8_str());
     const ToolRun run = RunTool({"catalogue", notGame.Path()}, work.Path(), true);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, dir + " has no ObjData folder\n");
+    EXPECT_EQ(run.out, dir + ": there is no ObjData directory to read\n");
     EXPECT_TRUE(ListNames(work.Path()).empty());
 }

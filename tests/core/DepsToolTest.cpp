@@ -2,6 +2,9 @@
 // OpenGraphics set (MIT, see tests/data/realdata/LICENSE-OpenGraphics.txt).
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <wx/filefn.h>
+
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
@@ -52,6 +55,7 @@ TEST(ToolDeps, ListsWhatTheCarriedObjectsLack)
 
     ToolResult json = RunTool({"deps", f.Save(), "--json", "--game", f.Game()});
     EXPECT_EQ(json.exitCode, 3);
+    EXPECT_FALSE(nlohmann::json::parse(json.out, nullptr, false).is_discarded()) << json.out;
     EXPECT_EQ(json.out.rfind("[\n  {\"name\": \"OG_ROADRGH\", \"class\": 20, \"className\": \"Roads\", \"missing\": [", 0),
               0u)
         << json.out;

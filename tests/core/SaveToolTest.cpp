@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <nlohmann/json.hpp>
 #include <wx/filefn.h>
 
 #include "format/ByteReader.h"
@@ -64,6 +65,47 @@ TEST(ToolInfo, JsonListsTheSameFacts)
                              "\"run-length\", \"storedLength\": ",
                              "\"decodedLength\": 4851268}", "\"matches\": false", "\"trailingBytes\": 0"})
         EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
+}
+
+// A name beyond U+FFFF (a file name can hold one) takes two escapes in JSON,
+// a surrogate pair; what every command over a saved game prints parses.
+TEST(ToolJson, ParsesWithANameBeyondTheBasicPlane)
+{
+    TempDir dir;
+    const char* const name = "GAME \xF0\x9F\x9A\x82.SV5";  // U+1F682, a steam locomotive
+    const wxString path = SaveBuilder().Write(dir, wxString::FromUTF8(name));
+    for (const char* command : {"info", "objects", "companies", "check"}) {
+        SCOPED_TRACE(command);
+        const ToolResult result = RunTool({command, path, "--json"});
+        EXPECT_NE(result.exitCode, 1);
+        EXPECT_NE(result.exitCode, 2) << result.err;
+        const nlohmann::json json = nlohmann::json::parse(result.out, nullptr, false);
+        ASSERT_FALSE(json.is_discarded()) << result.out;
+        if (std::string(command) == "info") {
+            EXPECT_EQ(json["file"], name);
+            EXPECT_NE(result.out.find("\"file\": \"GAME \\ud83d\\ude82.SV5\""), std::string::npos) << result.out;
+        }
+    }
+}
+
+// Each command's usage line is the same in the tool's --help, in the
+// command's own --help and in the one line a usage error prints.
+TEST(ToolUsage, OneLineForEachCommandEverywhere)
+{
+    const std::string help = RunTool({"--help"}).out;
+    const std::string prefix = "Usage: kestrin-tool ";
+    for (const char* command :
+         {"chunk", "catalogue", "info", "preview", "picture", "objects", "companies", "edit", "deps", "check"}) {
+        SCOPED_TRACE(command);
+        const ToolResult own = RunTool({command, "--help"});
+        EXPECT_EQ(own.exitCode, 0);
+        ASSERT_EQ(own.out.rfind(prefix + command + " ", 0), 0u) << own.out;
+        const std::string line = own.out.substr(prefix.size(), own.out.find('\n') - prefix.size());
+        EXPECT_NE(help.find("\n  " + line), std::string::npos) << line << "\n" << help;
+        const ToolResult wrong = RunTool({command, "--no-such-option"});
+        EXPECT_EQ(wrong.exitCode, 1);
+        EXPECT_EQ(wrong.err, "usage: kestrin-tool " + line + "\n");
+    }
 }
 
 TEST(ToolInfo, ShowsTheSaveDetailsAsTheGeneralPageDoes)

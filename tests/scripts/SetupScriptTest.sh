@@ -64,7 +64,7 @@ case "$err" in *libwxgtk3.2-dev*libgtest-dev*xvfb*) ;; *) fail "--tests does not
 make_bin "$scratch/bin" none yes
 run_setup
 [ "$status" -eq 0 ] || fail "with sudo it failed: $err"
-case "$calls" in *"apt-get install"*libwxgtk3.2-dev*) ;; *) fail "nothing was installed: $calls" ;; esac
+case "$calls" in *"apt-get install"*libwxgtk3.2-dev*nlohmann-json3-dev*) ;; *) fail "not all that building needs was installed: $calls" ;; esac
 case "$calls" in *libgtest-dev* | *libbenchmark-dev* | *xvfb* | *clang*) fail "test-only packages installed: $calls" ;; esac
 case "$calls" in "sudo apt-get"*) ;; *) fail "apt-get ran without sudo: $calls" ;; esac
 run_setup --tests
