@@ -10,10 +10,10 @@
 
 #include "RatioReporter.h"
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "format/WorldUse.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/RequiredObjects.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"

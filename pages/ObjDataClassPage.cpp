@@ -11,10 +11,10 @@
 
 #include "app/SaveGameWindow.h"
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "objects/ObjectPicture.h"
+#include "objects/RequiredObjects.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataPage.h"
 #include "pages/ObjectPictureCache.h"

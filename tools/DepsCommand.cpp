@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
+#include "objects/RequiredObjects.h"
 #include "tools/Commands.h"
 #include "tools/TerminalProgress.h"
 

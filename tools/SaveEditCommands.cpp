@@ -8,10 +8,10 @@
 
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
+#include "objects/RequiredObjects.h"
 #include "tools/Commands.h"
 #include "tools/TerminalProgress.h"
 

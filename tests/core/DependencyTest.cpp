@@ -7,10 +7,10 @@
 #include <wx/filefn.h>
 
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/RequiredObjects.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"

@@ -8,16 +8,16 @@
 
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "format/SaveCheck.h"
 #include "format/SaveGameFile.h"
 #include "format/WorldUse.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/RequiredObjects.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/SelectionTestAccess.h"
-#include "support/ToolRunner.h"
 #include "support/TestFiles.h"
+#include "support/ToolRunner.h"
 
 namespace {
 
