@@ -60,7 +60,7 @@ struct Game {
             objects.push_back(ObjectBuilder(VehicleClass, VehicleName(i))
                                   .Description("Passenger carriage number " + std::to_string(i) + " of the line"));
         WriteObjDataDir(dir.Path(), objects);
-        catalogue = std::make_unique<ScopedCatalogue>(dir.Path());
+        catalogue = ReadCatalogueOf(dir.Path());
         SaveBuilder save;
         for (int i = 0; i < Vehicles; ++i)
             save.Slot(size_t(ObjectClassFirstSlot(VehicleClass) + i), objects[size_t(i)].Header());
@@ -70,10 +70,10 @@ struct Game {
                 flags[size_t(i / 8)] = uint8_t(flags[size_t(i / 8)] | 1u << (i % 8));
             save.CompanyFlags(c, flags);
         }
-        file = std::make_unique<SaveGameFile>(save.Write(dir));
+        file = std::make_unique<SaveGameFile>(save.Write(dir), catalogue);
     }
     TempDir dir;
-    std::unique_ptr<ScopedCatalogue> catalogue;
+    ObjectCatalogue catalogue;
     std::unique_ptr<SaveGameFile> file;
 };
 Game* game = nullptr;
@@ -144,7 +144,7 @@ private:
 struct CompaniesStage : Stage {
     CompaniesStage()
     {
-        page = new CompanyListPage(nullptr, Frame(), game->file->GetGameData(), game->file->GetObjDataList());
+        page = new CompanyListPage(Frame(), *game->file);
         page->GetCompanyPage()->GetNotebook()->SetSelection(1);
         list = page->GetCompanyPage()->GetVehiclePage()->GetVehicleList();
         Show(page, list);
@@ -166,7 +166,7 @@ void BM_RefreshVehicles(benchmark::State& state)
 void BM_RefillWithoutBatch(benchmark::State& state)
 {
     CompaniesStage stage;
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = game->catalogue;
     const CompanyRecord& company = game->file->GetGameData()->m_companies[0];
     for (auto _ : state) {
         stage.list->Clear();
@@ -225,7 +225,7 @@ void BM_BareCheckBoxes(benchmark::State& state)
         window->GetSizer()->Clear(false);
         window->DestroyChildren();
         for (const wxString& name : names)
-            window->GetSizer()->Add(new wxCheckBox(window, wxID_ANY, GetObjectCatalogue().FindObjectNoCase(name)
+            window->GetSizer()->Add(new wxCheckBox(window, wxID_ANY, game->catalogue.FindObjectNoCase(name)
                                                                          ->GetDescription()), 0, wxEXPAND);
         window->SetScrollbars(0, 20, 0, int(names.size()), 0, 0, true);
         window->Layout();

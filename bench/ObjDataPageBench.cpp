@@ -134,8 +134,7 @@ struct Bench {
 
     Bench()
     {
-        ExchangeObjectCatalogue(BenchCatalogue(dir));
-        frame = new MainFrame;
+        frame = new MainFrame(BenchCatalogue(dir));
         frame->Show();
         const wxString path = SaveBuilder()
                                   .SlotObject(size_t(ObjectClassFirstSlot(24)), 0x80 | 24, Name(24, 5))
@@ -365,7 +364,7 @@ void BM_EnterPictureCached(benchmark::State& state)
 void BM_ReadVehicleFile(benchmark::State& state)
 {
     std::vector<wxString> paths;
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = g_bench->frame->GetCatalogue();
     for (size_t i = 0; i < catalogue.GetCount(); ++i)
         if (catalogue.Get(i).GetObjectClass() == PictureClass)
             paths.push_back(catalogue.Get(i).GetPath());

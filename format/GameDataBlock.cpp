@@ -134,7 +134,7 @@ void GameDataBlock::UpdateVehicleFlags(const ObjDataListBlock& objectTable)
 // game happened to recompute the mask.
 void GameDataBlock::UpdateVehicleTypes(const ObjDataListBlock& objectTable)
 {
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = objectTable.GetCatalogue();
     for (CompanyRecord& company : m_companies) {
         if (!company.VehiclesChangedSinceRead()) {
             company.m_vehicleTypes = company.GetVehicleTypesAsRead();

@@ -4,15 +4,15 @@
 #include <wx/sizer.h>
 
 #include "format/GameDataBlock.h"
+#include "format/SaveGameFile.h"
 #include "pages/CompanyPage.h"
 
 wxBEGIN_EVENT_TABLE(CompanyListPage, wxPanel)
     EVT_LISTBOX(CompanyListId, CompanyListPage::OnCompanySelected)
 wxEND_EVENT_TABLE()
 
-CompanyListPage::CompanyListPage(SaveGameWindow* window, wxWindow* parent, GameDataBlock* gameData,
-                                 ObjDataListBlock* table)
-    : wxPanel(parent, wxID_ANY), m_gameData(gameData), m_window(window)
+CompanyListPage::CompanyListPage(wxWindow* parent, SaveGameFile& game)
+    : wxPanel(parent, wxID_ANY), m_game(game), m_gameData(game.GetGameData())
 {
     m_sizer = new wxFlexGridSizer(1, 2, 0, 0);
     m_sizer->AddGrowableRow(0);
@@ -26,7 +26,7 @@ CompanyListPage::CompanyListPage(SaveGameWindow* window, wxWindow* parent, GameD
     m_sizer->Add(m_listBox, 1, wxEXPAND | wxALL, 10);
 
     m_listBox->SetSelection(0);  // by program: no event
-    m_companyPage = new CompanyPage(this, &m_gameData->m_companies.front(), table);
+    m_companyPage = new CompanyPage(this, game, &m_gameData->m_companies.front(), game.GetObjDataList());
     m_sizer->Add(m_companyPage, 1, wxEXPAND | wxRIGHT | wxTOP | wxBOTTOM, 10);
 
     SetSizer(m_sizer);

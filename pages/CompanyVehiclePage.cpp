@@ -3,9 +3,9 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 
-#include "app/SaveGameWindow.h"
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
+#include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "objects/ObjectPicture.h"
@@ -42,7 +42,7 @@ wxEND_EVENT_TABLE()
 
 CompanyVehiclePage::CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, CompanyRecord* company,
                                        ObjDataListBlock* table)
-    : wxPanel(parent, wxID_ANY), m_company(company), m_window(owner->GetWindow())
+    : wxPanel(parent, wxID_ANY), m_company(company), m_game(owner->GetGame())
 {
     m_vehicleList = new LocoCheckListBox(this, wxID_ANY, VehicleListCap);
     m_picture = new ObjectPictureView(this, int(ObjectPictureSize));
@@ -68,7 +68,7 @@ CompanyVehiclePage::~CompanyVehiclePage() = default;
 
 void CompanyVehiclePage::RefreshVehicles(ObjDataListBlock* table)
 {
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = m_game.GetCatalogue();
     CheckListBatch batch(m_vehicleList);
     m_vehicleList->Clear();
     m_picture->SetPicture(wxImage());  // its vehicle may be gone from the list
@@ -168,6 +168,5 @@ void CompanyVehiclePage::CheckAll(bool checked)
 
 void CompanyVehiclePage::MarkChanged()
 {
-    if (m_window)
-        m_window->SetChanged();
+    m_game.NoteChanged();
 }

@@ -11,7 +11,7 @@ class LocoCheckListBox;
 class ObjectPictureView;
 class wxSizeEvent;
 class ObjDataListBlock;
-class SaveGameWindow;
+class SaveGameFile;
 
 // The "Vehicles" page of a company: one item for each vehicle the saved game
 // carries, checked when the company has it. Checking and unchecking allow and
@@ -53,7 +53,7 @@ private:
 
     CompanyRecord* m_company;
     LocoCheckListBox* m_vehicleList;
-    SaveGameWindow* m_window;
+    SaveGameFile& m_game;
     wxButton* m_checkAllButton;
     wxButton* m_uncheckAllButton;
     ObjectPictureView* m_picture;

@@ -36,9 +36,7 @@ int RunCatalogueCommand(const wxArrayString& args)
     }
 
     InstallTerminalProgress();
-    LoadObjectCatalogue(gameDir, cacheFile);
-
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue catalogue = LoadObjectCatalogue(gameDir, cacheFile);
     const wxString objData = wxFileName(gameDir, "ObjData").GetFullPath();
     if (!catalogue.IsDirectoryListed())
         PrintError(wxString::Format("%s: the directory cannot be listed", objData));

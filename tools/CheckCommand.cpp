@@ -59,12 +59,13 @@ int RunCheckCommand(const wxArrayString& args)
         return ExitUsage;
     }
     InstallTerminalProgress();
-    if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir))
+    ObjectCatalogue catalogue;
+    if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir, catalogue))
         return ExitRefused;
-    const SaveGameFile file(options.save);
+    const SaveGameFile file(options.save, catalogue);
     if (!file.IsOk())
         return ExitRefused;
-    const SaveCheck check = CheckSave(*file.GetObjDataList(), GetObjectCatalogue());
+    const SaveCheck check = CheckSave(*file.GetObjDataList(), catalogue);
     PrintOut(options.json ? CheckJson(check) : CheckText(check));
     return check.IsClean() ? ExitOk : ExitMissing;
 }

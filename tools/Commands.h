@@ -3,6 +3,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+class ObjectCatalogue;
+
 // Exit codes shared by every command.
 // deps: 3 when a carried object lacks an object it requires; check: 3 when it
 // finds something that would break the game.
@@ -28,11 +30,10 @@ struct SaveArguments {
     bool json = false;
 };
 bool ParseSaveArguments(const wxArrayString& args, SaveArguments& out);
-// Reads GAMEDIR/ObjData into the program-wide catalogue as the editor does
-// at start-up, before any saved game is read: reading the object table
-// matches its slots to the catalogue. False, with a message, when there is
-// no ObjData directory to read.
-bool ReadGameCatalogue(const wxString& gameDir);
+// Reads GAMEDIR/ObjData into catalogue as the editor does at start-up, before
+// any saved game is read: reading the object table matches its slots to the
+// catalogue. False, with a message, when there is no ObjData directory to read.
+bool ReadGameCatalogue(const wxString& gameDir, ObjectCatalogue& catalogue);
 
 // Prints one line on stderr.
 void PrintError(const wxString& line);

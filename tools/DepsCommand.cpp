@@ -79,12 +79,13 @@ int RunDepsCommand(const wxArrayString& args)
         return ExitUsage;
     }
     InstallTerminalProgress();
-    if (!ReadGameCatalogue(options.gameDir))
+    ObjectCatalogue catalogue;
+    if (!ReadGameCatalogue(options.gameDir, catalogue))
         return ExitRefused;
-    const SaveGameFile file(options.save);
+    const SaveGameFile file(options.save, catalogue);
     if (!file.IsOk())
         return ExitRefused;
-    const std::vector<LackingObject> lacking = FindLackingObjects(*file.GetObjDataList(), GetObjectCatalogue());
+    const std::vector<LackingObject> lacking = FindLackingObjects(*file.GetObjDataList(), catalogue);
     PrintOut(options.json ? DepsJson(lacking) : DepsText(lacking));
     return lacking.empty() ? ExitOk : ExitMissing;
 }

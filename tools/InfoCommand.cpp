@@ -7,6 +7,7 @@
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "tools/Commands.h"
 #include "tools/TerminalProgress.h"
@@ -209,9 +210,10 @@ int RunInfoCommand(const wxArrayString& args)
         return ExitUsage;
     }
     InstallTerminalProgress();
-    if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir))
+    ObjectCatalogue catalogue;
+    if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir, catalogue))
         return ExitRefused;
-    const SaveGameFile file(options.save);  // a refusal is logged as one line on stderr
+    const SaveGameFile file(options.save, catalogue);  // a refusal is logged as one line on stderr
     if (!file.IsOk())
         return ExitRefused;
     const bool withCatalogue = !options.gameDir.empty();

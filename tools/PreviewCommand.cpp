@@ -1,5 +1,6 @@
 #include "format/Header2Block.h"
 #include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
 #include "tools/Commands.h"
 #include "tools/PngWriter.h"
 #include "tools/TerminalProgress.h"
@@ -11,7 +12,8 @@ int RunPreviewCommand(const wxArrayString& args)
         return ExitUsage;
     }
     InstallTerminalProgress();
-    const SaveGameFile file(args[0]);  // a refusal is logged as one line on stderr
+    const ObjectCatalogue catalogue;  // the preview needs no objects
+    const SaveGameFile file(args[0], catalogue);  // a refusal is logged as one line on stderr
     if (!file.IsOk())
         return ExitRefused;
     const std::vector<uint8_t> png = EncodePng(file.GetHeader2()->GetPreviewImage());

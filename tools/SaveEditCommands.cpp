@@ -25,7 +25,7 @@ wxString ClassText(int objectClass)
 // Given the game directory, whether the slot's object is one the directory lacks.
 bool IsMissing(const ObjDataListBlock& table, size_t slot, bool withCatalogue)
 {
-    return withCatalogue && !GetObjectCatalogue().FindObject(table.GetSlotName(slot));
+    return withCatalogue && !table.GetCatalogue().FindObject(table.GetSlotName(slot));
 }
 
 wxString ObjectsText(const ObjDataListBlock& table, bool withCatalogue)
@@ -234,9 +234,10 @@ int RunListing(const wxArrayString& args, const char* usage,
         return ExitUsage;
     }
     InstallTerminalProgress();
-    if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir))
+    ObjectCatalogue catalogue;
+    if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir, catalogue))
         return ExitRefused;
-    const SaveGameFile file(options.save);  // a refusal is logged as one line on stderr
+    const SaveGameFile file(options.save, catalogue);  // a refusal is logged as one line on stderr
     if (!file.IsOk())
         return ExitRefused;
     PrintOut(listing(file, options));
@@ -274,15 +275,16 @@ int RunEditCommand(const wxArrayString& args)
     }
     const wxString& save = edit.save;
     InstallTerminalProgress();
-    if (!ReadGameCatalogue(edit.gameDir))
+    ObjectCatalogue catalogue;
+    if (!ReadGameCatalogue(edit.gameDir, catalogue))
         return ExitRefused;
     // The catalogue comes first: reading the object table matches its slots to it.
-    SaveGameFile file(save);
+    SaveGameFile file(save, catalogue);
     if (!file.IsOk())
         return ExitRefused;
     std::vector<const ObjDataFile*> removed;
     for (const Change& change : edit.changes) {
-        const wxString problem = Apply(change, GetObjectCatalogue(), file, removed);
+        const wxString problem = Apply(change, catalogue, file, removed);
         if (!problem.empty()) {
             PrintError(wxString::Format("%s: %s; nothing was saved.", wxFileName(save).GetFullName(), problem));
             return ExitRefused;
@@ -297,7 +299,7 @@ int RunEditCommand(const wxArrayString& args)
         return ExitRefused;
     }
     if (edit.addRequired) {
-        const RequiredAddition addition = AddRequiredObjects(*file.GetObjDataList(), GetObjectCatalogue());
+        const RequiredAddition addition = AddRequiredObjects(*file.GetObjDataList(), catalogue);
         for (const ObjDataFile* added : addition.added)
             PrintOut(wxString::Format("added %s (%s)\n", added->GetName(), ObjectClassName(added->GetObjectClass())));
         for (const wxString& reason : addition.notAdded)

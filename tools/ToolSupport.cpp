@@ -26,7 +26,7 @@ bool ParseSaveArguments(const wxArrayString& args, SaveArguments& out)
     return !out.save.empty();
 }
 
-bool ReadGameCatalogue(const wxString& gameDir)
+bool ReadGameCatalogue(const wxString& gameDir, ObjectCatalogue& catalogue)
 {
     const ObjDataListing listing = ReadObjDataListing(gameDir);
     if (!listing.found) {
@@ -39,9 +39,8 @@ bool ReadGameCatalogue(const wxString& gameDir)
     }
     std::unique_ptr<Progress> progress =
         StartProgress({"Reading object data files...", int(listing.paths.size()), true});
-    ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress);
+    catalogue = ReadObjectCatalogue(listing.paths, *progress);
     AddLeftOutOfListing(catalogue, listing);
-    ExchangeObjectCatalogue(std::move(catalogue));
     return true;
 }
 

@@ -85,13 +85,12 @@ TEST_P(SelectionRules, FollowTheClassCap)
     for (const char* name : {"X1", "X2", "X3", "X4", "X5", "X6"})
         objects.push_back(ObjectBuilder(Crossings, name));
     WriteObjDataDir(game.Path(), objects);
-    ScopedCatalogue catalogue(game.Path());
-    const ObjectCatalogue& entries = GetObjectCatalogue();
+    const ObjectCatalogue entries = ReadCatalogueOf(game.Path());
 
     SaveBuilder save;
     for (size_t i = 0; i < c.slots.size(); ++i)
         save.SlotObject(FirstCrossing + i, uint8_t(0x80 | Crossings), c.slots[i]);
-    SaveGameFile file(save.Write(saves));
+    SaveGameFile file(save.Write(saves), entries);
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     ObjDataListBlock& table = *file.GetObjDataList();
 
@@ -138,14 +137,14 @@ TEST(SelectionRules, CountsOnlyTheClassOwnObjects)
 {
     TempDir game, saves;
     WriteObjDataDir(game.Path(), {ObjectBuilder(Crossings, "X1"), ObjectBuilder(5, "WATERX")});
-    ScopedCatalogue catalogue(game.Path());
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     // WATERX is a catalogue object, but of another class: under Crossings it
     // is an object the game directory lacks, an entry of the save's own.
     const wxString path = SaveBuilder()
                               .SlotObject(FirstCrossing, 0x80 | Crossings, "WATERX")
                               .SlotObject(FirstCrossing + 1, 0x80 | Crossings, "X1")
                               .Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, catalogue);
     ObjDataListBlock& table = *file.GetObjDataList();
     EXPECT_EQ(table.GetSelectedCount(Crossings), 2);
     EXPECT_EQ(table.GetMissingCount(Crossings), 1);
@@ -153,7 +152,7 @@ TEST(SelectionRules, CountsOnlyTheClassOwnObjects)
     const ObjDataFile* lacked = table.EntryOf(Crossings, "WATERX");
     ASSERT_NE(lacked, nullptr);
     EXPECT_TRUE(table.IsLackedEntry(*lacked));
-    EXPECT_NE(lacked, GetObjectCatalogue().FindObject("WATERX"));
+    EXPECT_NE(lacked, catalogue.FindObject("WATERX"));
     EXPECT_EQ(table.GetSelectedCount(5), 0);
     EXPECT_EQ(table.GetSelectionCap(5), 1);
 }
@@ -194,7 +193,7 @@ TEST_P(VehicleRules, EditTheCompanyList)
                               .GameStateBytes(flags0, {0x01})
                               .GameStateBytes(flags0 + stride, {0x0C})
                               .Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, EmptyCatalogue());
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     CompanyRecord& company = file.GetGameData()->m_companies[c.company];
     for (const char* change : c.changes) {

@@ -22,12 +22,12 @@ const size_t FirstCargo = size_t(ObjectClassFirstSlot(Cargo));
 struct Game {
     TempDir dir;
     std::vector<ObjectBuilder> objects;
-    std::unique_ptr<ScopedCatalogue> catalogue;
+    ObjectCatalogue catalogue;
 
     explicit Game(std::vector<ObjectBuilder> list) : objects(std::move(list))
     {
         WriteObjDataDir(dir.Path(), objects);
-        catalogue = std::make_unique<ScopedCatalogue>(dir.Path());
+        catalogue = ReadCatalogueOf(dir.Path());
     }
     const ObjectBuilder& Object(const std::string& fileBase) const
     {
@@ -35,6 +35,13 @@ struct Game {
             if (o.GetFileName().BeforeLast('.') == fileBase)
                 return o;
         throw std::logic_error("no such object");
+    }
+    const ObjDataFile& Entry(const wxString& name) const
+    {
+        const ObjDataFile* entry = catalogue.FindObject(name);
+        if (!entry)
+            throw std::logic_error("no such catalogue entry");
+        return *entry;
     }
 };
 
@@ -56,14 +63,6 @@ Bytes SlotBytes(const SaveGameFile& file, size_t slot)
 
 const Bytes Empty16(16, 0xFF);
 
-const ObjDataFile& Entry(const wxString& name)
-{
-    const ObjDataFile* entry = GetObjectCatalogue().FindObject(name);
-    if (!entry)
-        throw std::logic_error("no such catalogue entry");
-    return *entry;
-}
-
 }  // namespace
 
 TEST(ObjectTable, ReadsSlotNamesAndSelectionsByClass)
@@ -76,7 +75,7 @@ TEST(ObjectTable, ReadsSlotNamesAndSelectionsByClass)
         .SlotObject(FirstVehicle + 5, 0x97, "abc")       // lower case, not in the catalogue
         .Slot(FirstCargo, game.Object("COAL").Header())
         .SlotObject(FirstCargo + 1, 0xBF, "ODDCLASS");   // class 63: no class at all
-    SaveGameFile file(save.Write(saves));
+    SaveGameFile file(save.Write(saves), game.catalogue);
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     const ObjDataListBlock& table = *file.GetObjDataList();
 
@@ -101,7 +100,7 @@ TEST(ObjectTable, MatchesSlotsToFilesNamedOtherwiseThanTheirHeader)
     SaveBuilder save;
     save.Slot(FirstVehicle, renamed.Header());
     const wxString path = save.Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, game.catalogue);
     ASSERT_TRUE(file.IsOk());
     ObjDataListBlock& table = *file.GetObjDataList();
     EXPECT_EQ(table.m_slotNames[FirstVehicle], "OG_LOCO");
@@ -109,7 +108,7 @@ TEST(ObjectTable, MatchesSlotsToFilesNamedOtherwiseThanTheirHeader)
 
     // Ticking it again must not place it twice; the slot keeps the file's header.
     ASSERT_TRUE(file.Save(path));
-    SaveGameFile again(path);
+    SaveGameFile again(path, game.catalogue);
     EXPECT_EQ(SlotBytes(again, FirstVehicle), renamed.Header());
     EXPECT_EQ(SlotBytes(again, FirstVehicle + 1), Empty16);
 }
@@ -127,10 +126,10 @@ TEST(ObjectTable, AnUneditedSaveKeepsItsTableAndGameStateByteForByte)
         .GameStateBytes(GameState::CompaniesOffset + GameState::VehicleFlagsOffset, {0x01});
     const wxString path = save.Write(saves);
     {
-        SaveGameFile file(path);
+        SaveGameFile file(path, game.catalogue);
         ASSERT_TRUE(file.Save(path));
     }
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, game.catalogue);
     ASSERT_TRUE(saved.IsOk());
     EXPECT_TRUE(saved.GetObjDataList()->GetData() == save.Decoded(SaveChunkId::ObjectTable));
     EXPECT_TRUE(saved.GetGameData()->GetData() == save.Decoded(SaveChunkId::GameState));
@@ -144,14 +143,14 @@ TEST(ObjectTable, TurningOffEmptiesTheSlotWithOneWarning)
                               .Slot(FirstVehicle, game.Object("LOCO1").Header())
                               .Slot(FirstVehicle + 1, game.Object("LOCO2").Header())
                               .Write(saves);
-    SaveGameFile file(path);
-    file.GetObjDataList()->DeselectObject(Entry("LOCO1"));
+    SaveGameFile file(path, game.catalogue);
+    file.GetObjDataList()->DeselectObject(game.Entry("LOCO1"));
     LogCapture log;
     ASSERT_TRUE(file.Save(path));
     ASSERT_EQ(log.Warnings().size(), 1u);
     EXPECT_EQ(log.Warnings()[0], "The file LOCO1 was selected in the original file, but you've turned it off. "
                                  "This may cause locomotion to crash.");
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, game.catalogue);
     EXPECT_EQ(SlotBytes(saved, FirstVehicle), Empty16);
     EXPECT_EQ(SlotBytes(saved, FirstVehicle + 1), game.Object("LOCO2").Header());
     EXPECT_EQ(saved.GetObjDataList()->GetSelected(Vehicles), NameList({"LOCO2"}));
@@ -167,14 +166,14 @@ TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked
                               .Slot(FirstVehicle + 1, game.Object("OLD2").Header())
                               .Slot(FirstVehicle + 3, game.Object("OLD2").Header())
                               .Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, game.catalogue);
     ObjDataListBlock& table = *file.GetObjDataList();
-    table.DeselectObject(Entry("OLD1"));             // frees slot 0 of the range
-    ASSERT_EQ(table.SelectObject(Entry("NEW2")), "");
-    ASSERT_EQ(table.SelectObject(Entry("NEW1")), "");
+    table.DeselectObject(game.Entry("OLD1"));        // frees slot 0 of the range
+    ASSERT_EQ(table.SelectObject(game.Entry("NEW2")), "");
+    ASSERT_EQ(table.SelectObject(game.Entry("NEW1")), "");
     SelectionTestAccess::Selected(table, Vehicles).Add("NEW2");       // listed twice, placed once
     SelectionTestAccess::Selected(table, Vehicles).Add("NOTINGAME");  // no catalogue entry: skipped
-    ASSERT_EQ(table.SelectObject(Entry("COAL")), "");
+    ASSERT_EQ(table.SelectObject(game.Entry("COAL")), "");
     LogCapture log;
     ASSERT_TRUE(file.Save(path));
     EXPECT_EQ(log.Warnings().size(), 1u);  // OLD1 turned off
@@ -185,7 +184,7 @@ TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked
     EXPECT_EQ(table.m_slotNames[FirstVehicle + 3], "OLD2");
     EXPECT_EQ(table.m_slotNames[FirstVehicle + 4], "");
     EXPECT_EQ(table.m_slotNames[FirstCargo], "COAL");
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, game.catalogue);
     EXPECT_EQ(SlotBytes(saved, FirstVehicle), game.Object("NEW2").Header());
     EXPECT_EQ(SlotBytes(saved, FirstVehicle + 2), game.Object("NEW1").Header());
     EXPECT_EQ(SlotBytes(saved, FirstCargo), game.Object("COAL").Header());
@@ -198,7 +197,7 @@ TEST(ObjectTable, AFullClassRangeTakesNothingMoreAndSaysSo)
     TempDir saves;
     const size_t waterSlot = size_t(ObjectClassFirstSlot(Water));
     const wxString path = SaveBuilder().Slot(waterSlot, game.Object("WATER1").Header()).Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, game.catalogue);
     // The editing operations refuse this; a list that holds it anyway must still save.
     SelectionTestAccess::Selected(*file.GetObjDataList(), Water).Add("WATER2");
     LogCapture log;
@@ -206,7 +205,7 @@ TEST(ObjectTable, AFullClassRangeTakesNothingMoreAndSaysSo)
     ASSERT_EQ(log.Warnings().size(), 1u);
     EXPECT_TRUE(Contains(log.Warnings()[0], "WATER2"));
     EXPECT_TRUE(Contains(log.Warnings()[0], "Water"));
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, game.catalogue);
     EXPECT_EQ(SlotBytes(saved, waterSlot), game.Object("WATER1").Header());
     EXPECT_EQ(SlotBytes(saved, waterSlot + 1), Empty16);
 }
@@ -216,8 +215,8 @@ TEST(ObjectTable, TheLastClassOwnsTheLastSlot)
     Game game({ObjectBuilder(33, "TEXTS")});
     TempDir saves;
     const wxString path = SaveBuilder().Write(saves);
-    SaveGameFile file(path);
-    ASSERT_EQ(file.GetObjDataList()->SelectObject(Entry("TEXTS")), "");
+    SaveGameFile file(path, game.catalogue);
+    ASSERT_EQ(file.GetObjDataList()->SelectObject(game.Entry("TEXTS")), "");
     ASSERT_TRUE(file.Save(path));
     EXPECT_EQ(file.GetObjDataList()->m_slotNames[858], "TEXTS");
     EXPECT_EQ(file.GetObjDataList()->m_slotNames[857], "");

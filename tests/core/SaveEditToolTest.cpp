@@ -106,8 +106,8 @@ TEST(ToolEdit, ARealisticEditEndToEnd)
         << r.err;
     EXPECT_EQ(ReadAll(f.save + ".BAK"), before);
 
-    ScopedCatalogue catalogue(f.game.Path());
-    SaveGameFile saved(f.save);
+    const ObjectCatalogue catalogue = ReadCatalogueOf(f.game.Path());
+    SaveGameFile saved(f.save, catalogue);
     ASSERT_TRUE(saved.IsOk());
     EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle], "LOCOC");
     EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle + 1], "LOCOB");
