@@ -146,7 +146,7 @@ void SaveGameWindow::AddCompaniesPage()
     // The reader hands over only files whose game state holds all 15 records.
     GameDataBlock* gameData = m_file->GetGameData();
     ObjDataListBlock* table = m_file->GetObjDataList();
-    if (!gameData || !table || gameData->m_companies.size() != GameState::CompanyCount)
+    if (!gameData || !table || gameData->GetCompanies().size() != GameState::CompanyCount)
         return;
     m_companyPage = new CompanyListPage(m_notebook, *m_file);
     m_notebook->AddPage(m_companyPage, "Companies");

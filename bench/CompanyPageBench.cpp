@@ -167,7 +167,7 @@ void BM_RefillWithoutBatch(benchmark::State& state)
 {
     CompaniesStage stage;
     const ObjectCatalogue& catalogue = game->catalogue;
-    const CompanyRecord& company = game->file->GetGameData()->m_companies[0];
+    const CompanyRecord& company = game->file->GetGameData()->GetCompany(0);
     for (auto _ : state) {
         stage.list->Clear();
         for (const wxString& name : game->file->GetObjDataList()->GetSelected(VehicleClass)) {
@@ -204,11 +204,11 @@ void BM_CheckListRefill(benchmark::State& state)
 void BM_SwitchCompany(benchmark::State& state)
 {
     CompaniesStage stage;
-    auto& companies = game->file->GetGameData()->m_companies;
+    GameDataBlock& gameData = *game->file->GetGameData();
     size_t c = 0;
     for (auto _ : state) {
         c = (c + 1) % 3;
-        stage.page->GetCompanyPage()->SetCompany(&companies[c]);
+        stage.page->GetCompanyPage()->SetCompany(&gameData.GetCompany(c));
         stage.WaitPainted();
     }
 }

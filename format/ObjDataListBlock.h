@@ -39,6 +39,8 @@ public:
 
     size_t GetSlotCount() const { return m_slotNames.size(); }
     const wxString& GetSlotName(size_t slot) const { return m_slotNames[slot]; }
+    // One name a slot, upper-cased; empty for a slot without an object.
+    const wxArrayString& GetSlotNames() const { return m_slotNames; }
     // The class a slot's header names; outside 0 to 33 for empty or unknown slots.
     int GetSlotClass(size_t slot) const { return HeaderClass(m_data.data() + slot * SlotSize); }
 
@@ -136,10 +138,10 @@ public:
     // Writes every slot back from its name.
     void UpdateData() override;
 
+private:
     // One name a slot, upper-cased; empty for a slot without an object.
     wxArrayString m_slotNames;
 
-private:
     // Tests build selections the editing operations never make (a name
     // listed twice, a name without an object) to try saving against them.
     friend struct SelectionTestAccess;

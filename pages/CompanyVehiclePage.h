@@ -44,14 +44,17 @@ private:
     // The picture of item index's vehicle; none for a vehicle the game
     // directory lacks.
     void ShowPicture(int index);
-    // Allows or denies item index's vehicle as the item is now checked.
-    void ApplyCheck(int index);
+    // Allows or denies item index's vehicle as the item is now checked;
+    // false, with the check put back and the reason told, when the company
+    // may not be given or lose it.
+    bool ApplyCheck(int index);
     // Gives the company every listed vehicle, or none, through the items as
     // clicks on them would.
     void CheckAll(bool checked);
     void MarkChanged();
 
     CompanyRecord* m_company;
+    const ObjDataListBlock* m_table;  // the vehicles the items stand for
     LocoCheckListBox* m_vehicleList;
     SaveGameFile& m_game;
     wxButton* m_checkAllButton;

@@ -77,10 +77,10 @@ wxString ContentsText(const SaveGameFile& file, bool withCatalogue)
         out << wxString::Format("  %2d %-16s %3zu/%d%s\n", c, ObjectClassName(c), used[size_t(c)],
                                 ObjectClassCapacity(c), MissingText(table, c, withCatalogue));
     out << "companies (flagged vehicles):\n";
-    const GameDataBlock& state = *file.GetGameData();
-    for (size_t i = 0; i < state.m_companies.size(); ++i)
-        out << wxString::Format("  %2zu %-32s %3zu\n", i, Printable(state.m_companies[i].m_name),
-                                state.m_companies[i].GetVehicles().size());
+    const std::vector<CompanyRecord>& companies = file.GetGameData()->GetCompanies();
+    for (size_t i = 0; i < companies.size(); ++i)
+        out << wxString::Format("  %2zu %-32s %3zu\n", i, Printable(companies[i].GetName()),
+                                companies[i].GetVehicles().size());
     return out;
 }
 
@@ -97,11 +97,11 @@ wxString ContentsJson(const SaveGameFile& file, bool withCatalogue)
                                 c + 1 < ObjectClassCount ? "," : "");
     }
     out << "  ],\n  \"companies\": [\n";
-    const GameDataBlock& state = *file.GetGameData();
-    for (size_t i = 0; i < state.m_companies.size(); ++i)
+    const std::vector<CompanyRecord>& companies = file.GetGameData()->GetCompanies();
+    for (size_t i = 0; i < companies.size(); ++i)
         out << wxString::Format("    {\"index\": %zu, \"name\": %s, \"vehicles\": %zu}%s\n", i,
-                                JsonString(state.m_companies[i].m_name), state.m_companies[i].GetVehicles().size(),
-                                i + 1 < state.m_companies.size() ? "," : "");
+                                JsonString(companies[i].GetName()), companies[i].GetVehicles().size(),
+                                i + 1 < companies.size() ? "," : "");
     return out + "  ],\n";
 }
 

@@ -88,10 +88,10 @@ wxString ObjectsJson(const ObjDataListBlock& table, bool withCatalogue)
 wxString CompaniesText(const GameDataBlock& state)
 {
     wxString out;
-    for (size_t i = 0; i < state.m_companies.size(); ++i) {
-        const CompanyRecord& company = state.m_companies[i];
+    for (size_t i = 0; i < state.GetCompanies().size(); ++i) {
+        const CompanyRecord& company = state.GetCompany(i);
         out << wxString::Format("%2zu  %s\n", i,
-                                company.m_name.empty() ? wxString("(no name)") : Printable(company.m_name));
+                                company.GetName().empty() ? wxString("(no name)") : Printable(company.GetName()));
         for (const wxString& vehicle : company.GetVehicles())
             out << "      " << Printable(vehicle) << "\n";
     }
@@ -101,12 +101,12 @@ wxString CompaniesText(const GameDataBlock& state)
 wxString CompaniesJson(const GameDataBlock& state)
 {
     wxString out = "[\n";
-    for (size_t i = 0; i < state.m_companies.size(); ++i) {
-        const CompanyRecord& company = state.m_companies[i];
-        out << wxString::Format("  {\"index\": %zu, \"name\": %s, \"vehicles\": [", i, JsonString(company.m_name));
+    for (size_t i = 0; i < state.GetCompanies().size(); ++i) {
+        const CompanyRecord& company = state.GetCompany(i);
+        out << wxString::Format("  {\"index\": %zu, \"name\": %s, \"vehicles\": [", i, JsonString(company.GetName()));
         for (size_t v = 0; v < company.GetVehicles().size(); ++v)
             out << (v ? ", " : "") << JsonString(company.GetVehicles()[v]);
-        out << (i + 1 < state.m_companies.size() ? "]},\n" : "]}\n");
+        out << (i + 1 < state.GetCompanies().size() ? "]},\n" : "]}\n");
     }
     return out + "]\n";
 }
@@ -206,21 +206,8 @@ wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameF
         return wxString();
     }
 
-    // A company's vehicles are chosen among the vehicles the saved game carries.
-    wxString name;
-    for (const wxString& vehicle : table.GetSelected(VehicleClass))
-        if (EqualsNoCase(vehicle, change.name)) {
-            name = vehicle;
-            break;
-        }
-    if (name.empty())
-        return wxString::Format("%s is not among the vehicles selected in the saved game", change.name);
-    CompanyRecord& company = file.GetGameData()->m_companies[size_t(change.company)];
-    if (change.kind == Change::Allow)
-        company.AllowVehicle(name);
-    else
-        company.DenyVehicle(name);
-    return wxString();
+    CompanyRecord& company = file.GetGameData()->GetCompany(size_t(change.company));
+    return company.SetVehicleAllowed(table, change.name, change.kind == Change::Allow);
 }
 
 // Reads the saved game named by the arguments, after the game directory's

@@ -86,11 +86,11 @@ TEST(Companies, NamesComeFromUserStringsInBothLayouts)
         SaveGameFile file(save.Write(dir), EmptyCatalogue());
         ASSERT_TRUE(file.IsOk()) << file.GetProblem();
         const GameDataBlock& state = *file.GetGameData();
-        ASSERT_EQ(state.m_companies.size(), 15u);
+        ASSERT_EQ(state.GetCompanies().size(), 15u);
         const char* expected[15] = {"Ridgeway Rail", "Last Line", "", "Upper Half", "", "", "", "",
                                     "", "", "", "", "", "", "Ridgeway Rail"};
         for (size_t i = 0; i < 15; ++i)
-            EXPECT_EQ(state.m_companies[i].m_name, expected[i]) << "company " << i;
+            EXPECT_EQ(state.GetCompany(i).GetName(), expected[i]) << "company " << i;
     }
 }
 
@@ -118,21 +118,21 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
         SaveGameFile file(path, catalogue);
         ASSERT_TRUE(file.IsOk()) << file.GetProblem();
         GameDataBlock& state = *file.GetGameData();
-        EXPECT_EQ(state.m_companies[0].GetVehicles(), NameList({"LOCOA"}));
-        EXPECT_EQ(state.m_companies[3].GetVehicles(), NameList({"LOCOB"}));
+        EXPECT_EQ(state.GetCompany(0).GetVehicles(), NameList({"LOCOA"}));
+        EXPECT_EQ(state.GetCompany(3).GetVehicles(), NameList({"LOCOB"}));
 
         // LOCOA turned off, LOCOC takes its slot; company 5 gets LOCOC, company 3 keeps LOCOB.
         ObjDataListBlock& table = *file.GetObjDataList();
         table.DeselectObject(*catalogue.FindObject("LOCOA"));
         ASSERT_EQ(table.SelectObject(*catalogue.FindObject("LOCOC")), "");
-        state.m_companies[5].AllowVehicle("LOCOC");
+        state.GetCompany(5).AllowVehicle("LOCOC");
         LogCapture log;
         ASSERT_TRUE(file.Save(path));
 
         SaveGameFile saved(path, catalogue);
         ASSERT_TRUE(saved.IsOk());
-        EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle], "LOCOC");
-        EXPECT_EQ(saved.GetGameData()->m_companies[5].GetVehicles(), NameList({"LOCOC"}));
+        EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle), "LOCOC");
+        EXPECT_EQ(saved.GetGameData()->GetCompany(5).GetVehicles(), NameList({"LOCOC"}));
         // Against the game state as built, only the flag bytes changed on the
         // disk, and the vehicle-type mask of company 5, whose list of vehicles
         // changed (company 0 still names LOCOA).

@@ -36,6 +36,7 @@ std::string CaseName(const char* why)
 constexpr int Crossings = 11;  // four slots
 const size_t FirstCrossing = size_t(ObjectClassFirstSlot(Crossings));
 const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
+const size_t FirstCargo = size_t(ObjectClassFirstSlot(ObjectClasses::Cargo));
 constexpr int CrossingsCapacity = 4;
 
 // One edit step: "+NAME" selects, "-NAME" deselects a catalogue object.
@@ -163,16 +164,24 @@ struct VehicleCase {
     // "+NAME" allows, "-NAME" denies.
     std::vector<const char*> changes;
     std::vector<const char*> vehiclesAfter;
+    // What the refused changes said, in order.
+    std::vector<const char*> refusals;
 };
 
 // Company 0 flags LOCOA; company 1 flags both slots that carry TWIN; company 2 flags nothing.
 const VehicleCase VehicleCases[] = {
-    {"allowing appends at the end", 0, {"+LOCOB"}, {"LOCOA", "LOCOB"}},
-    {"allowing an allowed vehicle adds no second copy", 0, {"+LOCOA"}, {"LOCOA"}},
-    {"denying removes the first occurrence only", 1, {"-TWIN"}, {"TWIN"}},
-    {"denying a vehicle not allowed changes nothing", 0, {"-LOCOB"}, {"LOCOA"}},
-    {"denied and allowed again, a vehicle moves to the end", 0, {"+LOCOB", "-LOCOA", "+LOCOA"}, {"LOCOB", "LOCOA"}},
-    {"a company without vehicles", 2, {"+TWIN", "+LOCOA", "+TWIN"}, {"TWIN", "LOCOA"}},
+    {"allowing appends at the end", 0, {"+LOCOB"}, {"LOCOA", "LOCOB"}, {}},
+    {"allowing an allowed vehicle adds no second copy", 0, {"+LOCOA"}, {"LOCOA"}, {}},
+    {"denying removes the first occurrence only", 1, {"-TWIN"}, {"TWIN"}, {}},
+    {"denying a vehicle not allowed changes nothing", 0, {"-LOCOB"}, {"LOCOA"}, {}},
+    {"denied and allowed again, a vehicle moves to the end", 0, {"+LOCOB", "-LOCOA", "+LOCOA"}, {"LOCOB", "LOCOA"}, {}},
+    {"a company without vehicles", 2, {"+TWIN", "+LOCOA", "+TWIN"}, {"TWIN", "LOCOA"}, {}},
+    {"a name in other letter case stands for the carried vehicle", 0, {"+locob", "-Locoa"}, {"LOCOB"}, {}},
+    {"a vehicle the save does not carry is refused", 0, {"+LOCOC", "-LOCOC"}, {"LOCOA"},
+     {"LOCOC is not among the vehicles selected in the saved game",
+      "LOCOC is not among the vehicles selected in the saved game"}},
+    {"only a vehicle: a carried object of another class is refused", 2, {"+COAL"}, {},
+     {"COAL is not among the vehicles selected in the saved game"}},
 };
 
 class VehicleRules : public ::testing::TestWithParam<VehicleCase> {};
@@ -190,26 +199,29 @@ TEST_P(VehicleRules, EditTheCompanyList)
                               .SlotObject(FirstVehicle + 1, 0x80 | VehicleClass, "LOCOB")
                               .SlotObject(FirstVehicle + 2, 0x80 | VehicleClass, "TWIN")
                               .SlotObject(FirstVehicle + 3, 0x80 | VehicleClass, "TWIN")
+                              .SlotObject(FirstCargo, 0x80 | ObjectClasses::Cargo, "COAL")
                               .GameStateBytes(flags0, {0x01})
                               .GameStateBytes(flags0 + stride, {0x0C})
                               .Write(saves);
     SaveGameFile file(path, EmptyCatalogue());
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
-    CompanyRecord& company = file.GetGameData()->m_companies[c.company];
+    const ObjDataListBlock& table = *file.GetObjDataList();
+    CompanyRecord& company = file.GetGameData()->GetCompany(c.company);
+    std::vector<wxString> refusals;
     for (const char* change : c.changes) {
         const wxString name = wxString(change).Mid(1);
-        if (change[0] == '+')
-            company.AllowVehicle(name);
-        else
-            company.DenyVehicle(name);
-        if (change[0] == '+') {
-            EXPECT_TRUE(company.HasVehicle(name));
+        const wxString refusal = company.SetVehicleAllowed(table, name, change[0] == '+');
+        if (!refusal.empty()) {
+            refusals.push_back(refusal);
+        } else if (change[0] == '+') {
+            EXPECT_TRUE(company.HasVehicle(UpperCase(name)));
         }
     }
     wxArrayString expected;
     for (const char* name : c.vehiclesAfter)
         expected.Add(name);
     EXPECT_EQ(company.GetVehicles(), expected);
+    EXPECT_EQ(refusals, std::vector<wxString>(c.refusals.begin(), c.refusals.end()));
 }
 
 void PrintTo(const VehicleCase& c, std::ostream* out)

@@ -80,10 +80,10 @@ TEST(ObjectTable, ReadsSlotNamesAndSelectionsByClass)
     const ObjDataListBlock& table = *file.GetObjDataList();
 
     ASSERT_EQ(table.GetSlotCount(), size_t(ObjectTableSize));
-    EXPECT_EQ(table.m_slotNames[FirstVehicle], "LOCO1");
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 1], "");
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 5], "ABC");
-    EXPECT_EQ(table.m_slotNames[FirstCargo + 1], "ODDCLASS");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle), "LOCO1");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 1), "");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 5), "ABC");
+    EXPECT_EQ(table.GetSlotName(FirstCargo + 1), "ODDCLASS");
     EXPECT_EQ(table.GetSelected(Vehicles), NameList({"LOCO1", "LOCO2", "ABC"}));
     EXPECT_EQ(table.GetSelected(Cargo), NameList({"COAL"}));
     for (int c = 0; c < ObjectClassCount; ++c)
@@ -103,7 +103,7 @@ TEST(ObjectTable, MatchesSlotsToFilesNamedOtherwiseThanTheirHeader)
     SaveGameFile file(path, game.catalogue);
     ASSERT_TRUE(file.IsOk());
     ObjDataListBlock& table = *file.GetObjDataList();
-    EXPECT_EQ(table.m_slotNames[FirstVehicle], "OG_LOCO");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle), "OG_LOCO");
     EXPECT_EQ(table.GetSelected(Vehicles), NameList({"OG_LOCO"}));
 
     // Ticking it again must not place it twice; the slot keeps the file's header.
@@ -178,12 +178,12 @@ TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked
     ASSERT_TRUE(file.Save(path));
     EXPECT_EQ(log.Warnings().size(), 1u);  // OLD1 turned off
 
-    EXPECT_EQ(table.m_slotNames[FirstVehicle], "NEW2");  // the freed slot first
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 1], "OLD2");
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 2], "NEW1");
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 3], "OLD2");
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 4], "");
-    EXPECT_EQ(table.m_slotNames[FirstCargo], "COAL");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle), "NEW2");  // the freed slot first
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 1), "OLD2");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 2), "NEW1");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 3), "OLD2");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 4), "");
+    EXPECT_EQ(table.GetSlotName(FirstCargo), "COAL");
     SaveGameFile saved(path, game.catalogue);
     EXPECT_EQ(SlotBytes(saved, FirstVehicle), game.Object("NEW2").Header());
     EXPECT_EQ(SlotBytes(saved, FirstVehicle + 2), game.Object("NEW1").Header());
@@ -218,6 +218,6 @@ TEST(ObjectTable, TheLastClassOwnsTheLastSlot)
     SaveGameFile file(path, game.catalogue);
     ASSERT_EQ(file.GetObjDataList()->SelectObject(game.Entry("TEXTS")), "");
     ASSERT_TRUE(file.Save(path));
-    EXPECT_EQ(file.GetObjDataList()->m_slotNames[858], "TEXTS");
-    EXPECT_EQ(file.GetObjDataList()->m_slotNames[857], "");
+    EXPECT_EQ(file.GetObjDataList()->GetSlotName(858), "TEXTS");
+    EXPECT_EQ(file.GetObjDataList()->GetSlotName(857), "");
 }

@@ -41,8 +41,8 @@ struct OutputFixture {
         const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
         SaveGameFile saved(path, catalogue);
         ASSERT_TRUE(saved.IsOk());
-        EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle], "LOCOA");
-        EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle + 1], "LOCOB");
+        EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle), "LOCOA");
+        EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle + 1), "LOCOB");
     }
 };
 

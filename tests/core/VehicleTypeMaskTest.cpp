@@ -91,7 +91,7 @@ TEST(VehicleTypeMask, EditedCompaniesGetTheTypesOfTheirVehicles)
             {
                 SaveGameFile file(game.path, catalogue);
                 ASSERT_TRUE(file.IsOk());
-                CompanyRecord& company = file.GetGameData()->m_companies[4];
+                CompanyRecord& company = file.GetGameData()->GetCompany(4);
                 for (const char* name : c.allow)
                     company.AllowVehicle(name);
                 for (const char* name : c.deny)
@@ -120,7 +120,7 @@ TEST(VehicleTypeMask, CompaniesNotEditedKeepTheirBytes)
     }
     {
         SaveGameFile file(game.path, catalogue);
-        file.GetGameData()->m_companies[3].AllowVehicle("TRAIN1");
+        file.GetGameData()->GetCompany(3).AllowVehicle("TRAIN1");
         ASSERT_TRUE(file.Save(game.path));
     }
     SaveGameFile saved(game.path, catalogue);
@@ -135,7 +135,7 @@ TEST(VehicleTypeMask, ARevertedEditGivesBackTheMaskAsRead)
     const ObjectCatalogue catalogue = ReadCatalogueOf(game.game.Path());
     SaveGameFile file(game.path, catalogue);
     ASSERT_TRUE(file.IsOk());
-    CompanyRecord& company = file.GetGameData()->m_companies[0];
+    CompanyRecord& company = file.GetGameData()->GetCompany(0);
     company.AllowVehicle("SHIP1");
     ASSERT_TRUE(file.Save(game.path));
     EXPECT_EQ(MaskIn(SaveGameFile(game.path, catalogue), 0), Train | Ship);

@@ -126,13 +126,14 @@ void Edit(SaveGameFile& file, uint8_t choice)
     for (size_t i = 0; i < catalogue.GetCount(); ++i) {
         table.SetObjectSelected(catalogue.Get(i), (choice >> (i % 8)) & 1);
     }
-    std::vector<CompanyRecord>& companies = file.GetGameData()->m_companies;
-    for (size_t c = 0; c < companies.size(); ++c) {
+    GameDataBlock& state = *file.GetGameData();
+    for (size_t c = 0; c < state.GetCompanies().size(); ++c) {
+        CompanyRecord& company = state.GetCompany(c);
         if ((choice + c) % 3 == 0)
-            companies[c].AllowVehicle(catalogue.Get(c % 4).GetName());
+            company.AllowVehicle(catalogue.Get(c % 4).GetName());
         else if ((choice + c) % 3 == 1)
-            while (!companies[c].GetVehicles().empty())
-                companies[c].DenyVehicle(companies[c].GetVehicles()[0]);
+            while (!company.GetVehicles().empty())
+                company.DenyVehicle(company.GetVehicles()[0]);
     }
 }
 

@@ -154,7 +154,7 @@ protected:
         list = vehicles->GetVehicleList();
     }
     GameDataBlock& State() { return *window->GetFile().GetGameData(); }
-    CompanyRecord& Company(size_t i) { return State().m_companies[i]; }
+    CompanyRecord& Company(size_t i) { return State().GetCompany(i); }
 
     // "Companies", and in it the "Vehicles" page, ready for the pointer.
     void ShowVehicles()
@@ -271,7 +271,7 @@ protected:
     std::vector<wxArrayString> AllVehicles()
     {
         std::vector<wxArrayString> all;
-        for (const CompanyRecord& company : State().m_companies)
+        for (const CompanyRecord& company : State().GetCompanies())
             all.push_back(company.GetVehicles());
         return all;
     }
@@ -399,7 +399,7 @@ TEST_F(CompanyPagesTest, TheCompanyNameIsShownReadOnly)
 
     SelectCompany(14);
     EXPECT_EQ(name->GetValue(), "Last Line");
-    EXPECT_EQ(Company(14).m_name, "Last Line");
+    EXPECT_EQ(Company(14).GetName(), "Last Line");
     EXPECT_FALSE(window->IsChanged());
 }
 
@@ -587,8 +587,8 @@ TEST_F(CompanyPagesTest, ACheckForCompanyThreeReachesTheFileAndNothingElse)
     const Bytes& now = saved.GetGameData()->GetData();
     ExpectOnlyCompanyThreeVehiclesChanged(save.Decoded(SaveChunkId::GameState), now);
     EXPECT_EQ(now[SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3)], 0x11);
-    EXPECT_EQ(saved.GetGameData()->m_companies[3].GetVehicles(), NameList({"LOCOA", "LOCOB"}));
-    EXPECT_EQ(saved.GetObjDataList()->m_slotNames, window->GetFile().GetObjDataList()->m_slotNames);
+    EXPECT_EQ(saved.GetGameData()->GetCompany(3).GetVehicles(), NameList({"LOCOA", "LOCOB"}));
+    EXPECT_EQ(saved.GetObjDataList()->GetSlotNames(), window->GetFile().GetObjDataList()->GetSlotNames());
 }
 
 // The edit of the overview from end to end: a vehicle the saved game did not
