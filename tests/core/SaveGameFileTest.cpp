@@ -242,3 +242,23 @@ TEST(SaveRoundTrip, AnUncompressedSaveIsWrittenBackByteForByte)
     ASSERT_TRUE(file.Save(path));
     EXPECT_TRUE(ReadAll(path) == original);
 }
+
+// The window marks its file changed when the file says so: an edit noted
+// once is heard once, and neither reading nor saving counts as one.
+TEST(SaveGameChanges, EachNotedEditIsHeardOnceAndSavingIsNone)
+{
+    TempDir dir;
+    const wxString path = SaveBuilder().Write(dir);
+    SaveGameFile file(path, EmptyCatalogue());
+    ASSERT_TRUE(file.IsOk()) << file.GetProblem();
+    EXPECT_EQ(file.GetChangeCount(), 0u);
+    int heard = 0;
+    file.OnChanged([&heard] { ++heard; });
+    file.NoteChanged();
+    file.NoteChanged();
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(file.GetChangeCount(), 2u);
+    ASSERT_TRUE(file.Save(path));
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(file.GetChangeCount(), 2u);
+}
