@@ -27,8 +27,8 @@ public:
     // as it was. The base has no file and only saves.
     virtual bool SaveAs();
 
-    // Called by the editing pages whenever the user changes something.
-    // Every edit of the file's contents; pages that show what an edit
+    // Called for every edit of the file's contents (a saved game's window
+    // calls it when its file says it changed); pages that show what an edit
     // changes hear of it through OnEdited.
     void SetChanged()
     {

@@ -50,9 +50,7 @@ MainFrame* StartKestrin(const wxArrayString& files)
 
     wxInitAllImageHandlers();
     InstallProgressDialogs();
-    LoadObjectCatalogue();
-
-    MainFrame* frame = new MainFrame();
+    MainFrame* frame = new MainFrame(LoadObjectCatalogue());
     frame->Show();
     // As the open dialog with its first filter: every file is read as a saved
     // game, so a refusal is the reader's, naming the file among the others.

@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include <utility>
+
 #include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -51,8 +53,9 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_IDLE(MainFrame::OnIdle)
 wxEND_EVENT_TABLE()
 
-MainFrame::MainFrame()
-    : wxFrame(nullptr, wxID_ANY, "Kestrin", wxPoint(0, 0), wxDefaultSize, wxDEFAULT_FRAME_STYLE)
+MainFrame::MainFrame(ObjectCatalogue catalogue)
+    : wxFrame(nullptr, wxID_ANY, "Kestrin", wxPoint(0, 0), wxDefaultSize, wxDEFAULT_FRAME_STYLE),
+      m_catalogue(std::move(catalogue))
 {
     SetIcon(wxIcon(KestrinIcon_xpm));
 
@@ -76,6 +79,13 @@ MainFrame::MainFrame()
     // caption, menu bar and borders.
     SetClientSize(800, 0);
     SetSize(wxSystemSettings::GetMetric(wxSYS_SCREEN_X), GetSize().GetHeight());
+}
+
+MainFrame::~MainFrame()
+{
+    // wx deletes children in the base destructor, after m_catalogue is gone.
+    // The file windows read their saved games against it, so they go first.
+    DestroyChildren();
 }
 
 void MainFrame::FileWindowActivated(FileWindow* window)
@@ -185,7 +195,7 @@ void MainFrame::ReadChangedCatalogue()
     if (!m_catalogueStale || !m_windows.IsEmpty() || AnyFileWindowExists())
         return;
     m_catalogueStale = false;
-    LoadObjectCatalogue();
+    m_catalogue = LoadObjectCatalogue();
 }
 
 // Closed windows are deleted before idle events go out, so the first idle

@@ -3,6 +3,8 @@
 #include <wx/defs.h>
 #include <wx/frame.h>
 
+#include "objects/ObjectCatalogue.h"
+
 class wxCloseEvent;
 class wxCommandEvent;
 class wxIdleEvent;
@@ -23,10 +25,12 @@ enum MenuCommand {
 
 // The program's only permanent window: a strip across the top of the screen
 // with the File menu. It lists the open file windows without owning them and
-// saves the one activated last.
+// saves the one activated last. It keeps the catalogue of the game directory
+// that the saved games are read against.
 class MainFrame : public wxFrame {
 public:
-    MainFrame();
+    explicit MainFrame(ObjectCatalogue catalogue = ObjectCatalogue());
+    ~MainFrame() override;
 
     void FileWindowActivated(FileWindow* window);
     void FileWindowClosed(FileWindow* window);
@@ -38,6 +42,7 @@ public:
 
     FileWindow* GetCurrent() const { return m_current; }
     const wxWindowList& GetFileWindows() const { return m_windows; }
+    const ObjectCatalogue& GetCatalogue() const { return m_catalogue; }
 
 private:
     void OnOpen(wxCommandEvent& event);
@@ -56,6 +61,7 @@ private:
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
     wxWindowList m_windows;  // least recently activated first; not owned
+    ObjectCatalogue m_catalogue;
     // The game directory has changed since the catalogue was read.
     bool m_catalogueStale = false;
 

@@ -13,13 +13,14 @@
 #include <wx/notebook.h>
 #include <wx/statbmp.h>
 
+#include "app/MainFrame.h"
 #include "format/FileOps.h"
 #include "format/GameDataBlock.h"
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/RequiredObjects.h"
 #include "pages/CompanyListPage.h"
 #include "pages/GeneralPage.h"
 #include "pages/ObjDataClassPage.h"
@@ -95,7 +96,7 @@ wxEND_EVENT_TABLE()
 SaveGameWindow* SaveGameWindow::Open(MainFrame* parent, const wxFileName& file)
 {
     const wxString path = file.GetFullPath();
-    auto savegame = std::make_unique<SaveGameFile>(path);
+    auto savegame = std::make_unique<SaveGameFile>(path, parent->GetCatalogue());
     if (!savegame->IsOk())
         return nullptr;
     return new SaveGameWindow(parent, path, std::move(savegame));
@@ -104,6 +105,8 @@ SaveGameWindow* SaveGameWindow::Open(MainFrame* parent, const wxFileName& file)
 SaveGameWindow::SaveGameWindow(MainFrame* parent, const wxString& path, std::unique_ptr<SaveGameFile> file)
     : FileWindow(parent, path), m_file(std::move(file)), m_path(path), m_stamp(StampOf(path))
 {
+    // One listener for every page's edits.
+    m_file->OnChanged([this] { SetChanged(); });
     AddGeneralPage();
     AddObjDataPage();
     AddCompaniesPage();
@@ -118,7 +121,7 @@ SaveGameWindow::~SaveGameWindow()
 
 void SaveGameWindow::AddGeneralPage()
 {
-    m_generalPage = new GeneralPage(this, m_notebook);
+    m_generalPage = new GeneralPage(m_notebook, *m_file);
     m_notebook->AddPage(m_generalPage, "General");
 }
 
@@ -130,7 +133,7 @@ void SaveGameWindow::OnEdited()
 
 void SaveGameWindow::AddObjDataPage()
 {
-    m_objDataPage = new ObjDataPage(this, m_notebook, m_file->GetObjDataList());
+    m_objDataPage = new ObjDataPage(m_notebook, *m_file);
     m_notebook->AddPage(m_objDataPage, "ObjData");
 }
 
@@ -139,9 +142,9 @@ void SaveGameWindow::AddCompaniesPage()
     // The reader hands over only files whose game state holds all 15 records.
     GameDataBlock* gameData = m_file->GetGameData();
     ObjDataListBlock* table = m_file->GetObjDataList();
-    if (!gameData || !table || gameData->m_companies.size() != GameState::CompanyCount)
+    if (!gameData || !table || gameData->GetCompanies().size() != GameState::CompanyCount)
         return;
-    m_companyPage = new CompanyListPage(this, m_notebook, gameData, table);
+    m_companyPage = new CompanyListPage(m_notebook, *m_file);
     m_notebook->AddPage(m_companyPage, "Companies");
 }
 
@@ -173,7 +176,7 @@ bool SaveGameWindow::OfferLackingObjects()
     ObjDataListBlock* table = m_file->GetObjDataList();
     if (!table)
         return true;
-    const std::vector<LackingObject> lacking = FindLackingObjects(*table, GetObjectCatalogue());
+    const std::vector<LackingObject> lacking = FindLackingObjects(*table, m_file->GetCatalogue());
     if (lacking.empty())
         return true;
     if (!GameDirectoryHasAny(lacking)) {
@@ -193,12 +196,12 @@ bool SaveGameWindow::OfferLackingObjects()
         return false;
     if (answer != wxID_YES)
         return true;
-    const RequiredAddition addition = AddRequiredObjects(*table, GetObjectCatalogue());
+    const RequiredAddition addition = AddRequiredObjects(*table, m_file->GetCatalogue());
     for (const wxString& reason : addition.notAdded)
         wxLogWarning("Not added: %s", reason);
     if (!addition.added.empty()) {
         // Should the write fail, the additions are unsaved changes.
-        m_changed = true;
+        m_file->NoteChanged();
         ObjDataClassPage* classPage = m_objDataPage->GetClassPage();
         classPage->SetClass(classPage->GetClass());  // its ticks afresh
     }

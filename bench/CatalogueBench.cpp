@@ -151,11 +151,12 @@ void BM_ReadRaw5000(benchmark::State& state)
 void BM_Load5000(benchmark::State& state)
 {
     const wxString cache = Game().dir.File("objcache.xml");
+    ObjectCatalogue catalogue;
     for (auto _ : state) {
-        LoadObjectCatalogue(Game().game5000, cache);
-        benchmark::DoNotOptimize(GetObjectCatalogue().GetCount());
+        catalogue = LoadObjectCatalogue(Game().game5000, cache);
+        benchmark::DoNotOptimize(catalogue.GetCount());
     }
-    state.counters["objects"] = double(GetObjectCatalogue().GetCount());
+    state.counters["objects"] = double(catalogue.GetCount());
 }
 
 void BM_Load10000(benchmark::State& state)

@@ -49,7 +49,7 @@ struct Game {
             objects.push_back(ObjectBuilder(VehicleClass, VehicleName(i))
                                   .Description("Passenger carriage number " + std::to_string(i) + " of the line"));
         WriteObjDataDir(dir.Path(), objects);
-        catalogue = std::make_unique<ScopedCatalogue>(dir.Path());
+        catalogue = ReadCatalogueOf(dir.Path());
         SaveBuilder save;
         for (int i = 0; i < Vehicles; ++i)
             save.Slot(size_t(ObjectClassFirstSlot(VehicleClass) + i), objects[size_t(i)].Header());
@@ -59,10 +59,10 @@ struct Game {
                 flags[size_t(i / 8)] = uint8_t(flags[size_t(i / 8)] | 1u << (i % 8));
             save.CompanyFlags(c, flags);
         }
-        file = std::make_unique<SaveGameFile>(save.Write(dir));
+        file = std::make_unique<SaveGameFile>(save.Write(dir), catalogue);
     }
     TempDir dir;
-    std::unique_ptr<ScopedCatalogue> catalogue;
+    ObjectCatalogue catalogue;
     std::unique_ptr<SaveGameFile> file;
 };
 Game* game = nullptr;
@@ -93,7 +93,7 @@ struct Stage : BenchStage {
 struct CompaniesStage : Stage {
     CompaniesStage()
     {
-        page = new CompanyListPage(nullptr, Frame(), game->file->GetGameData(), game->file->GetObjDataList());
+        page = new CompanyListPage(Frame(), *game->file);
         page->GetCompanyPage()->GetNotebook()->SetSelection(1);
         list = page->GetCompanyPage()->GetVehiclePage()->GetVehicleList();
         Show(page, list);
@@ -115,8 +115,8 @@ void BM_RefreshVehicles(benchmark::State& state)
 void BM_RefillWithoutBatch(benchmark::State& state)
 {
     CompaniesStage stage;
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
-    const CompanyRecord& company = game->file->GetGameData()->m_companies[0];
+    const ObjectCatalogue& catalogue = game->catalogue;
+    const CompanyRecord& company = game->file->GetGameData()->GetCompany(0);
     for (auto _ : state) {
         stage.list->Clear();
         for (const wxString& name : game->file->GetObjDataList()->GetSelected(VehicleClass)) {
@@ -153,11 +153,11 @@ void BM_CheckListRefill(benchmark::State& state)
 void BM_SwitchCompany(benchmark::State& state)
 {
     CompaniesStage stage;
-    auto& companies = game->file->GetGameData()->m_companies;
+    GameDataBlock& gameData = *game->file->GetGameData();
     size_t c = 0;
     for (auto _ : state) {
         c = (c + 1) % 3;
-        stage.page->GetCompanyPage()->SetCompany(&companies[c]);
+        stage.page->GetCompanyPage()->SetCompany(&gameData.GetCompany(c));
         stage.WaitPainted();
     }
 }
@@ -170,7 +170,7 @@ void BM_BareCheckBoxes(benchmark::State& state)
     stage.Show(window, window);
     std::vector<wxString> labels;
     for (const wxString& name : game->file->GetObjDataList()->GetSelected(VehicleClass))
-        labels.push_back(GetObjectCatalogue().FindObjectNoCase(name)->GetDescription());
+        labels.push_back(game->catalogue.FindObjectNoCase(name)->GetDescription());
     for (auto _ : state) {
         FillBareBoxes(window, labels);
         stage.WaitPainted();

@@ -132,8 +132,7 @@ struct Bench {
 
     Bench()
     {
-        ExchangeObjectCatalogue(BenchCatalogue(dir));
-        frame = new MainFrame;
+        frame = new MainFrame(BenchCatalogue(dir));
         frame->Show();
         const wxString path = SaveBuilder()
                                   .SlotObject(size_t(ObjectClassFirstSlot(C::Tree)), 0x80 | C::Tree, Name(C::Tree, 5))
@@ -326,7 +325,7 @@ void BM_EnterPictureCached(benchmark::State& state)
 void BM_ReadVehicleFile(benchmark::State& state)
 {
     std::vector<wxString> paths;
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = g_bench->frame->GetCatalogue();
     for (size_t i = 0; i < catalogue.GetCount(); ++i)
         if (catalogue.Get(i).GetObjectClass() == PictureClass)
             paths.push_back(catalogue.Get(i).GetPath());

@@ -19,6 +19,7 @@
 #include "format/ChunkCodec.h"
 #include "format/FileOps.h"
 #include "format/SaveGameFile.h"
+#include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "heapmeter/HeapMeter.h"
 #include "support/TestFiles.h"
@@ -71,7 +72,7 @@ void BM_OpenSave(benchmark::State& state)
 {
     const Fixture& f = TheFixture();
     for (auto _ : state) {
-        SaveGameFile file(f.path);
+        SaveGameFile file(f.path, EmptyCatalogue());
         if (!file.IsOk())
             state.SkipWithError("the save was refused");
     }
@@ -84,7 +85,7 @@ void BM_SaveNoSync(benchmark::State& state)
     const Fixture& f = TheFixture();
     const wxString path = f.dir.File("SAVED.SV5");
     f.dir.Write("SAVED.SV5", f.bytes);
-    SaveGameFile file(path);
+    SaveGameFile file(path, EmptyCatalogue());
     NoSyncFileOps ops;
     FileOps* previous = SetFileOps(&ops);
     for (auto _ : state) {
@@ -101,7 +102,7 @@ void BM_SaveWithSync(benchmark::State& state)
     const Fixture& f = TheFixture();
     const wxString path = f.dir.File("SYNCED.SV5");
     f.dir.Write("SYNCED.SV5", f.bytes);
-    SaveGameFile file(path);
+    SaveGameFile file(path, EmptyCatalogue());
     for (auto _ : state) {
         if (!file.Save(path))
             state.SkipWithError("the save failed");
@@ -115,7 +116,7 @@ void BM_OpenWrittenFile(benchmark::State& state)
     const Fixture& f = TheFixture();
     const wxString path = f.dir.File("SAVED.SV5");
     for (auto _ : state) {
-        SaveGameFile file(path);
+        SaveGameFile file(path, EmptyCatalogue());
         if (!file.IsOk())
             state.SkipWithError("the written save was refused");
     }
@@ -178,7 +179,7 @@ void PrintPeakMemory()
     const Fixture& f = TheFixture();
     const size_t before = HeapInUse();
     ResetHeapPeak();
-    SaveGameFile file(f.path);
+    SaveGameFile file(f.path, EmptyCatalogue());
     size_t decoded = 0;
     for (const SaveChunk& chunk : file.GetChunks())
         decoded += chunk.block->GetSize();
@@ -190,7 +191,7 @@ void PrintPeakMemory()
     // a moment the file is held twice.
     const wxString path = f.dir.File("PEAK.SV5");
     f.dir.Write("PEAK.SV5", f.bytes);
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, EmptyCatalogue());
     const size_t open = HeapInUse();
     ResetHeapPeak();
     NoSyncFileOps ops;

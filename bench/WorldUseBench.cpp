@@ -10,10 +10,10 @@
 
 #include "RatioReporter.h"
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "format/WorldUse.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/RequiredObjects.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
@@ -56,7 +56,7 @@ Bytes WorldTiles()
 
 struct Fixture {
     TempDir game, dir;
-    std::unique_ptr<ScopedCatalogue> catalogue;
+    ObjectCatalogue catalogue;
     wxString path;
 
     Fixture()
@@ -75,7 +75,7 @@ struct Fixture {
                                   .Description("Vehicle")
                                   .Uses({{C::Track, "TRK"}}));
         WriteObjDataDir(game.Path(), objects);
-        catalogue = std::make_unique<ScopedCatalogue>(game.Path());
+        catalogue = ReadCatalogueOf(game.Path());
 
         SaveBuilder save;
         save.MapLoaded(true).TileBytes(WorldTiles());
@@ -104,7 +104,7 @@ Fixture& TheFixture()
 void BM_OpenSave(benchmark::State& state)
 {
     for (auto _ : state) {
-        SaveGameFile file(TheFixture().path);
+        SaveGameFile file(TheFixture().path, TheFixture().catalogue);
         if (!file.IsOk())
             state.SkipWithError("the save was refused");
     }
@@ -113,10 +113,10 @@ BENCHMARK(BM_OpenSave)->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions);
 
 void BM_AnalyseWorld(benchmark::State& state)
 {
-    SaveGameFile file(TheFixture().path);
+    SaveGameFile file(TheFixture().path, TheFixture().catalogue);
     const Block* tiles = file.GetChunks().back().block.get();
     for (auto _ : state) {
-        WorldUse use = WorldUse::Analyse(*file.GetObjDataList(), file.GetGameData(), tiles, GetObjectCatalogue());
+        WorldUse use = WorldUse::Analyse(*file.GetObjDataList(), file.GetGameData(), tiles, TheFixture().catalogue);
         benchmark::DoNotOptimize(use.IsMapLoaded());
     }
 }
@@ -125,9 +125,9 @@ BENCHMARK(BM_AnalyseWorld)->Unit(benchmark::kMicrosecond)->Repetitions(Repetitio
 // A tick of a vehicle (bringing nothing: its track is carried) and its untick.
 void BM_TickAndUntick(benchmark::State& state)
 {
-    SaveGameFile file(TheFixture().path);
+    SaveGameFile file(TheFixture().path, TheFixture().catalogue);
     ObjDataListBlock& table = *file.GetObjDataList();
-    const ObjDataFile& vehicle = *GetObjectCatalogue().FindObject("VEH199");
+    const ObjDataFile& vehicle = *TheFixture().catalogue.FindObject("VEH199");
     for (auto _ : state) {
         if (!TickObject(table, vehicle).empty() || !UntickObject(table, vehicle).empty())
             state.SkipWithError("the tick was refused");
@@ -138,9 +138,9 @@ BENCHMARK(BM_TickAndUntick)->Unit(benchmark::kMicrosecond)->Repetitions(Repetiti
 // What the page asks after a tick: the lock of every object of the class.
 void BM_LocksOfAClass(benchmark::State& state)
 {
-    SaveGameFile file(TheFixture().path);
+    SaveGameFile file(TheFixture().path, TheFixture().catalogue);
     const ObjDataListBlock& table = *file.GetObjDataList();
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = TheFixture().catalogue;
     for (auto _ : state) {
         size_t locked = 0;
         for (size_t i = 0; i < catalogue.GetCount(); ++i)

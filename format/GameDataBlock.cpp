@@ -30,6 +30,20 @@ void CompanyRecord::ReadVehicleFlags(const uint8_t* flags, const ObjDataListBloc
     }
 }
 
+wxString CompanyRecord::SetVehicleAllowed(const ObjDataListBlock& table, const wxString& name, bool allowed)
+{
+    for (const wxString& vehicle : table.GetSelected(VehicleClass)) {
+        if (!EqualsNoCase(vehicle, name))
+            continue;
+        if (allowed)
+            AllowVehicle(vehicle);
+        else
+            DenyVehicle(vehicle);
+        return wxString();
+    }
+    return wxString::Format("%s is not among the vehicles selected in the saved game", name);
+}
+
 void CompanyRecord::AllowVehicle(const wxString& name)
 {
     if (!HasVehicle(name))
@@ -136,7 +150,7 @@ void GameDataBlock::UpdateVehicleFlags(const ObjDataListBlock& objectTable)
 // game happened to recompute the mask.
 void GameDataBlock::UpdateVehicleTypes(const ObjDataListBlock& objectTable)
 {
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = objectTable.GetCatalogue();
     for (CompanyRecord& company : m_companies) {
         if (!company.VehiclesChangedSinceRead()) {
             company.m_vehicleTypes = company.GetVehicleTypesAsRead();

@@ -53,8 +53,9 @@ inline const GameStateLayout& LayoutFor(uint16_t fixFlags)
 class GameDataBlock;
 
 // One of the 15 companies of a saved game: its name, one flag a vehicle slot,
-// and the names of the vehicles it has flagged. The pages allow and deny
-// vehicles; saving turns the names back into flags against the object table.
+// and the names of the vehicles it has flagged. The pages and the tool allow
+// and deny vehicles; saving turns the names back into flags against the
+// object table.
 class CompanyRecord {
 public:
     static constexpr size_t VehicleSlots = size_t(ObjectClassCapacity(VehicleClass));
@@ -78,14 +79,24 @@ public:
     // The vehicle-type mask as the file held it.
     uint16_t GetVehicleTypesAsRead() const { return m_vehicleTypesAsRead; }
 
+    const wxString& GetName() const { return m_name; }
     // Names of the flagged vehicles; compared exactly with the slot names.
     const wxArrayString& GetVehicles() const { return m_vehicles; }
     bool HasVehicle(const wxString& name) const { return m_vehicles.Index(name) != wxNOT_FOUND; }
-    // Editing. Appends the name unless it stands there already.
+    // Editing, as a tick on the company's "Vehicles" page and edit --allow
+    // and --deny do it: a company is given, or loses, only a vehicle the
+    // saved game carries, named in the table's vehicle selection (letters A
+    // to Z in either case). Otherwise nothing changes and the reason comes back.
+    wxString SetVehicleAllowed(const ObjDataListBlock& table, const wxString& name, bool allowed);
+    // Appends the name unless it stands there already.
     void AllowVehicle(const wxString& name);
     // Removes the first occurrence of the name; nothing happens when it does
     // not stand there.
     void DenyVehicle(const wxString& name);
+
+private:
+    // Saving sets the flags and the mask from the vehicles.
+    friend class GameDataBlock;
 
     std::array<uint8_t, VehicleSlots> m_vehicleFlags{};
     // One bit for each vehicle type (B(3) of a vehicle's object data) the
@@ -95,7 +106,6 @@ public:
     wxString m_name;
     size_t m_offset;
 
-private:
     // Only this class changes it, so the rules of an edit live in one place.
     wxArrayString m_vehicles;
     wxArrayString m_vehiclesAsRead;
@@ -131,8 +141,10 @@ public:
     // that are no user string (0 marks an unused company).
     wxString CompanyName(uint16_t reference) const;
 
-    wxArrayString m_strings;  // the user strings, entry 0 first
-    std::vector<CompanyRecord> m_companies;
+    // The company records in record order, 15 once the chunk is read.
+    const std::vector<CompanyRecord>& GetCompanies() const { return m_companies; }
+    CompanyRecord& GetCompany(size_t i) { return m_companies[i]; }
+    const CompanyRecord& GetCompany(size_t i) const { return m_companies[i]; }
 
 protected:
     ObjDataListBlock* m_objectTable;
@@ -140,4 +152,7 @@ protected:
 
 private:
     void ReadCompanies();
+
+    wxArrayString m_strings;  // the user strings, entry 0 first
+    std::vector<CompanyRecord> m_companies;
 };

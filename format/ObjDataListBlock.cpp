@@ -59,7 +59,8 @@ wxString ListDescriptions(const std::vector<const ObjDataFile*>& objects)
 
 }  // namespace
 
-ObjDataListBlock::ObjDataListBlock(wxInputStream& in) : Block(in), m_worldUse(std::make_unique<WorldUse>())
+ObjDataListBlock::ObjDataListBlock(wxInputStream& in, const ObjectCatalogue& catalogue)
+    : Block(in), m_catalogue(catalogue), m_worldUse(std::make_unique<WorldUse>())
 {
     if (IsOk() && m_data.size() < MinimumSize)
         m_problem = wxString::Format("it holds %zu bytes, fewer than the %zu of its first %zu slots",
@@ -78,7 +79,7 @@ ObjDataListBlock::~ObjDataListBlock() = default;
 // of its own, so it can be listed, taken away and put back like any other.
 void ObjDataListBlock::ReadSlots()
 {
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = m_catalogue;
     const size_t slots = m_data.size() / SlotSize;
     m_slotNames.reserve(slots);
     for (size_t slot = 0; slot < slots; ++slot) {
@@ -111,7 +112,7 @@ void ObjDataListBlock::ReadSlots()
 
 const ObjDataFile* ObjDataListBlock::EntryOf(int objectClass, const wxString& name) const
 {
-    const ObjDataFile* entry = GetObjectCatalogue().FindObject(name);
+    const ObjDataFile* entry = m_catalogue.FindObject(name);
     if (entry && entry->GetObjectClass() == objectClass)
         return entry;
     for (const auto& lacked : m_lacked)
@@ -541,7 +542,7 @@ void ObjDataListBlock::UpdateData()
             std::copy(entry->GetHeader().begin(), entry->GetHeader().end(), header);
         // The game takes a slot's class from the range it lies in: a file of
         // another class under the slot's name must not turn a vehicle into a cargo.
-        const ObjDataFile* other = GetObjectCatalogue().FindObject(name);
+        const ObjDataFile* other = m_catalogue.FindObject(name);
         if ((!entry || IsLackedEntry(*entry)) && other && other->GetObjectClass() != rangeClass)
             wxLogWarning("Slot %zu keeps its object header as read: the game directory's %s is an object of the %s, "
                          "which the slot's range does not hold.",

@@ -14,6 +14,7 @@
 #include "objects/ObjectClass.h"
 
 class ObjDataFile;
+class ObjectCatalogue;
 struct RequiredObject;
 
 // Chunk 3 of a saved game: the object table, one 16-byte object header a slot,
@@ -29,11 +30,17 @@ public:
     static constexpr size_t MinimumSize = MinimumSlots * SlotSize;
 
     // Reads the chunk; one too short for the slots the editor reads is invalid.
-    explicit ObjDataListBlock(wxInputStream& in);
+    // Slots are matched to the catalogue's objects, which must outlive the table.
+    ObjDataListBlock(wxInputStream& in, const ObjectCatalogue& catalogue);
     ~ObjDataListBlock() override;
+
+    // The game directory's objects the table was read against.
+    const ObjectCatalogue& GetCatalogue() const { return m_catalogue; }
 
     size_t GetSlotCount() const { return m_slotNames.size(); }
     const wxString& GetSlotName(size_t slot) const { return m_slotNames[slot]; }
+    // One name a slot, upper-cased; empty for a slot without an object.
+    const wxArrayString& GetSlotNames() const { return m_slotNames; }
     // The class a slot's header names; outside 0 to 33 for empty or unknown slots.
     int GetSlotClass(size_t slot) const { return HeaderClass(m_data.data() + slot * SlotSize); }
 
@@ -131,10 +138,10 @@ public:
     // Writes every slot back from its name.
     void UpdateData() override;
 
+private:
     // One name a slot, upper-cased; empty for a slot without an object.
     wxArrayString m_slotNames;
 
-private:
     // Tests build selections the editing operations never make (a name
     // listed twice, a name without an object) to try saving against them.
     friend struct SelectionTestAccess;
@@ -142,6 +149,7 @@ private:
     // The selected objects of each class, in the order they were added. Only
     // this class changes them, so the rules of an edit live in one place.
     std::array<wxArrayString, ObjectClassCount> m_selected;
+    const ObjectCatalogue& m_catalogue;
     void ReadSlots();
     void AddName(int objectClass, const wxString& name);
     bool RemoveName(int objectClass, const wxString& name);

@@ -4,8 +4,8 @@
 
 #include <wx/string.h>
 
-#include "format/RequiredObjects.h"
 #include "format/WorldUse.h"
+#include "objects/RequiredObjects.h"
 
 class ObjDataListBlock;
 class ObjectCatalogue;

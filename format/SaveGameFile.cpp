@@ -145,7 +145,8 @@ wxString ChunkRoleName(ChunkRole role)
     return wxString();
 }
 
-SaveGameFile::SaveGameFile(const wxString& path) : LocoFile(path)
+SaveGameFile::SaveGameFile(const wxString& path, const ObjectCatalogue& catalogue)
+    : LocoFile(path), m_catalogue(catalogue)
 {
     wxString problem;
     wxFile file;
@@ -161,12 +162,14 @@ SaveGameFile::SaveGameFile(const wxString& path) : LocoFile(path)
     Load(in);
 }
 
-SaveGameFile::SaveGameFile(wxInputStream& in, const wxString& path) : LocoFile(path)
+SaveGameFile::SaveGameFile(wxInputStream& in, const wxString& path, const ObjectCatalogue& catalogue)
+    : LocoFile(path), m_catalogue(catalogue)
 {
     Load(in);
 }
 
-SaveGameFile::SaveGameFile(wxInputStream& in, const wxString& path, QuietRead) : LocoFile(path)
+SaveGameFile::SaveGameFile(wxInputStream& in, const wxString& path, const ObjectCatalogue& catalogue, QuietRead)
+    : LocoFile(path), m_catalogue(catalogue)
 {
     wxLogNull quiet;
     NoProgress progress;
@@ -176,6 +179,13 @@ SaveGameFile::SaveGameFile(wxInputStream& in, const wxString& path, QuietRead) :
 }
 
 SaveGameFile::~SaveGameFile() = default;
+
+void SaveGameFile::NoteChanged()
+{
+    ++m_changeCount;
+    if (m_onChanged)
+        m_onChanged();
+}
 
 void SaveGameFile::Load(wxInputStream& in)
 {
@@ -203,7 +213,7 @@ void SaveGameFile::AnalyseWorld()
     for (const SaveChunk& chunk : m_blocks)
         if (chunk.role == ChunkRole::Tiles)
             tiles = chunk.block.get();
-    m_objDataList->SetWorldUse(WorldUse::Analyse(*m_objDataList, m_gameData, tiles, GetObjectCatalogue()));
+    m_objDataList->SetWorldUse(WorldUse::Analyse(*m_objDataList, m_gameData, tiles, m_catalogue));
 }
 
 // Sizes pass their caps before anything is allocated for them, yet the
@@ -230,7 +240,7 @@ void SaveGameFile::Clear()
 // Each chunk's class checks that it holds what the editor reads, so a chunk
 // that comes back valid is safe to use.
 template <class T, class... Extra>
-T* SaveGameFile::ReadChunk(ChunkRole role, wxInputStream& in, wxString& problem, Extra... extra)
+T* SaveGameFile::ReadChunk(ChunkRole role, wxInputStream& in, wxString& problem, const Extra&... extra)
 {
     auto block = std::make_unique<T>(in, extra...);
     T* chunk = block.get();
@@ -266,7 +276,7 @@ wxString SaveGameFile::Read(wxInputStream& in, Progress& progress)
     problem = ReadPackedObjects(in);
     if (!problem.empty())
         return problem;
-    if (!(m_objDataList = ReadChunk<ObjDataListBlock>(ChunkRole::ObjectTable, in, problem)))
+    if (!(m_objDataList = ReadChunk<ObjDataListBlock>(ChunkRole::ObjectTable, in, problem, m_catalogue)))
         return problem;
     progress.Update(30);
     if (!(m_gameData = ReadChunk<GameDataBlock>(ChunkRole::GameState, in, problem, m_objDataList)))
@@ -498,7 +508,7 @@ wxString SaveGameFile::WriteTemp(FileOps& ops, FileOps::Handle handle, uint64_t&
 wxString SaveGameFile::VerifyTemp(FileOps& ops, FileOps::Handle handle, uint64_t length, const wxString& path) const
 {
     FileOpsInputStream in(ops, handle, length);
-    const SaveGameFile written(in, path, QuietRead{});
+    const SaveGameFile written(in, path, m_catalogue, QuietRead{});
     if (!in.GetProblem().empty())
         return wxString::Format("cannot read the new file back (%s)", in.GetProblem());
     if (!written.IsOk())

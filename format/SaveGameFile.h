@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -15,6 +17,7 @@ class Block;
 class GameDataBlock;
 class Header2Block;
 class ObjDataListBlock;
+class ObjectCatalogue;
 class Progress;
 class wxInputStream;
 class wxOutputStream;
@@ -41,7 +44,9 @@ using BlockList = std::vector<SaveChunk>;
 // A saved game (.SV5), held decoded: the header chunk, the save details with
 // the preview, any packed objects, the object table, the game state and the
 // tile elements, then a checksum. A file that cannot be used whole is refused
-// whole: one error naming the file and the problem, and no chunks.
+// whole: one error naming the file and the problem, and no chunks. Its object
+// table is read against the catalogue of the game directory, which must
+// outlive the file.
 class SaveGameFile : public LocoFile {
 public:
     static constexpr uint8_t SavedGameType = 0;
@@ -54,10 +59,10 @@ public:
     static constexpr size_t MaxDecodedSize = size_t(256) << 20;
 
     // Reads the whole file behind a progress report.
-    explicit SaveGameFile(const wxString& path);
+    SaveGameFile(const wxString& path, const ObjectCatalogue& catalogue);
     // Reads a saved game from a stream; path names it in messages and is
     // where Save writes by default.
-    SaveGameFile(wxInputStream& in, const wxString& path);
+    SaveGameFile(wxInputStream& in, const wxString& path, const ObjectCatalogue& catalogue);
     ~SaveGameFile() override;
     SaveGameFile(const SaveGameFile&) = delete;
     SaveGameFile& operator=(const SaveGameFile&) = delete;
@@ -98,6 +103,16 @@ public:
     uint32_t GetVersion() const { return m_version; }
 
     const BlockList& GetChunks() const { return m_blocks; }
+    const ObjectCatalogue& GetCatalogue() const { return m_catalogue; }
+
+    // Edits: whoever changes what the saved game holds says so once for each
+    // edit, and whoever shows the file hears of it through the listener.
+    // Reading and saving are no edits.
+    void NoteChanged();
+    // How many edits were noted since the file was read.
+    unsigned GetChangeCount() const { return m_changeCount; }
+    // Called after every noted edit; a later listener replaces the earlier one.
+    void OnChanged(std::function<void()> listener) { m_onChanged = std::move(listener); }
 
     // The checksum as stored after the last chunk, if the file has one.
     bool HasStoredChecksum() const { return m_hasStoredChecksum; }
@@ -110,7 +125,7 @@ public:
 private:
     // Reads without progress and without a message: the check of a saved file.
     struct QuietRead {};
-    SaveGameFile(wxInputStream& in, const wxString& path, QuietRead);
+    SaveGameFile(wxInputStream& in, const wxString& path, const ObjectCatalogue& catalogue, QuietRead);
 
     void Load(wxInputStream& in);
     void AnalyseWorld();
@@ -122,7 +137,7 @@ private:
     wxString ReadPackedObjects(wxInputStream& in);
     wxString ReadTrailer(wxInputStream& in);
     template <class T, class... Extra>
-    T* ReadChunk(ChunkRole role, wxInputStream& in, wxString& problem, Extra... extra);
+    T* ReadChunk(ChunkRole role, wxInputStream& in, wxString& problem, const Extra&... extra);
     wxString ChunkLabel(size_t index) const;
     void NoteChecksum() const;
 
@@ -133,6 +148,7 @@ private:
     wxString CompareWith(const SaveGameFile& written) const;
     wxString Replace(FileOps& ops, const wxString& temp, const wxString& path, Backup backup);
 
+    const ObjectCatalogue& m_catalogue;
     BlockList m_blocks;
     Header2Block* m_header2 = nullptr;
     ObjDataListBlock* m_objDataList = nullptr;
@@ -152,4 +168,7 @@ private:
     size_t m_trailingBytes = 0;
 
     uint32_t m_checksum = 0;  // the running sum of the current save
+
+    unsigned m_changeCount = 0;
+    std::function<void()> m_onChanged;
 };

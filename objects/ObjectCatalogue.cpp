@@ -277,15 +277,15 @@ void AddLeftOutOfListing(ObjectCatalogue& catalogue, const ObjDataListing& listi
     }
 }
 
-void LoadObjectCatalogue()
+ObjectCatalogue LoadObjectCatalogue()
 {
     wxString gameDir;
     if (wxConfigBase* config = wxConfigBase::Get())
         gameDir = config->Read("locodir", wxString());
-    LoadObjectCatalogue(gameDir, "objcache.xml");
+    return LoadObjectCatalogue(gameDir, "objcache.xml");
 }
 
-void LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile)
+ObjectCatalogue LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile)
 {
     const ObjDataListing listing = ReadObjDataListing(gameDir);
     std::unique_ptr<Progress> progress =
@@ -295,16 +295,5 @@ void LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile)
     catalogue.SetDirectoryListed(listing.listed);
     // The editor never reads the cache back, so a failed write costs nothing at start-up.
     catalogue.SetCacheWritten(catalogue.WriteCache(cacheFile));
-    GetObjectCatalogue() = std::move(catalogue);
-}
-
-ObjectCatalogue& GetObjectCatalogue()
-{
-    static ObjectCatalogue catalogue;
     return catalogue;
-}
-
-ObjectCatalogue ExchangeObjectCatalogue(ObjectCatalogue replacement)
-{
-    return std::exchange(GetObjectCatalogue(), std::move(replacement));
 }

@@ -105,14 +105,8 @@ ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress
 // with one warning each, as ReadObjectCatalogue does for the files it read.
 void AddLeftOutOfListing(ObjectCatalogue& catalogue, const ObjDataListing& listing);
 
-// Start-up: builds the program-wide catalogue from the game directory under
-// the configuration key "locodir" and writes "objcache.xml" into the current
+// Start-up: builds the catalogue of the game directory under the
+// configuration key "locodir" and writes "objcache.xml" into the current
 // directory, behind the progress report "Reading object data files...".
-void LoadObjectCatalogue();
-void LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile);
-
-// The program-wide catalogue; empty until LoadObjectCatalogue has run.
-ObjectCatalogue& GetObjectCatalogue();
-// Puts replacement in place of the program-wide catalogue and returns the old
-// one; tests use it to work on a catalogue of their own.
-ObjectCatalogue ExchangeObjectCatalogue(ObjectCatalogue replacement);
+ObjectCatalogue LoadObjectCatalogue();
+ObjectCatalogue LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile);

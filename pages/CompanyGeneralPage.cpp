@@ -14,7 +14,7 @@ CompanyGeneralPage::CompanyGeneralPage(CompanyPage*, wxWindow* parent, CompanyRe
     auto* label = new wxStaticText(this, wxID_ANY, "Company name:", wxDefaultPosition, wxDefaultSize, 0);
     sizer->Add(label, 0, 0, 0);
     // Nothing would read what the user typed, so the field does not take it.
-    m_nameText = new wxTextCtrl(this, wxID_ANY, m_company->m_name, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    m_nameText = new wxTextCtrl(this, wxID_ANY, m_company->GetName(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     sizer->Add(m_nameText, 1, wxEXPAND, 0);
     SetSizer(sizer);
     SetAutoLayout(true);
@@ -27,5 +27,5 @@ void CompanyGeneralPage::SetCompany(CompanyRecord* company)
 {
     m_company = company;
     // ChangeValue: setting the text by program is no edit and sends no event.
-    m_nameText->ChangeValue(m_company->m_name);
+    m_nameText->ChangeValue(m_company->GetName());
 }

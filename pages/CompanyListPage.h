@@ -8,7 +8,7 @@ class wxListBox;
 class CompanyPage;
 class GameDataBlock;
 class ObjDataListBlock;
-class SaveGameWindow;
+class SaveGameFile;
 
 // Identifier of the company list, whose selection drives the page.
 constexpr int CompanyListId = 6002;
@@ -18,22 +18,23 @@ constexpr int CompanyListId = 6002;
 // there.
 class CompanyListPage : public wxPanel {
 public:
-    CompanyListPage(SaveGameWindow* window, wxWindow* parent, GameDataBlock* gameData, ObjDataListBlock* table);
+    // game must hold a game state with its 15 records and an object table.
+    CompanyListPage(wxWindow* parent, SaveGameFile& game);
     ~CompanyListPage() override;
 
     // Rebuilds the vehicle list of the company shown from the table's
     // vehicle selection.
     void RefreshVehicles(ObjDataListBlock* table);
 
-    SaveGameWindow* GetWindow() const { return m_window; }
+    SaveGameFile& GetGame() const { return m_game; }
     wxListBox* GetCompanyList() const { return m_listBox; }
     CompanyPage* GetCompanyPage() const { return m_companyPage; }
 
 private:
     void OnCompanySelected(wxCommandEvent& event);
 
+    SaveGameFile& m_game;
     GameDataBlock* m_gameData;
-    SaveGameWindow* m_window;
     wxFlexGridSizer* m_sizer;
     wxListBox* m_listBox;
     CompanyPage* m_companyPage;

@@ -4,21 +4,10 @@
 #include <wx/sizer.h>
 
 #include "pages/CompanyGeneralPage.h"
-#include "pages/CompanyListPage.h"
 #include "pages/CompanyVehiclePage.h"
 
-namespace {
-
-SaveGameWindow* WindowOf(wxWindow* parent)
-{
-    auto* list = dynamic_cast<CompanyListPage*>(parent);
-    return list ? list->GetWindow() : nullptr;
-}
-
-}  // namespace
-
-CompanyPage::CompanyPage(wxWindow* parent, CompanyRecord* company, ObjDataListBlock* table)
-    : wxPanel(parent, wxID_ANY), m_window(WindowOf(parent))
+CompanyPage::CompanyPage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company, ObjDataListBlock* table)
+    : wxPanel(parent, wxID_ANY), m_game(game)
 {
     auto* sizer = new wxGridSizer(1, 1, 0, 0);
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_MULTILINE);

@@ -7,21 +7,21 @@ class CompanyGeneralPage;
 class CompanyRecord;
 class CompanyVehiclePage;
 class ObjDataListBlock;
-class SaveGameWindow;
+class SaveGameFile;
 
 // The right side of the "Companies" page: one company in a notebook of its
 // own, "General" with its name and "Vehicles" with the vehicles it has.
 // Created once; SetCompany switches it to another record.
 class CompanyPage : public wxPanel {
 public:
-    // parent is the CompanyListPage, whose savegame window the edits mark changed.
-    CompanyPage(wxWindow* parent, CompanyRecord* company, ObjDataListBlock* table);
+    // The edits are noted as changes of game.
+    CompanyPage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company, ObjDataListBlock* table);
     ~CompanyPage() override;
 
     void SetCompany(CompanyRecord* company);
     void RefreshVehicles(ObjDataListBlock* table);
 
-    SaveGameWindow* GetWindow() const { return m_window; }
+    SaveGameFile& GetGame() const { return m_game; }
     wxNotebook* GetNotebook() const { return m_notebook; }
     CompanyGeneralPage* GetGeneralPage() const { return m_generalPage; }
     CompanyVehiclePage* GetVehiclePage() const { return m_vehiclePage; }
@@ -30,5 +30,5 @@ private:
     wxNotebook* m_notebook;
     CompanyGeneralPage* m_generalPage;
     CompanyVehiclePage* m_vehiclePage;
-    SaveGameWindow* m_window;
+    SaveGameFile& m_game;
 };

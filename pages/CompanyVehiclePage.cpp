@@ -1,11 +1,12 @@
 #include "pages/CompanyVehiclePage.h"
 
 #include <wx/button.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 
-#include "app/SaveGameWindow.h"
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
+#include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "objects/ObjectPicture.h"
@@ -42,7 +43,7 @@ wxEND_EVENT_TABLE()
 
 CompanyVehiclePage::CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, CompanyRecord* company,
                                        ObjDataListBlock* table)
-    : wxPanel(parent, wxID_ANY), m_company(company), m_window(owner->GetWindow())
+    : wxPanel(parent, wxID_ANY), m_company(company), m_table(table), m_game(owner->GetGame())
 {
     m_vehicleList = new LocoCheckListBox(this, wxID_ANY, VehicleListCap);
     m_picture = new ObjectPictureView(this, int(ObjectPictureSize));
@@ -68,7 +69,8 @@ CompanyVehiclePage::~CompanyVehiclePage() = default;
 
 void CompanyVehiclePage::RefreshVehicles(ObjDataListBlock* table)
 {
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = m_game.GetCatalogue();
+    m_table = table;
     CheckListBatch batch(m_vehicleList);
     m_vehicleList->Clear();
     m_picture->SetPicture(wxImage());  // its vehicle may be gone from the list
@@ -109,8 +111,8 @@ void CompanyVehiclePage::OnVehicleEvent(CheckListBoxEvent& event)
     }
     if (index < 0 || index >= m_vehicleList->GetCount())
         return;  // a box that is no item names no vehicle
-    ApplyCheck(index);
-    MarkChanged();
+    if (ApplyCheck(index))
+        MarkChanged();
 }
 
 void CompanyVehiclePage::ShowPicture(int index)
@@ -129,13 +131,15 @@ void CompanyVehiclePage::OnSize(wxSizeEvent& event)
     event.Skip();
 }
 
-void CompanyVehiclePage::ApplyCheck(int index)
+bool CompanyVehiclePage::ApplyCheck(int index)
 {
-    const wxString name = ItemName(index);
-    if (m_vehicleList->IsChecked(index))
-        m_company->AllowVehicle(name);
-    else
-        m_company->DenyVehicle(name);
+    const bool checked = m_vehicleList->IsChecked(index);
+    const wxString refusal = m_company->SetVehicleAllowed(*m_table, ItemName(index), checked);
+    if (refusal.empty())
+        return true;
+    m_vehicleList->Check(index, !checked);
+    wxLogError("%s", refusal);
+    return false;
 }
 
 void CompanyVehiclePage::OnButton(wxCommandEvent& event)
@@ -156,7 +160,8 @@ void CompanyVehiclePage::CheckAll(bool checked)
         const wxString name = ItemName(i);
         while (m_company->HasVehicle(name) != checked) {
             m_vehicleList->Check(i, checked);
-            ApplyCheck(i);
+            if (!ApplyCheck(i))
+                break;
             changed = true;
         }
     }
@@ -168,6 +173,5 @@ void CompanyVehiclePage::CheckAll(bool checked)
 
 void CompanyVehiclePage::MarkChanged()
 {
-    if (m_window)
-        m_window->SetChanged();
+    m_game.NoteChanged();
 }

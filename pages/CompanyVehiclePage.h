@@ -11,7 +11,7 @@ class LocoCheckListBox;
 class ObjectPictureView;
 class wxSizeEvent;
 class ObjDataListBlock;
-class SaveGameWindow;
+class SaveGameFile;
 
 // The "Vehicles" page of a company: one item for each vehicle the saved game
 // carries, checked when the company has it. Checking and unchecking allow and
@@ -44,16 +44,19 @@ private:
     // The picture of item index's vehicle; none for a vehicle the game
     // directory lacks.
     void ShowPicture(int index);
-    // Allows or denies item index's vehicle as the item is now checked.
-    void ApplyCheck(int index);
+    // Allows or denies item index's vehicle as the item is now checked;
+    // false, with the check put back and the reason told, when the company
+    // may not be given or lose it.
+    bool ApplyCheck(int index);
     // Gives the company every listed vehicle, or none, through the items as
     // clicks on them would.
     void CheckAll(bool checked);
     void MarkChanged();
 
     CompanyRecord* m_company;
+    const ObjDataListBlock* m_table;  // the vehicles the items stand for
     LocoCheckListBox* m_vehicleList;
-    SaveGameWindow* m_window;
+    SaveGameFile& m_game;
     wxButton* m_checkAllButton;
     wxButton* m_uncheckAllButton;
     ObjectPictureView* m_picture;

@@ -11,7 +11,6 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
-#include "app/SaveGameWindow.h"
 #include "format/GameDate.h"
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
@@ -44,8 +43,8 @@ wxImage ToImage(const RgbImage& picture)
 
 }  // namespace
 
-GeneralPage::GeneralPage(SaveGameWindow* window, wxWindow* parent)
-    : wxPanel(parent, wxID_ANY), m_window(window)
+GeneralPage::GeneralPage(wxBookCtrlBase* notebook, const SaveGameFile& game)
+    : wxPanel(notebook, wxID_ANY), m_notebook(notebook), m_game(game)
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -53,7 +52,7 @@ GeneralPage::GeneralPage(SaveGameWindow* window, wxWindow* parent)
 
     // The reader hands over only files whose chunk holds the whole picture;
     // should that ever fail, the page shows no picture rather than garbage.
-    const Header2Block* header = window->GetFile().GetHeader2();
+    const Header2Block* header = game.GetHeader2();
     const wxImage preview = header ? ToImage(header->GetPreviewImage()) : wxImage();
     if (preview.IsOk())
         top->Add(new wxStaticBitmap(this, wxID_ANY, wxBitmap(preview)), 0, wxRIGHT, 2 * Margin);
@@ -91,7 +90,7 @@ void GeneralPage::AddHealth()
 
 void GeneralPage::UpdateHealth()
 {
-    const ObjDataListBlock& table = *m_window->GetFile().GetObjDataList();
+    const ObjDataListBlock& table = *m_game.GetObjDataList();
     int carried = 0, lacked = 0, inUse = 0;
     for (int c = 0; c < ObjectClassCount; ++c) {
         for (const wxString& name : table.GetSelected(c)) {
@@ -105,7 +104,7 @@ void GeneralPage::UpdateHealth()
                                              lacked, inUse));
     m_showLacked->Show(lacked > 0);
 
-    const std::vector<wxString> findings = CheckSave(table, GetObjectCatalogue()).Lines();
+    const std::vector<wxString> findings = CheckSave(table, m_game.GetCatalogue()).Lines();
     wxString verdict = findings.empty() ? "The game can load this save." : "The game cannot load this save:";
     for (size_t i = 0; i < findings.size() && i < MaxFindings; ++i)
         verdict << "\n    " << (findings[i].length() > MaxFindingLength
@@ -119,13 +118,11 @@ void GeneralPage::UpdateHealth()
 
 void GeneralPage::OnShowLacked(wxCommandEvent&)
 {
-    wxNotebook* notebook = m_window->GetNotebook();
-    ObjDataPage* objData = m_window->GetObjDataPage();
-    if (!objData || !objData->ShowLackedObjects())
-        return;
-    for (size_t i = 0; i < notebook->GetPageCount(); ++i)
-        if (notebook->GetPage(i) == objData)
-            notebook->SetSelection(i);
+    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i) {
+        auto* objData = dynamic_cast<ObjDataPage*>(m_notebook->GetPage(i));
+        if (objData && objData->ShowLackedObjects())
+            m_notebook->SetSelection(i);
+    }
 }
 
 GeneralPage::~GeneralPage() = default;

@@ -2,21 +2,22 @@
 
 #include <wx/panel.h>
 
+class wxBookCtrlBase;
 class wxBoxSizer;
 class wxButton;
 class wxCommandEvent;
 class wxStaticText;
-class SaveGameWindow;
+class SaveGameFile;
 
 // The "General" page of a savegame window: the preview picture and beside it
 // what the game's load window tells of the save (company, owner, date,
-// scenario, challenge); under a line below them, the save's health.
+// scenario, challenge); under a line below them, the save's health. "Show"
+// turns to the "ObjData" page among the notebook's pages.
 class GeneralPage : public wxPanel {
 public:
-    GeneralPage(SaveGameWindow* window, wxWindow* parent);
+    GeneralPage(wxBookCtrlBase* notebook, const SaveGameFile& game);
     ~GeneralPage() override;
 
-    SaveGameWindow* GetWindow() const { return m_window; }
     // The lines beside the preview. The challenge's is empty when an
     // opponent beat it, as the game then says nothing.
     wxStaticText* GetCompanyText() const { return m_company; }
@@ -40,7 +41,8 @@ private:
     void AddHealth();
     void OnShowLacked(wxCommandEvent& event);
 
-    SaveGameWindow* m_window;
+    wxBookCtrlBase* m_notebook;
+    const SaveGameFile& m_game;
     wxStaticText* m_company = nullptr;
     wxStaticText* m_owner = nullptr;
     wxStaticText* m_date = nullptr;

@@ -9,12 +9,12 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "app/SaveGameWindow.h"
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
+#include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "objects/ObjectPicture.h"
+#include "objects/RequiredObjects.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataPage.h"
 #include "pages/ObjectPictureCache.h"
@@ -81,7 +81,7 @@ wxEND_EVENT_TABLE()
 
 ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjDataListBlock* objDataList,
                                    int objectClass)
-    : wxPanel(parent, wxID_ANY), m_objDataList(objDataList), m_class(objectClass), m_window(owner->GetWindow())
+    : wxPanel(parent, wxID_ANY), m_objDataList(objDataList), m_class(objectClass), m_game(owner->GetGame())
 {
     m_filter = new wxTextCtrl(this, wxID_ANY, wxEmptyString);
     m_filter->SetHint("Filter by description or name");
@@ -165,7 +165,7 @@ void ObjDataClassPage::Refill()
 // The objects the game directory lacks come after the catalogue's.
 void ObjDataClassPage::CollectClassEntries()
 {
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = m_game.GetCatalogue();
     m_classEntries.clear();
     for (size_t i = 0; i < catalogue.GetCount(); ++i)
         if (catalogue.Get(i).GetObjectClass() == m_class)
@@ -292,7 +292,7 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
         return;
     }
     if (index < 0) {
-        m_window->SetChanged();
+        m_game.NoteChanged();
         return;
     }
     if (!m_objectList->IsChecked(index)) {
@@ -303,7 +303,7 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
             m_objectList->Check(index, true);
             wxLogError("%s", refusal);
         } else {
-            m_window->SetChanged();
+            m_game.NoteChanged();
         }
         AfterChange();
         return;
@@ -325,7 +325,7 @@ void ObjDataClassPage::Tick(int index)
         return;
     }
     m_objectList->Check(index, true);
-    m_window->SetChanged();
+    m_game.NoteChanged();
     if (tick.replaced)
         UntickReplaced(*tick.replaced);
     if (tick.added.size() > 1)

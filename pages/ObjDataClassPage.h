@@ -15,7 +15,7 @@ class ObjDataFile;
 class ObjDataListBlock;
 class ObjDataPage;
 class ObjectPictureView;
-class SaveGameWindow;
+class SaveGameFile;
 class wxSizeEvent;
 
 // What follows the name of an object the game directory lacks; the filter finds them by it.
@@ -86,7 +86,7 @@ private:
     ObjDataListBlock* m_objDataList;
     int m_class;
     wxStatusBar* m_statusBar;
-    SaveGameWindow* m_window;
+    SaveGameFile& m_game;
 
     wxTextCtrl* m_filter;
     // The caption and the detail lists, laid out again when the caption changes.

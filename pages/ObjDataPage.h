@@ -7,7 +7,7 @@ class wxFlexGridSizer;
 class wxListBox;
 class ObjDataClassPage;
 class ObjDataListBlock;
-class SaveGameWindow;
+class SaveGameFile;
 
 // Identifier of the list box whose selection drives a page.
 constexpr int ClassListId = 6002;
@@ -16,10 +16,11 @@ constexpr int ClassListId = 6002;
 // left, and beside them one class page that shows the class selected there.
 class ObjDataPage : public wxPanel {
 public:
-    ObjDataPage(SaveGameWindow* window, wxWindow* parent, ObjDataListBlock* objDataList);
+    // The saved game's object table is edited; game must have one.
+    ObjDataPage(wxWindow* parent, SaveGameFile& game);
     ~ObjDataPage() override;
 
-    SaveGameWindow* GetWindow() const { return m_window; }
+    SaveGameFile& GetGame() const { return m_game; }
     ObjDataClassPage* GetClassPage() const { return m_classPage; }
     wxListBox* GetClassList() const { return m_classList; }
     // Shows the first class holding objects the game directory lacks,
@@ -31,7 +32,7 @@ private:
 
     ObjDataClassPage* m_classPage;
     wxListBox* m_classList;
-    SaveGameWindow* m_window;
+    SaveGameFile& m_game;
     ObjDataListBlock* m_objDataList;
     wxFlexGridSizer* m_sizer;
 

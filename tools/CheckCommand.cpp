@@ -49,13 +49,11 @@ wxString CheckJson(const SaveCheck& check)
 int RunCheckCommand(const wxCmdLineParser& line)
 {
     const SaveArguments options(line);
-    InstallTerminalProgress();
-    if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir))
+    ObjectCatalogue catalogue;
+    const std::unique_ptr<SaveGameFile> file = OpenSave(options.save, options.gameDir, catalogue);
+    if (!file)
         return ExitRefused;
-    const SaveGameFile file(options.save);
-    if (!file.IsOk())
-        return ExitRefused;
-    const SaveCheck check = CheckSave(*file.GetObjDataList(), GetObjectCatalogue());
+    const SaveCheck check = CheckSave(*file->GetObjDataList(), catalogue);
     PrintOut(options.json ? CheckJson(check) : CheckText(check));
     return check.IsClean() ? ExitOk : ExitMissing;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/string.h>
 
+class ObjectCatalogue;
+class SaveGameFile;
 class wxCmdLineParser;
 struct ObjDataListing;
 
@@ -53,11 +57,14 @@ wxString ObjDataPath(const wxString& gameDir);
 // Lists GAMEDIR/ObjData; false, with the one error line, when there is no
 // such directory or it cannot be read.
 bool ListObjData(const wxString& gameDir, ObjDataListing& listing);
-// Reads GAMEDIR/ObjData into the program-wide catalogue as the editor does
-// at start-up, before any saved game is read: reading the object table
-// matches its slots to the catalogue. False, with a message, when there is
-// no ObjData directory to read.
-bool ReadGameCatalogue(const wxString& gameDir);
+// Reads GAMEDIR/ObjData into catalogue as the editor does at start-up.
+// False, with a message, when there is no ObjData directory to read.
+bool ReadGameCatalogue(const wxString& gameDir, ObjectCatalogue& catalogue);
+// Reads the saved game at save against catalogue, which is first read from
+// GAMEDIR/ObjData when gameDir is given: reading the object table matches
+// its slots to it. Null when either cannot be read; the reason is already
+// said in one line on stderr.
+std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gameDir, ObjectCatalogue& catalogue);
 
 // What the listings say of an object the game directory lacks.
 constexpr char NotInGameDirectory[] = "not in the game directory";

@@ -5,10 +5,10 @@
 #include <wx/cmdline.h>
 
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
+#include "objects/RequiredObjects.h"
 #include "tools/Commands.h"
 #include "tools/Json.h"
 #include "tools/TerminalProgress.h"
@@ -74,13 +74,11 @@ wxString DepsJson(const std::vector<LackingObject>& lacking)
 int RunDepsCommand(const wxCmdLineParser& line)
 {
     const SaveArguments options(line);
-    InstallTerminalProgress();
-    if (!ReadGameCatalogue(options.gameDir))
+    ObjectCatalogue catalogue;
+    const std::unique_ptr<SaveGameFile> file = OpenSave(options.save, options.gameDir, catalogue);
+    if (!file)
         return ExitRefused;
-    const SaveGameFile file(options.save);
-    if (!file.IsOk())
-        return ExitRefused;
-    const std::vector<LackingObject> lacking = FindLackingObjects(*file.GetObjDataList(), GetObjectCatalogue());
+    const std::vector<LackingObject> lacking = FindLackingObjects(*file->GetObjDataList(), catalogue);
     PrintOut(options.json ? DepsJson(lacking) : DepsText(lacking));
     return lacking.empty() ? ExitOk : ExitMissing;
 }

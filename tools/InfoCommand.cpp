@@ -8,6 +8,7 @@
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "tools/Commands.h"
 #include "tools/Json.h"
@@ -79,9 +80,10 @@ wxString ContentsText(const SaveGameFile& file, bool withCatalogue)
                                 ObjectClassCapacity(c), MissingText(table, c, withCatalogue));
     out << "companies (flagged vehicles):\n";
     const GameDataBlock& state = *file.GetGameData();
-    for (size_t i = 0; i < state.m_companies.size(); ++i)
-        out << wxString::Format("  %2zu %-32s %3zu\n", i, Printable(state.m_companies[i].m_name),
-                                state.m_companies[i].GetVehicles().size());
+    const std::vector<CompanyRecord>& companies = state.GetCompanies();
+    for (size_t i = 0; i < companies.size(); ++i)
+        out << wxString::Format("  %2zu %-32s %3zu\n", i, Printable(companies[i].GetName()),
+                                companies[i].GetVehicles().size());
     return out;
 }
 
@@ -99,9 +101,9 @@ void AddContentsJson(const SaveGameFile& file, bool withCatalogue, Json& out)
     }
     Json& companies = out["companies"] = Json::array();
     const GameDataBlock& state = *file.GetGameData();
-    for (size_t i = 0; i < state.m_companies.size(); ++i)
-        companies.push_back({{"index", i}, {"name", state.m_companies[i].m_name},
-                             {"vehicles", state.m_companies[i].GetVehicles().size()}});
+    for (const CompanyRecord& company : state.GetCompanies())
+        companies.push_back({{"index", companies.size()}, {"name", company.GetName()},
+                             {"vehicles", company.GetVehicles().size()}});
 }
 
 // What the "General" page shows beside the preview.
@@ -194,14 +196,12 @@ wxString InfoJson(const SaveGameFile& file, const wxString& name, bool withCatal
 int RunInfoCommand(const wxCmdLineParser& line)
 {
     const SaveArguments options(line);
-    InstallTerminalProgress();
-    if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir))
-        return ExitRefused;
-    const SaveGameFile file(options.save);  // a refusal is logged as one line on stderr
-    if (!file.IsOk())
+    ObjectCatalogue catalogue;
+    const std::unique_ptr<SaveGameFile> file = OpenSave(options.save, options.gameDir, catalogue);
+    if (!file)
         return ExitRefused;
     const bool withCatalogue = !options.gameDir.empty();
-    PrintOut(options.json ? InfoJson(file, wxFileName(options.save).GetFullName(), withCatalogue)
-                          : InfoText(file, withCatalogue));
+    PrintOut(options.json ? InfoJson(*file, wxFileName(options.save).GetFullName(), withCatalogue)
+                          : InfoText(*file, withCatalogue));
     return ExitOk;
 }

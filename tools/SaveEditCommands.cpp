@@ -9,7 +9,7 @@
 
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
+#include "objects/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
@@ -27,7 +27,7 @@ wxString ClassText(int objectClass)
 // Given the game directory, whether the slot's object is one the directory lacks.
 bool IsMissing(const ObjDataListBlock& table, size_t slot, bool withCatalogue)
 {
-    return withCatalogue && !GetObjectCatalogue().FindObject(table.GetSlotName(slot));
+    return withCatalogue && !table.GetCatalogue().FindObject(table.GetSlotName(slot));
 }
 
 wxString ObjectsText(const ObjDataListBlock& table, bool withCatalogue)
@@ -86,10 +86,10 @@ wxString ObjectsJson(const ObjDataListBlock& table, bool withCatalogue)
 wxString CompaniesText(const GameDataBlock& state)
 {
     wxString out;
-    for (size_t i = 0; i < state.m_companies.size(); ++i) {
-        const CompanyRecord& company = state.m_companies[i];
+    for (size_t i = 0; i < state.GetCompanies().size(); ++i) {
+        const CompanyRecord& company = state.GetCompany(i);
         out << wxString::Format("%2zu  %s\n", i,
-                                company.m_name.empty() ? wxString("(no name)") : Printable(company.m_name));
+                                company.GetName().empty() ? wxString("(no name)") : Printable(company.GetName()));
         for (const wxString& vehicle : company.GetVehicles())
             out << "      " << Printable(vehicle) << "\n";
     }
@@ -99,9 +99,9 @@ wxString CompaniesText(const GameDataBlock& state)
 wxString CompaniesJson(const GameDataBlock& state)
 {
     Json out = Json::array();
-    for (size_t i = 0; i < state.m_companies.size(); ++i) {
-        const CompanyRecord& company = state.m_companies[i];
-        out.push_back({{"index", i}, {"name", company.m_name}, {"vehicles", company.GetVehicles()}});
+    for (size_t i = 0; i < state.GetCompanies().size(); ++i) {
+        const CompanyRecord& company = state.GetCompany(i);
+        out.push_back({{"index", i}, {"name", company.GetName()}, {"vehicles", company.GetVehicles()}});
     }
     return JsonText(out);
 }
@@ -186,21 +186,8 @@ wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameF
         return wxString();
     }
 
-    // A company's vehicles are chosen among the vehicles the saved game carries.
-    wxString name;
-    for (const wxString& vehicle : table.GetSelected(VehicleClass))
-        if (EqualsNoCase(vehicle, change.name)) {
-            name = vehicle;
-            break;
-        }
-    if (name.empty())
-        return wxString::Format("%s is not among the vehicles selected in the saved game", change.name);
-    CompanyRecord& company = file.GetGameData()->m_companies[size_t(change.company)];
-    if (change.kind == Change::Allow)
-        company.AllowVehicle(name);
-    else
-        company.DenyVehicle(name);
-    return wxString();
+    CompanyRecord& company = file.GetGameData()->GetCompany(size_t(change.company));
+    return company.SetVehicleAllowed(table, change.name, change.kind == Change::Allow);
 }
 
 // An edit refused is saved nowhere; the user hears why.
@@ -214,13 +201,11 @@ void PrintRefusal(const wxString& save, const wxString& reason)
 int RunListing(const wxCmdLineParser& line, wxString (*listing)(const SaveGameFile&, const SaveArguments&))
 {
     const SaveArguments options(line);
-    InstallTerminalProgress();
-    if (!options.gameDir.empty() && !ReadGameCatalogue(options.gameDir))
+    ObjectCatalogue catalogue;
+    const std::unique_ptr<SaveGameFile> file = OpenSave(options.save, options.gameDir, catalogue);
+    if (!file)
         return ExitRefused;
-    const SaveGameFile file(options.save);  // a refusal is logged as one line on stderr
-    if (!file.IsOk())
-        return ExitRefused;
-    PrintOut(listing(file, options));
+    PrintOut(listing(*file, options));
     return ExitOk;
 }
 
@@ -248,16 +233,14 @@ int RunEditCommand(const wxCmdLineParser& line)
     if (!ReadEditArguments(line, edit))
         return ExitUsage;
     const wxString& save = edit.save;
-    InstallTerminalProgress();
-    if (!ReadGameCatalogue(edit.gameDir))
+    ObjectCatalogue catalogue;
+    const std::unique_ptr<SaveGameFile> opened = OpenSave(save, edit.gameDir, catalogue);
+    if (!opened)
         return ExitRefused;
-    // The catalogue comes first: reading the object table matches its slots to it.
-    SaveGameFile file(save);
-    if (!file.IsOk())
-        return ExitRefused;
+    SaveGameFile& file = *opened;
     std::vector<const ObjDataFile*> removed;
     for (const Change& change : edit.changes) {
-        const wxString problem = Apply(change, GetObjectCatalogue(), file, removed);
+        const wxString problem = Apply(change, catalogue, file, removed);
         if (!problem.empty()) {
             PrintRefusal(save, problem);
             return ExitRefused;
@@ -271,7 +254,7 @@ int RunEditCommand(const wxCmdLineParser& line)
         return ExitRefused;
     }
     if (edit.addRequired) {
-        const RequiredAddition addition = AddRequiredObjects(*file.GetObjDataList(), GetObjectCatalogue());
+        const RequiredAddition addition = AddRequiredObjects(*file.GetObjDataList(), catalogue);
         for (const ObjDataFile* added : addition.added)
             PrintOut(wxString::Format("added %s (%s)\n", added->GetName(), ObjectClassName(added->GetObjectClass())));
         for (const wxString& reason : addition.notAdded)

@@ -9,8 +9,10 @@
 
 #include "format/FileOps.h"
 #include "format/Progress.h"
+#include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "tools/Commands.h"
+#include "tools/TerminalProgress.h"
 
 SaveArguments::SaveArguments(const wxCmdLineParser& line)
     : save(line.GetParam(0)), json(line.Found(OptionName::AsJson))
@@ -33,17 +35,27 @@ bool ListObjData(const wxString& gameDir, ObjDataListing& listing)
     return listing.found && listing.listed;
 }
 
-bool ReadGameCatalogue(const wxString& gameDir)
+bool ReadGameCatalogue(const wxString& gameDir, ObjectCatalogue& catalogue)
 {
     ObjDataListing listing;
     if (!ListObjData(gameDir, listing))
         return false;
     std::unique_ptr<Progress> progress =
         StartProgress({"Reading object data files...", int(listing.paths.size()), true});
-    ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress);
+    catalogue = ReadObjectCatalogue(listing.paths, *progress);
     AddLeftOutOfListing(catalogue, listing);
-    ExchangeObjectCatalogue(std::move(catalogue));
     return true;
+}
+
+std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gameDir, ObjectCatalogue& catalogue)
+{
+    InstallTerminalProgress();
+    if (!gameDir.empty() && !ReadGameCatalogue(gameDir, catalogue))
+        return nullptr;
+    auto file = std::make_unique<SaveGameFile>(save, catalogue);  // a refusal is logged as one line on stderr
+    if (!file->IsOk())
+        return nullptr;
+    return file;
 }
 
 void PrintError(const wxString& line)

@@ -4,6 +4,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+
+#include <wx/msw/wrapwin.h>
+#include <shellapi.h>
 #endif
 
 #include <wx/app.h>
@@ -248,13 +251,19 @@ int main(int argc, char** argv)
 #endif
 
     wxArrayString args;
-    for (int i = 1; i < argc; ++i) {
 #ifdef _WIN32
-        args.Add(wxTheApp->argv[i]);  // from the wide command line: any file name
+    // From the wide command line: argv has the names in the system's code
+    // page, which spells few file names ("GAME ??.SV5").
+    int wideCount = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &wideCount)) {
+        for (int i = 1; i < wideCount; ++i)
+            args.Add(wxString(wide[i]));
+        LocalFree(wide);
+    }
 #else
+    for (int i = 1; i < argc; ++i)
         args.Add(wxString::FromUTF8(argv[i]));
 #endif
-    }
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         PrintHelp();
         return args.empty() ? ExitUsage : ExitOk;

@@ -83,14 +83,14 @@ TEST(Companies, NamesComeFromUserStringsInBothLayouts)
             .GameStateBytes(RecordOffset(*layout, 5), U16(0x8800))  // past the table
             .GameStateBytes(RecordOffset(*layout, 14), U16(0x8005));
         TempDir dir;
-        SaveGameFile file(save.Write(dir));
+        SaveGameFile file(save.Write(dir), EmptyCatalogue());
         ASSERT_TRUE(file.IsOk()) << file.GetProblem();
         const GameDataBlock& state = *file.GetGameData();
-        ASSERT_EQ(state.m_companies.size(), 15u);
+        ASSERT_EQ(state.GetCompanies().size(), 15u);
         const char* expected[15] = {"Ridgeway Rail", "Last Line", "", "Upper Half", "", "", "", "",
                                     "", "", "", "", "", "", "Ridgeway Rail"};
         for (size_t i = 0; i < 15; ++i)
-            EXPECT_EQ(state.m_companies[i].m_name, expected[i]) << "company " << i;
+            EXPECT_EQ(state.GetCompany(i).GetName(), expected[i]) << "company " << i;
     }
 }
 
@@ -103,7 +103,7 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
         for (const char* name : {"LOCOA", "LOCOB", "LOCOC"})
             objects.push_back(ObjectBuilder(C::Vehicle, name));
         WriteObjDataDir(game.Path(), objects);
-        ScopedCatalogue catalogue(game.Path());
+        const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
 
         // Company 0 flags LOCOA (k 0) and an empty slot (k 10); company 3 flags LOCOB (k 1).
         TempDir dir;
@@ -115,24 +115,24 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
             .GameStateBytes(FlagsOffset(*layout, 0), {0x01, 0x04})
             .GameStateBytes(FlagsOffset(*layout, 3), {0x02});
         const wxString path = builder.Write(dir);
-        SaveGameFile file(path);
+        SaveGameFile file(path, catalogue);
         ASSERT_TRUE(file.IsOk()) << file.GetProblem();
         GameDataBlock& state = *file.GetGameData();
-        EXPECT_EQ(state.m_companies[0].GetVehicles(), NameList({"LOCOA"}));
-        EXPECT_EQ(state.m_companies[3].GetVehicles(), NameList({"LOCOB"}));
+        EXPECT_EQ(state.GetCompany(0).GetVehicles(), NameList({"LOCOA"}));
+        EXPECT_EQ(state.GetCompany(3).GetVehicles(), NameList({"LOCOB"}));
 
         // LOCOA turned off, LOCOC takes its slot; company 5 gets LOCOC, company 3 keeps LOCOB.
         ObjDataListBlock& table = *file.GetObjDataList();
-        table.DeselectObject(*GetObjectCatalogue().FindObject("LOCOA"));
-        ASSERT_EQ(table.SelectObject(*GetObjectCatalogue().FindObject("LOCOC")), "");
-        state.m_companies[5].AllowVehicle("LOCOC");
+        table.DeselectObject(*catalogue.FindObject("LOCOA"));
+        ASSERT_EQ(table.SelectObject(*catalogue.FindObject("LOCOC")), "");
+        state.GetCompany(5).AllowVehicle("LOCOC");
         LogCapture log;
         ASSERT_TRUE(file.Save(path));
 
-        SaveGameFile saved(path);
+        SaveGameFile saved(path, catalogue);
         ASSERT_TRUE(saved.IsOk());
-        EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle], "LOCOC");
-        EXPECT_EQ(saved.GetGameData()->m_companies[5].GetVehicles(), NameList({"LOCOC"}));
+        EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle), "LOCOC");
+        EXPECT_EQ(saved.GetGameData()->GetCompany(5).GetVehicles(), NameList({"LOCOC"}));
         // Against the game state as built, only the flag bytes changed on the
         // disk, and the vehicle-type mask of company 5, whose list of vehicles
         // changed (company 0 still names LOCOA).
@@ -141,7 +141,7 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
         expected[FlagsOffset(*layout, 0) + 1] = 0x00;
         expected[FlagsOffset(*layout, 3)] = 0x02;      // LOCOB stays in slot 1
         expected[FlagsOffset(*layout, 5)] = 0x01;      // LOCOC in slot 0
-        const uint16_t locoType = uint16_t(1u << GetObjectCatalogue().FindObject("LOCOC")->GetVehicleType());
+        const uint16_t locoType = uint16_t(1u << catalogue.FindObject("LOCOC")->GetVehicleType());
         const size_t types5 = RecordOffset(*layout, 5) + GameState::VehicleTypesOffset;
         expected[types5] = uint8_t(locoType);
         expected[types5 + 1] = uint8_t(locoType >> 8);
@@ -161,7 +161,7 @@ TEST(Companies, AVehicleInTwoSlotsIsFlaggedInBoth)
     TempDir game;
     ObjectBuilder loco(C::Vehicle, "TWIN");
     WriteObjDataDir(game.Path(), {loco});
-    ScopedCatalogue catalogue(game.Path());
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     TempDir dir;
     const wxString path = SaveBuilder()
                               .NoVehicleFlags()
@@ -169,9 +169,9 @@ TEST(Companies, AVehicleInTwoSlotsIsFlaggedInBoth)
                               .Slot(FirstVehicle + 9, loco.Header())
                               .GameStateBytes(FlagsOffset(GameState::Newer, 2), {0x08})
                               .Write(dir);
-    SaveGameFile file(path);
+    SaveGameFile file(path, catalogue);
     ASSERT_TRUE(file.Save(path));
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, catalogue);
     const Bytes& bytes = saved.GetGameData()->GetData();
     EXPECT_EQ(bytes[FlagsOffset(GameState::Newer, 2)], 0x08);
     EXPECT_EQ(bytes[FlagsOffset(GameState::Newer, 2) + 1], 0x02);

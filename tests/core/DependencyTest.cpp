@@ -5,10 +5,10 @@
 #include <tinyxml.h>
 
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/RequiredObjects.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
@@ -261,7 +261,7 @@ TEST(RequiredObjects, ASavedGameListsWhatItsObjectsLack)
         ObjectBuilder(4, "LSVOID").Origin(ObjectOrigin::Community).FileName("OG_LSVOID.DAT"),
     };
     WriteObjDataDir(game.Path(), objects);
-    ScopedCatalogue scoped(game.Path());
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     const wxString path = SaveBuilder()
                               .Slot(size_t(ObjectClassFirstSlot(17)), objects[0].Header())
                               .Slot(size_t(ObjectClassFirstSlot(14)), objects[2].Header())
@@ -270,32 +270,31 @@ TEST(RequiredObjects, ASavedGameListsWhatItsObjectsLack)
                               .Slot(size_t(ObjectClassFirstSlot(6)), objects[4].Header())
                               .Slot(size_t(ObjectClassFirstSlot(4)), objects[5].Header())
                               .Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, catalogue);
     ASSERT_TRUE(file.IsOk());
     ObjDataListBlock& table = *file.GetObjDataList();
 
-    std::vector<LackingObject> lacking = FindLackingObjects(table, GetObjectCatalogue());
+    std::vector<LackingObject> lacking = FindLackingObjects(table, catalogue);
     ASSERT_EQ(lacking.size(), 1u);
     EXPECT_EQ(lacking[0].object->GetName(), "TRACK1");
     ASSERT_EQ(lacking[0].missing.size(), 2u);
     EXPECT_EQ(lacking[0].missing[0].reference.name, "TUNNEL1");
-    EXPECT_EQ(lacking[0].missing[0].entry, GetObjectCatalogue().FindObject("TUNNEL1"));
+    EXPECT_EQ(lacking[0].missing[0].entry, catalogue.FindObject("TUNNEL1"));
     EXPECT_EQ(lacking[0].missing[0].reference.objectClass, 13);
     EXPECT_EQ(lacking[0].missing[1].reference.name, "BRIDGE9");
     EXPECT_EQ(lacking[0].missing[1].entry, nullptr);
 
     // Turning the bridge off makes it missing too; a carried object that is
     // turned off lacks nothing.
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
     // (The locks would refuse these removals: the track requires the bridge.)
     table.RemoveUnjudged(*catalogue.FindObject("BRIDGE1"));
-    lacking = FindLackingObjects(table, GetObjectCatalogue());
+    lacking = FindLackingObjects(table, catalogue);
     ASSERT_EQ(lacking.size(), 1u);
     EXPECT_EQ(lacking[0].missing.size(), 3u);
     table.RemoveUnjudged(*catalogue.FindObject("TRACK1"));
-    EXPECT_TRUE(FindLackingObjects(table, GetObjectCatalogue()).empty());
+    EXPECT_TRUE(FindLackingObjects(table, catalogue).empty());
     table.RemoveUnjudged(*catalogue.FindObject("OG_LSVOID"));
-    lacking = FindLackingObjects(table, GetObjectCatalogue());
+    lacking = FindLackingObjects(table, catalogue);
     ASSERT_EQ(lacking.size(), 1u);
     EXPECT_EQ(lacking[0].object->GetName(), "OG_VOID");
 }
@@ -364,7 +363,7 @@ TEST(RequiredObjects, SelectingAnObjectSelectsWhatItNeedsFirst)
 {
     TempDir game;
     WriteObjDataDir(game.Path(), SelectionObjects());
-    ScopedCatalogue scoped(game.Path());
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     struct Case {
         const char* why;
         std::vector<Carried> carried;
@@ -392,13 +391,13 @@ TEST(RequiredObjects, SelectingAnObjectSelectsWhatItNeedsFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TempDir saves;
-        SaveGameFile file(SaveCarrying(c.carried, c.fullClasses).Write(saves));
+        SaveGameFile file(SaveCarrying(c.carried, c.fullClasses).Write(saves), catalogue);
         ASSERT_TRUE(file.IsOk());
         ObjDataListBlock& table = *file.GetObjDataList();
         const std::vector<wxArrayString> before = Selections(table);
 
         std::vector<const ObjDataFile*> added;
-        const wxString refusal = SelectWithRequired(table, *GetObjectCatalogue().FindObject(c.tick), &added);
+        const wxString refusal = SelectWithRequired(table, *catalogue.FindObject(c.tick), &added);
         EXPECT_TRUE(Contains(refusal, c.refusal) && refusal.empty() == (*c.refusal == 0)) << refusal;
         EXPECT_EQ(EntryNames(added), c.added);
         if (!refusal.empty()) {
@@ -416,19 +415,19 @@ TEST(RequiredObjects, AddingWhatCanBePlacedBeforeASave)
 {
     TempDir game, saves;
     WriteObjDataDir(game.Path(), SelectionObjects());
-    ScopedCatalogue scoped(game.Path());
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     const wxString path =
         SaveCarrying({{17, "TRACK2"}, {23, "LOCO"}, {23, "LOCO2"}}, {14}).Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, catalogue);
     ASSERT_TRUE(file.IsOk());
     ObjDataListBlock& table = *file.GetObjDataList();
 
-    const std::vector<LackingObject> lacking = FindLackingObjects(table, GetObjectCatalogue());
+    const std::vector<LackingObject> lacking = FindLackingObjects(table, catalogue);
     ASSERT_EQ(lacking.size(), 3u);
     EXPECT_EQ(DescribeLacking(lacking[0]), "TRACK2 needs TUNNEL1");
     EXPECT_EQ(DescribeLacking(lacking[2]), "LOCO2 needs TRACK9 (not in the game directory)");
 
-    const RequiredAddition addition = AddRequiredObjects(table, GetObjectCatalogue());
+    const RequiredAddition addition = AddRequiredObjects(table, catalogue);
     EXPECT_EQ(EntryNames(addition.added), Names({"TUNNEL1"}));
     EXPECT_EQ(addition.notAdded, std::vector<wxString>({"TRACK1 needs BRIDGE1, but the Bridges have no free slot left",
                                                         "LOCO2 needs TRACK9, which is not in the game directory"}));
@@ -436,8 +435,8 @@ TEST(RequiredObjects, AddingWhatCanBePlacedBeforeASave)
 
     // The object lands in its class's range when the file is saved.
     ASSERT_TRUE(file.Save(path));
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, catalogue);
     ASSERT_TRUE(saved.IsOk());
     EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(13))), "TUNNEL1");
-    EXPECT_EQ(FindLackingObjects(*saved.GetObjDataList(), GetObjectCatalogue()).size(), 2u);
+    EXPECT_EQ(FindLackingObjects(*saved.GetObjDataList(), catalogue).size(), 2u);
 }

@@ -100,8 +100,8 @@ TEST(ToolEdit, AddRequiredAddsWhatTheGameDirectoryHas)
         << r.err;
     EXPECT_NE(r.err.find("warning: OG_ROADRGH needs OGRDSTL3"), std::string::npos) << r.err;
 
-    ScopedCatalogue catalogue(f.game.Path());
-    SaveGameFile saved(f.save);
+    const ObjectCatalogue catalogue = ReadCatalogueOf(f.game.Path());
+    SaveGameFile saved(f.save, catalogue);
     ASSERT_TRUE(saved.IsOk());
     // Written with their own file headers, so the game finds them by OGBRDGWO and OGBUSSTO.
     EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(14))), "OG_BRDGWOOD");

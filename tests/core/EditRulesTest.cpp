@@ -36,6 +36,7 @@ std::string CaseName(const char* why)
 namespace C = ObjectClasses;
 const size_t FirstCrossing = size_t(ObjectClassFirstSlot(C::Crossing));
 const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
+const size_t FirstCargo = size_t(ObjectClassFirstSlot(ObjectClasses::Cargo));
 constexpr int CrossingsCapacity = 4;
 
 // One edit step: "+NAME" selects, "-NAME" deselects a catalogue object.
@@ -85,13 +86,12 @@ TEST_P(SelectionRules, FollowTheClassCap)
     for (const char* name : {"X1", "X2", "X3", "X4", "X5", "X6"})
         objects.push_back(ObjectBuilder(C::Crossing, name));
     WriteObjDataDir(game.Path(), objects);
-    ScopedCatalogue catalogue(game.Path());
-    const ObjectCatalogue& entries = GetObjectCatalogue();
+    const ObjectCatalogue entries = ReadCatalogueOf(game.Path());
 
     SaveBuilder save;
     for (size_t i = 0; i < c.slots.size(); ++i)
         save.SlotObject(FirstCrossing + i, uint8_t(0x80 | C::Crossing), c.slots[i]);
-    SaveGameFile file(save.Write(saves));
+    SaveGameFile file(save.Write(saves), entries);
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     ObjDataListBlock& table = *file.GetObjDataList();
 
@@ -138,14 +138,14 @@ TEST(SelectionRules, CountsOnlyTheClassOwnObjects)
 {
     TempDir game, saves;
     WriteObjDataDir(game.Path(), {ObjectBuilder(C::Crossing, "X1"), ObjectBuilder(C::Water, "WATERX")});
-    ScopedCatalogue catalogue(game.Path());
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     // WATERX is a catalogue object, but of another class: under Crossings it
     // is an object the game directory lacks, an entry of the save's own.
     const wxString path = SaveBuilder()
                               .SlotObject(FirstCrossing, 0x80 | C::Crossing, "WATERX")
                               .SlotObject(FirstCrossing + 1, 0x80 | C::Crossing, "X1")
                               .Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, catalogue);
     ObjDataListBlock& table = *file.GetObjDataList();
     EXPECT_EQ(table.GetSelectedCount(C::Crossing), 2);
     EXPECT_EQ(table.GetMissingCount(C::Crossing), 1);
@@ -153,7 +153,7 @@ TEST(SelectionRules, CountsOnlyTheClassOwnObjects)
     const ObjDataFile* lacked = table.EntryOf(C::Crossing, "WATERX");
     ASSERT_NE(lacked, nullptr);
     EXPECT_TRUE(table.IsLackedEntry(*lacked));
-    EXPECT_NE(lacked, GetObjectCatalogue().FindObject("WATERX"));
+    EXPECT_NE(lacked, catalogue.FindObject("WATERX"));
     EXPECT_EQ(table.GetSelectedCount(5), 0);
     EXPECT_EQ(table.GetSelectionCap(5), 1);
 }
@@ -164,16 +164,24 @@ struct VehicleCase {
     // "+NAME" allows, "-NAME" denies.
     std::vector<const char*> changes;
     std::vector<const char*> vehiclesAfter;
+    // What the refused changes said, in order.
+    std::vector<const char*> refusals;
 };
 
 // Company 0 flags LOCOA; company 1 flags both slots that carry TWIN; company 2 flags nothing.
 const VehicleCase VehicleCases[] = {
-    {"allowing appends at the end", 0, {"+LOCOB"}, {"LOCOA", "LOCOB"}},
-    {"allowing an allowed vehicle adds no second copy", 0, {"+LOCOA"}, {"LOCOA"}},
-    {"denying removes the first occurrence only", 1, {"-TWIN"}, {"TWIN"}},
-    {"denying a vehicle not allowed changes nothing", 0, {"-LOCOB"}, {"LOCOA"}},
-    {"denied and allowed again, a vehicle moves to the end", 0, {"+LOCOB", "-LOCOA", "+LOCOA"}, {"LOCOB", "LOCOA"}},
-    {"a company without vehicles", 2, {"+TWIN", "+LOCOA", "+TWIN"}, {"TWIN", "LOCOA"}},
+    {"allowing appends at the end", 0, {"+LOCOB"}, {"LOCOA", "LOCOB"}, {}},
+    {"allowing an allowed vehicle adds no second copy", 0, {"+LOCOA"}, {"LOCOA"}, {}},
+    {"denying removes the first occurrence only", 1, {"-TWIN"}, {"TWIN"}, {}},
+    {"denying a vehicle not allowed changes nothing", 0, {"-LOCOB"}, {"LOCOA"}, {}},
+    {"denied and allowed again, a vehicle moves to the end", 0, {"+LOCOB", "-LOCOA", "+LOCOA"}, {"LOCOB", "LOCOA"}, {}},
+    {"a company without vehicles", 2, {"+TWIN", "+LOCOA", "+TWIN"}, {"TWIN", "LOCOA"}, {}},
+    {"a name in other letter case stands for the carried vehicle", 0, {"+locob", "-Locoa"}, {"LOCOB"}, {}},
+    {"a vehicle the save does not carry is refused", 0, {"+LOCOC", "-LOCOC"}, {"LOCOA"},
+     {"LOCOC is not among the vehicles selected in the saved game",
+      "LOCOC is not among the vehicles selected in the saved game"}},
+    {"only a vehicle: a carried object of another class is refused", 2, {"+COAL"}, {},
+     {"COAL is not among the vehicles selected in the saved game"}},
 };
 
 class VehicleRules : public ::testing::TestWithParam<VehicleCase> {};
@@ -191,26 +199,29 @@ TEST_P(VehicleRules, EditTheCompanyList)
                               .SlotObject(FirstVehicle + 1, 0x80 | VehicleClass, "LOCOB")
                               .SlotObject(FirstVehicle + 2, 0x80 | VehicleClass, "TWIN")
                               .SlotObject(FirstVehicle + 3, 0x80 | VehicleClass, "TWIN")
+                              .SlotObject(FirstCargo, 0x80 | ObjectClasses::Cargo, "COAL")
                               .GameStateBytes(flags0, {0x01})
                               .GameStateBytes(flags0 + stride, {0x0C})
                               .Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, EmptyCatalogue());
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
-    CompanyRecord& company = file.GetGameData()->m_companies[c.company];
+    const ObjDataListBlock& table = *file.GetObjDataList();
+    CompanyRecord& company = file.GetGameData()->GetCompany(c.company);
+    std::vector<wxString> refusals;
     for (const char* change : c.changes) {
         const wxString name = wxString(change).Mid(1);
-        if (change[0] == '+')
-            company.AllowVehicle(name);
-        else
-            company.DenyVehicle(name);
-        if (change[0] == '+') {
-            EXPECT_TRUE(company.HasVehicle(name));
+        const wxString refusal = company.SetVehicleAllowed(table, name, change[0] == '+');
+        if (!refusal.empty()) {
+            refusals.push_back(refusal);
+        } else if (change[0] == '+') {
+            EXPECT_TRUE(company.HasVehicle(UpperCase(name)));
         }
     }
     wxArrayString expected;
     for (const char* name : c.vehiclesAfter)
         expected.Add(name);
     EXPECT_EQ(company.GetVehicles(), expected);
+    EXPECT_EQ(refusals, std::vector<wxString>(c.refusals.begin(), c.refusals.end()));
 }
 
 void PrintTo(const VehicleCase& c, std::ostream* out)

@@ -6,6 +6,7 @@
 
 #include "format/Header2Block.h"
 #include "format/SaveGameFile.h"
+#include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
 
@@ -26,7 +27,7 @@ uint32_t Rgb(size_t index)
 RgbImage PreviewOf(const SaveBuilder& save)
 {
     TempDir dir;
-    SaveGameFile file(save.Write(dir));
+    SaveGameFile file(save.Write(dir), EmptyCatalogue());
     EXPECT_TRUE(file.IsOk()) << file.GetProblem();
     return file.IsOk() ? file.GetHeader2()->GetPreviewImage() : RgbImage();
 }
@@ -83,7 +84,7 @@ TEST(PreviewImage, PixelsLieRowByRowFromByte584)
 TEST(PreviewImage, PixelsPastTheEndOfTheDataAreBlack)
 {
     TempDir dir;
-    SaveGameFile file(SaveBuilder().DetailsBytes(SaveBuilder::DetailsSize - 4, {10, 10, 10, 10}).Write(dir));
+    SaveGameFile file(SaveBuilder().DetailsBytes(SaveBuilder::DetailsSize - 4, {10, 10, 10, 10}).Write(dir), EmptyCatalogue());
     ASSERT_TRUE(file.IsOk());
     const Header2Block& details = *file.GetHeader2();
 
@@ -102,7 +103,7 @@ namespace {
 SaveDetails DetailsOf(const SaveBuilder& save)
 {
     TempDir dir;
-    SaveGameFile file(save.Write(dir));
+    SaveGameFile file(save.Write(dir), EmptyCatalogue());
     EXPECT_TRUE(file.IsOk()) << file.GetProblem();
     return file.IsOk() ? file.GetHeader2()->GetDetails() : SaveDetails();
 }

@@ -232,7 +232,7 @@ TEST(MalformedSweep, DamagedSavesAreRefusedWithOneErrorAndLeftAsTheyWere)
     size_t soundPeak = 0;
     {
         LogCapture log;
-        soundPeak = PeakDuring([&] { ASSERT_TRUE(SaveGameFile(path).IsOk()); });
+        soundPeak = PeakDuring([&] { ASSERT_TRUE(SaveGameFile(path, EmptyCatalogue()).IsOk()); });
     }
 
     const std::vector<Damage> damage = SaveDamage(sound, layout);
@@ -241,7 +241,7 @@ TEST(MalformedSweep, DamagedSavesAreRefusedWithOneErrorAndLeftAsTheyWere)
         dir.Write("GAME.SV5", d.bytes);
         LogCapture log;
         bool ok = true;
-        const size_t peak = PeakDuring([&] { ok = SaveGameFile(path).IsOk(); });
+        const size_t peak = PeakDuring([&] { ok = SaveGameFile(path, EmptyCatalogue()).IsOk(); });
         EXPECT_LE(peak, soundPeak + d.bytes.size() + HeapSlack);
         ASSERT_TRUE(ReadAll(path) == d.bytes);
         ASSERT_FALSE(ok);

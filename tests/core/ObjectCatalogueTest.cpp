@@ -134,10 +134,8 @@ TEST(ObjectCatalogueLoad, EveryObjectFileThatCannotBeReadIsLeftOutWithItsReason)
     LogCapture log;
     ObjectCatalogue catalogue;
     {
-        ScopedCatalogue restore{ObjectCatalogue()};
         TempDir work;
-        LoadObjectCatalogue(game.Path(), work.File("objcache.xml"));
-        catalogue = ExchangeObjectCatalogue(ObjectCatalogue());
+        catalogue = LoadObjectCatalogue(game.Path(), work.File("objcache.xml"));
     }
     std::vector<std::string> leftOut;
     for (const LeftOutFile& file : catalogue.GetLeftOut())
@@ -180,16 +178,13 @@ TEST(ObjectCatalogueLoad, AnObjDataThatCannotBeReadIsNotCalledMissing)
 
 TEST(ObjectCatalogueLoad, ProgressCountsEveryListedFile)
 {
-    // Loading replaces the program-wide catalogue; this puts the empty one back
-    // however the test ends.
-    ScopedCatalogue restore{ObjectCatalogue()};
     TempDir game;
     WriteObjDataDir(game.Path(), {ObjectBuilder(8, "QX42").FileName("QX42.dat")});
     game.Write("ObjData/QX42.txt", {1});
     game.Write("ObjData/readme", {1});
     TempDir work;
     ProgressRecorder progress;
-    LoadObjectCatalogue(game.Path(), work.File("objcache.xml"));
+    const ObjectCatalogue catalogue = LoadObjectCatalogue(game.Path(), work.File("objcache.xml"));
 
     ASSERT_EQ(progress.log.requests.size(), 1u);
     EXPECT_EQ(progress.log.requests[0].message, "Reading object data files...");
@@ -197,7 +192,7 @@ TEST(ObjectCatalogueLoad, ProgressCountsEveryListedFile)
     EXPECT_TRUE(progress.log.requests[0].showTimes);
     EXPECT_EQ(progress.log.values, std::vector<int>({0, 1, 2}));
     EXPECT_EQ(progress.log.finished, 1);
-    EXPECT_EQ(CatalogueNames(GetObjectCatalogue()), Names({"QX42"}));
+    EXPECT_EQ(CatalogueNames(catalogue), Names({"QX42"}));
 }
 
 TEST(ObjectCatalogueLoad, UnusableFilesAreLeftOutWithOneLineEach)
@@ -257,13 +252,12 @@ TEST(ObjectCatalogueLoad, NamesDifferingInCaseReadTheFirstListedFile)
 
 TEST(ObjectCatalogueLoad, MissingDirectoryGivesAnEmptyCatalogueAndCache)
 {
-    ScopedCatalogue restore{ObjectCatalogue()};
     TempDir game, work;
     LogCapture log;
     ProgressRecorder progress;
-    LoadObjectCatalogue(game.Path() + "/nowhere", work.File("objcache.xml"));
-    EXPECT_EQ(GetObjectCatalogue().GetCount(), 0u);
-    EXPECT_FALSE(GetObjectCatalogue().IsDirectoryListed());
+    const ObjectCatalogue catalogue = LoadObjectCatalogue(game.Path() + "/nowhere", work.File("objcache.xml"));
+    EXPECT_EQ(catalogue.GetCount(), 0u);
+    EXPECT_FALSE(catalogue.IsDirectoryListed());
     EXPECT_EQ(progress.log.requests.at(0).maximum, 0);
     EXPECT_EQ(ReadText(work.File("objcache.xml")), "<objdatacache />\n");
     EXPECT_TRUE(log.Errors().empty() && log.Warnings().empty());
@@ -271,7 +265,6 @@ TEST(ObjectCatalogueLoad, MissingDirectoryGivesAnEmptyCatalogueAndCache)
 
 TEST(ObjectCatalogueLoad, StartUpReadsLocodirAndWritesTheCacheIntoTheWorkingDirectory)
 {
-    ScopedCatalogue restore{ObjectCatalogue()};
     TempDir game, work;
     WriteObjDataDir(game.Path(), {ObjectBuilder(23, "BUS1").Description("Bus").Uses({{20, "ROAD1"}}),
                                   ObjectBuilder(20, "ROAD1").Description("Road").Uses({{13, "TUNNEL"}})});
@@ -284,15 +277,14 @@ TEST(ObjectCatalogueLoad, StartUpReadsLocodirAndWritesTheCacheIntoTheWorkingDire
 
     LoadObjectCatalogue();
     const std::string first = ReadText(work.File("objcache.xml"));
-    ExchangeObjectCatalogue(ObjectCatalogue());
-    LoadObjectCatalogue();
+    const ObjectCatalogue catalogue = LoadObjectCatalogue();
     const std::string second = ReadText(work.File("objcache.xml"));
 
     wxSetWorkingDirectory(previousDir);
     delete wxConfigBase::Set(previousConfig);
 
-    EXPECT_EQ(GetObjectCatalogue().GetCount(), 2u);
-    EXPECT_TRUE(GetObjectCatalogue().IsCacheWritten());
+    EXPECT_EQ(catalogue.GetCount(), 2u);
+    EXPECT_TRUE(catalogue.IsCacheWritten());
     EXPECT_NE(first.find("<file name=\"BUS1\" class=\"23\" description=\"Bus\">"), std::string::npos);
     EXPECT_EQ(first, second);  // an unchanged directory gives the same file
     EXPECT_FALSE(FileExists(game.File("objcache.xml")));
@@ -431,13 +423,4 @@ TEST(ObjectCache, RealFiles)
               "    <depends name=\"ROADTRAM\" />\n"
               "    <depends name=\"PASS\" />\n"
               "</file>\n");
-}
-
-TEST(ObjectCatalogueInstance, TestsCanPutTheirOwnInPlace)
-{
-    {
-        ScopedCatalogue scoped(MakeCatalogue({Entry("BUS", 23, "Bus")}));
-        EXPECT_NE(GetObjectCatalogue().FindObject("BUS"), nullptr);
-    }
-    EXPECT_EQ(GetObjectCatalogue().FindObject("BUS"), nullptr);
 }

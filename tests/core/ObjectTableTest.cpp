@@ -20,12 +20,12 @@ const size_t FirstCargo = size_t(ObjectClassFirstSlot(C::Cargo));
 struct Game {
     TempDir dir;
     std::vector<ObjectBuilder> objects;
-    std::unique_ptr<ScopedCatalogue> catalogue;
+    ObjectCatalogue catalogue;
 
     explicit Game(std::vector<ObjectBuilder> list) : objects(std::move(list))
     {
         WriteObjDataDir(dir.Path(), objects);
-        catalogue = std::make_unique<ScopedCatalogue>(dir.Path());
+        catalogue = ReadCatalogueOf(dir.Path());
     }
     const ObjectBuilder& Object(const std::string& fileBase) const
     {
@@ -33,6 +33,13 @@ struct Game {
             if (o.GetFileName().BeforeLast('.') == fileBase)
                 return o;
         throw std::logic_error("no such object");
+    }
+    const ObjDataFile& Entry(const wxString& name) const
+    {
+        const ObjDataFile* entry = catalogue.FindObject(name);
+        if (!entry)
+            throw std::logic_error("no such catalogue entry");
+        return *entry;
     }
 };
 
@@ -54,14 +61,6 @@ Bytes SlotBytes(const SaveGameFile& file, size_t slot)
 
 const Bytes Empty16(16, 0xFF);
 
-const ObjDataFile& Entry(const wxString& name)
-{
-    const ObjDataFile* entry = GetObjectCatalogue().FindObject(name);
-    if (!entry)
-        throw std::logic_error("no such catalogue entry");
-    return *entry;
-}
-
 }  // namespace
 
 TEST(ObjectTable, ReadsSlotNamesAndSelectionsByClass)
@@ -74,15 +73,15 @@ TEST(ObjectTable, ReadsSlotNamesAndSelectionsByClass)
         .SlotObject(FirstVehicle + 5, 0x97, "abc")       // lower case, not in the catalogue
         .Slot(FirstCargo, game.Object("COAL").Header())
         .SlotObject(FirstCargo + 1, 0xBF, "ODDCLASS");   // class 63: no class at all
-    SaveGameFile file(save.Write(saves));
+    SaveGameFile file(save.Write(saves), game.catalogue);
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     const ObjDataListBlock& table = *file.GetObjDataList();
 
     ASSERT_EQ(table.GetSlotCount(), size_t(ObjectTableSize));
-    EXPECT_EQ(table.m_slotNames[FirstVehicle], "LOCO1");
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 1], "");
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 5], "ABC");
-    EXPECT_EQ(table.m_slotNames[FirstCargo + 1], "ODDCLASS");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle), "LOCO1");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 1), "");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 5), "ABC");
+    EXPECT_EQ(table.GetSlotName(FirstCargo + 1), "ODDCLASS");
     EXPECT_EQ(table.GetSelected(C::Vehicle), NameList({"LOCO1", "LOCO2", "ABC"}));
     EXPECT_EQ(table.GetSelected(C::Cargo), NameList({"COAL"}));
     for (int c = 0; c < ObjectClassCount; ++c)
@@ -99,15 +98,15 @@ TEST(ObjectTable, MatchesSlotsToFilesNamedOtherwiseThanTheirHeader)
     SaveBuilder save;
     save.Slot(FirstVehicle, renamed.Header());
     const wxString path = save.Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, game.catalogue);
     ASSERT_TRUE(file.IsOk());
     ObjDataListBlock& table = *file.GetObjDataList();
-    EXPECT_EQ(table.m_slotNames[FirstVehicle], "OG_LOCO");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle), "OG_LOCO");
     EXPECT_EQ(table.GetSelected(C::Vehicle), NameList({"OG_LOCO"}));
 
     // Ticking it again must not place it twice; the slot keeps the file's header.
     ASSERT_TRUE(file.Save(path));
-    SaveGameFile again(path);
+    SaveGameFile again(path, game.catalogue);
     EXPECT_EQ(SlotBytes(again, FirstVehicle), renamed.Header());
     EXPECT_EQ(SlotBytes(again, FirstVehicle + 1), Empty16);
 }
@@ -125,10 +124,10 @@ TEST(ObjectTable, AnUneditedSaveKeepsItsTableAndGameStateByteForByte)
         .GameStateBytes(GameState::CompaniesOffset + GameState::VehicleFlagsOffset, {0x01});
     const wxString path = save.Write(saves);
     {
-        SaveGameFile file(path);
+        SaveGameFile file(path, game.catalogue);
         ASSERT_TRUE(file.Save(path));
     }
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, game.catalogue);
     ASSERT_TRUE(saved.IsOk());
     EXPECT_TRUE(saved.GetObjDataList()->GetData() == save.Decoded(SaveChunkId::ObjectTable));
     EXPECT_TRUE(saved.GetGameData()->GetData() == save.Decoded(SaveChunkId::GameState));
@@ -142,14 +141,14 @@ TEST(ObjectTable, TurningOffEmptiesTheSlotWithOneWarning)
                               .Slot(FirstVehicle, game.Object("LOCO1").Header())
                               .Slot(FirstVehicle + 1, game.Object("LOCO2").Header())
                               .Write(saves);
-    SaveGameFile file(path);
-    file.GetObjDataList()->DeselectObject(Entry("LOCO1"));
+    SaveGameFile file(path, game.catalogue);
+    file.GetObjDataList()->DeselectObject(game.Entry("LOCO1"));
     LogCapture log;
     ASSERT_TRUE(file.Save(path));
     ASSERT_EQ(log.Warnings().size(), 1u);
     EXPECT_EQ(log.Warnings()[0], "The file LOCO1 was selected in the original file, but you've turned it off. "
                                  "This may cause locomotion to crash.");
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, game.catalogue);
     EXPECT_EQ(SlotBytes(saved, FirstVehicle), Empty16);
     EXPECT_EQ(SlotBytes(saved, FirstVehicle + 1), game.Object("LOCO2").Header());
     EXPECT_EQ(saved.GetObjDataList()->GetSelected(C::Vehicle), NameList({"LOCO2"}));
@@ -165,25 +164,25 @@ TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked
                               .Slot(FirstVehicle + 1, game.Object("OLD2").Header())
                               .Slot(FirstVehicle + 3, game.Object("OLD2").Header())
                               .Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, game.catalogue);
     ObjDataListBlock& table = *file.GetObjDataList();
-    table.DeselectObject(Entry("OLD1"));             // frees slot 0 of the range
-    ASSERT_EQ(table.SelectObject(Entry("NEW2")), "");
-    ASSERT_EQ(table.SelectObject(Entry("NEW1")), "");
+    table.DeselectObject(game.Entry("OLD1"));        // frees slot 0 of the range
+    ASSERT_EQ(table.SelectObject(game.Entry("NEW2")), "");
+    ASSERT_EQ(table.SelectObject(game.Entry("NEW1")), "");
     SelectionTestAccess::Selected(table, C::Vehicle).Add("NEW2");       // listed twice, placed once
     SelectionTestAccess::Selected(table, C::Vehicle).Add("NOTINGAME");  // no catalogue entry: skipped
-    ASSERT_EQ(table.SelectObject(Entry("COAL")), "");
+    ASSERT_EQ(table.SelectObject(game.Entry("COAL")), "");
     LogCapture log;
     ASSERT_TRUE(file.Save(path));
     EXPECT_EQ(log.Warnings().size(), 1u);  // OLD1 turned off
 
-    EXPECT_EQ(table.m_slotNames[FirstVehicle], "NEW2");  // the freed slot first
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 1], "OLD2");
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 2], "NEW1");
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 3], "OLD2");
-    EXPECT_EQ(table.m_slotNames[FirstVehicle + 4], "");
-    EXPECT_EQ(table.m_slotNames[FirstCargo], "COAL");
-    SaveGameFile saved(path);
+    EXPECT_EQ(table.GetSlotName(FirstVehicle), "NEW2");  // the freed slot first
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 1), "OLD2");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 2), "NEW1");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 3), "OLD2");
+    EXPECT_EQ(table.GetSlotName(FirstVehicle + 4), "");
+    EXPECT_EQ(table.GetSlotName(FirstCargo), "COAL");
+    SaveGameFile saved(path, game.catalogue);
     EXPECT_EQ(SlotBytes(saved, FirstVehicle), game.Object("NEW2").Header());
     EXPECT_EQ(SlotBytes(saved, FirstVehicle + 2), game.Object("NEW1").Header());
     EXPECT_EQ(SlotBytes(saved, FirstCargo), game.Object("COAL").Header());
@@ -196,7 +195,7 @@ TEST(ObjectTable, AFullClassRangeTakesNothingMoreAndSaysSo)
     TempDir saves;
     const size_t waterSlot = size_t(ObjectClassFirstSlot(C::Water));
     const wxString path = SaveBuilder().Slot(waterSlot, game.Object("WATER1").Header()).Write(saves);
-    SaveGameFile file(path);
+    SaveGameFile file(path, game.catalogue);
     // The editing operations refuse this; a list that holds it anyway must still save.
     SelectionTestAccess::Selected(*file.GetObjDataList(), C::Water).Add("WATER2");
     LogCapture log;
@@ -204,7 +203,7 @@ TEST(ObjectTable, AFullClassRangeTakesNothingMoreAndSaysSo)
     ASSERT_EQ(log.Warnings().size(), 1u);
     EXPECT_TRUE(Contains(log.Warnings()[0], "WATER2"));
     EXPECT_TRUE(Contains(log.Warnings()[0], "Water"));
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, game.catalogue);
     EXPECT_EQ(SlotBytes(saved, waterSlot), game.Object("WATER1").Header());
     EXPECT_EQ(SlotBytes(saved, waterSlot + 1), Empty16);
 }
@@ -214,9 +213,9 @@ TEST(ObjectTable, TheLastClassOwnsTheLastSlot)
     Game game({ObjectBuilder(33, "TEXTS")});
     TempDir saves;
     const wxString path = SaveBuilder().Write(saves);
-    SaveGameFile file(path);
-    ASSERT_EQ(file.GetObjDataList()->SelectObject(Entry("TEXTS")), "");
+    SaveGameFile file(path, game.catalogue);
+    ASSERT_EQ(file.GetObjDataList()->SelectObject(game.Entry("TEXTS")), "");
     ASSERT_TRUE(file.Save(path));
-    EXPECT_EQ(file.GetObjDataList()->m_slotNames[858], "TEXTS");
-    EXPECT_EQ(file.GetObjDataList()->m_slotNames[857], "");
+    EXPECT_EQ(file.GetObjDataList()->GetSlotName(858), "TEXTS");
+    EXPECT_EQ(file.GetObjDataList()->GetSlotName(857), "");
 }

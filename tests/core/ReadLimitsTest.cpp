@@ -136,7 +136,7 @@ TEST(ReadLimits, PipesDevicesFoldersAndSocketsAreRefusedBeforeTheyAreOpened)
         const wxString name = wxFileName(path).GetFullName();
         {
             LogCapture log;
-            const SaveGameFile save(path);
+            const SaveGameFile save(path, EmptyCatalogue());
             EXPECT_FALSE(save.IsOk());
             ASSERT_EQ(log.Errors().size(), 1u);
             EXPECT_EQ(log.Errors()[0], "Cannot open " + name + ": " + c.problem + ".");
@@ -161,14 +161,14 @@ TEST(ReadLimits, ASavedGameAboveItsCapIsRefusedBeforeAnythingIsRead)
     LogCapture log;
     ResetHeapPeak();
     const size_t before = HeapInUse();
-    const SaveGameFile refused(above);
+    const SaveGameFile refused(above, EmptyCatalogue());
     EXPECT_LT(HeapPeak() - before, size_t(1) << 20);
     EXPECT_FALSE(refused.IsOk());
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(log.Errors()[0], "Cannot open BIG.SV5: at 268435457 bytes it is too large to be a saved game.");
 
     // At the cap itself the size passes, and the zeros fail as a header.
-    const SaveGameFile atCap(WriteSparse(dir, "CAP.SV5", {}, cap));
+    const SaveGameFile atCap(WriteSparse(dir, "CAP.SV5", {}, cap), EmptyCatalogue());
     EXPECT_FALSE(atCap.IsOk());
     EXPECT_TRUE(Contains(atCap.GetProblem(), "chunk 1 (header): it holds 0 bytes")) << atCap.GetProblem();
 }
@@ -229,7 +229,7 @@ TEST(ReadLimits, ASavedGameWhoseChunksDecodeToMoreThanTheCapIsRefused)
     TempDir dir;
     const wxString path = dir.Write("GAME.SV5", bytes);
     LogCapture log;
-    const SaveGameFile file(path);
+    const SaveGameFile file(path, EmptyCatalogue());
     EXPECT_FALSE(file.IsOk());
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(log.Errors()[0], "Cannot open GAME.SV5: its chunks decode to more than 256 MiB.");
@@ -249,7 +249,7 @@ TEST(ReadLimits, AFileThatCannotBeAllocatedIsRefusedNotAborted)
     ObjectCatalogue catalogue;
     {
         const ScopedAllocationLimit limit(size_t(1) << 20);
-        const SaveGameFile file(save);
+        const SaveGameFile file(save, EmptyCatalogue());
         EXPECT_FALSE(file.IsOk());
         const ObjDataFile object(dir.File("ObjData/BIG.DAT"));
         EXPECT_FALSE(object.IsOk());
@@ -264,6 +264,6 @@ TEST(ReadLimits, AFileThatCannotBeAllocatedIsRefusedNotAborted)
     EXPECT_EQ(log.Warnings()[0], "BIG.DAT is left out of the object list: there is not enough memory to read it");
 
     // With the memory back, both read.
-    EXPECT_TRUE(SaveGameFile(save).IsOk());
+    EXPECT_TRUE(SaveGameFile(save, EmptyCatalogue()).IsOk());
     EXPECT_TRUE(ObjDataFile(dir.File("ObjData/BIG.DAT")).IsOk());
 }

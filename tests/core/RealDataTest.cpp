@@ -82,7 +82,7 @@ TEST_P(RealObjectFile, ReadsAsTheGameDoes)
 TEST_P(RealObjectFile, IsNoSavedGame)
 {
     LogCapture log;
-    const SaveGameFile file(RealPath(GetParam().file));
+    const SaveGameFile file(RealPath(GetParam().file), EmptyCatalogue());
     EXPECT_FALSE(file.IsOk());
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(log.Errors()[0], wxString(GetParam().file) + " is an object data file, not a saved game");

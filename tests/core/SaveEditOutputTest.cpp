@@ -38,11 +38,11 @@ struct OutputFixture {
     // The saved game at path carries both locomotives.
     void ExpectEdited(const wxString& path) const
     {
-        ScopedCatalogue catalogue(game.Path());
-        SaveGameFile saved(path);
+        const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
+        SaveGameFile saved(path, catalogue);
         ASSERT_TRUE(saved.IsOk());
-        EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle], "LOCOA");
-        EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle + 1], "LOCOB");
+        EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle), "LOCOA");
+        EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle + 1), "LOCOB");
     }
 };
 

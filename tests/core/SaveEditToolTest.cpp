@@ -105,13 +105,13 @@ TEST(ToolEdit, ARealisticEditEndToEnd)
         << r.err;
     EXPECT_EQ(ReadAll(f.save + ".BAK"), before);
 
-    ScopedCatalogue catalogue(f.game.Path());
-    SaveGameFile saved(f.save);
+    const ObjectCatalogue catalogue = ReadCatalogueOf(f.game.Path());
+    SaveGameFile saved(f.save, catalogue);
     ASSERT_TRUE(saved.IsOk());
-    EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle], "LOCOC");
-    EXPECT_EQ(saved.GetObjDataList()->m_slotNames[FirstVehicle + 1], "LOCOB");
-    EXPECT_EQ(saved.GetGameData()->m_companies[2].GetVehicles(), NameList({"LOCOC"}));
-    EXPECT_EQ(saved.GetGameData()->m_companies[2].m_name, "Blue Line");
+    EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle), "LOCOC");
+    EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle + 1), "LOCOB");
+    EXPECT_EQ(saved.GetGameData()->GetCompany(2).GetVehicles(), NameList({"LOCOC"}));
+    EXPECT_EQ(saved.GetGameData()->GetCompany(2).GetName(), "Blue Line");
 }
 
 TEST(ToolEdit, RefusalsChangeNothing)

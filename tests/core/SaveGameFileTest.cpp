@@ -9,6 +9,7 @@
 #include "format/ObjDataListBlock.h"
 #include "format/Progress.h"
 #include "format/SaveGameFile.h"
+#include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
 
@@ -76,7 +77,7 @@ TEST(SaveGameRead, AGameLikeSaveGivesItsChunksAndHeaderFields)
     TempDir dir;
     const SaveBuilder save;
     LogCapture log;
-    SaveGameFile file(save.Write(dir));
+    SaveGameFile file(save.Write(dir), EmptyCatalogue());
 
     ExpectChunksOf(save, file);
     EXPECT_TRUE(log.Errors().empty());
@@ -107,7 +108,7 @@ TEST(SaveGameRead, PackedObjectsAreReadInPlaceAndCountInTheChecksum)
         .AddPackedObject(ObjectHeaderBytes(0x22, "RIVALCO"), Bytes{1, 2, 3}, CompressionType::Uncompressed)
         .AddPackedObject(ObjectHeaderBytes(0x21, "TOWNS"), Bytes(500, 0x41), CompressionType::Rotate);
     LogCapture log;
-    SaveGameFile file(save.Write(dir));
+    SaveGameFile file(save.Write(dir), EmptyCatalogue());
 
     ExpectChunksOf(save, file);
     EXPECT_EQ(file.GetPackedCount(), 3);
@@ -120,7 +121,7 @@ TEST(SaveGameRead, TheOlderGameStateLayoutIsRecognised)
     TempDir dir;
     SaveBuilder save;
     save.Layout(GameState::Older);
-    SaveGameFile file(save.Write(dir));
+    SaveGameFile file(save.Write(dir), EmptyCatalogue());
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     EXPECT_STREQ(file.GetGameData()->GetLayout().name, "older");
     EXPECT_EQ(file.GetGameData()->GetSize(), 0x49EA24u);
@@ -131,7 +132,7 @@ TEST(SaveGameRead, ProgressGoesThroughItsSixValuesAndNeverReaches100)
     TempDir dir;
     const wxString path = SaveBuilder().AddPackedObject(ObjectHeaderBytes(0x17, "X"), Bytes(10, 1)).Write(dir);
     ProgressRecorder progress;
-    SaveGameFile file(path);
+    SaveGameFile file(path, EmptyCatalogue());
     ASSERT_TRUE(file.IsOk());
     ASSERT_EQ(progress.requests.size(), 1u);
     EXPECT_EQ(progress.requests[0].message, "Reading savegame...");
@@ -160,7 +161,7 @@ TEST(SaveGameRead, WhatFollowsTheLastChunkIsNotedNotRefused)
         TempDir dir;
         const wxString path = c.save.Write(dir);
         LogCapture log;
-        SaveGameFile file(path);
+        SaveGameFile file(path, EmptyCatalogue());
         ExpectChunksOf(c.save, file);
         EXPECT_TRUE(log.Errors().empty());
         ASSERT_EQ(log.Warnings().size(), 1u);
@@ -172,7 +173,7 @@ TEST(SaveGameRead, WhatFollowsTheLastChunkIsNotedNotRefused)
         const Bytes written = ReadAll(path);
         ASSERT_GE(written.size(), 4u);
         EXPECT_EQ(GetU32LE(&written[written.size() - 4]), ByteSum(Truncated(written, written.size() - 4)));
-        SaveGameFile again(path);
+        SaveGameFile again(path, EmptyCatalogue());
         EXPECT_TRUE(again.HasStoredChecksum());
         EXPECT_EQ(again.GetStoredChecksum(), again.GetComputedChecksum());
         EXPECT_EQ(again.GetTrailingBytes(), 0u);
@@ -184,7 +185,7 @@ TEST(SaveGameRead, ReadsFromAnyStream)
     const SaveBuilder save;
     const Bytes bytes = save.Build();
     wxMemoryInputStream in(bytes.data(), bytes.size());
-    SaveGameFile file(in, "MEMORY.SV5");
+    SaveGameFile file(in, "MEMORY.SV5", EmptyCatalogue());
     ExpectChunksOf(save, file);
 }
 
@@ -205,13 +206,13 @@ TEST_P(SaveRoundTrip, SavingKeepsEveryDecodedChunk)
     const wxString path = save.Write(dir);
     const Bytes original = ReadAll(path);
 
-    SaveGameFile file(path);
+    SaveGameFile file(path, EmptyCatalogue());
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     ASSERT_TRUE(file.Save(path));
     EXPECT_TRUE(ReadAll(path + ".BAK") == original);
 
     LogCapture log;
-    SaveGameFile reread(path);
+    SaveGameFile reread(path, EmptyCatalogue());
     ExpectChunksOf(save, reread);
     for (const SaveChunk& chunk : reread.GetChunks())
         EXPECT_EQ(chunk.block->GetCompression(), 0) << ChunkRoleName(chunk.role);
@@ -237,7 +238,27 @@ TEST(SaveRoundTrip, AnUncompressedSaveIsWrittenBackByteForByte)
                                                CompressionType::Uncompressed)
                               .Write(dir);
     const Bytes original = ReadAll(path);
-    SaveGameFile file(path);
+    SaveGameFile file(path, EmptyCatalogue());
     ASSERT_TRUE(file.Save(path));
     EXPECT_TRUE(ReadAll(path) == original);
+}
+
+// The window marks its file changed when the file says so: an edit noted
+// once is heard once, and neither reading nor saving counts as one.
+TEST(SaveGameChanges, EachNotedEditIsHeardOnceAndSavingIsNone)
+{
+    TempDir dir;
+    const wxString path = SaveBuilder().Write(dir);
+    SaveGameFile file(path, EmptyCatalogue());
+    ASSERT_TRUE(file.IsOk()) << file.GetProblem();
+    EXPECT_EQ(file.GetChangeCount(), 0u);
+    int heard = 0;
+    file.OnChanged([&heard] { ++heard; });
+    file.NoteChanged();
+    file.NoteChanged();
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(file.GetChangeCount(), 2u);
+    ASSERT_TRUE(file.Save(path));
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(file.GetChangeCount(), 2u);
 }

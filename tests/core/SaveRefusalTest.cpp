@@ -69,7 +69,7 @@ TEST_P(RefusedSave, OpensNothingWritesNothingAndSaysWhy)
     const Bytes bytes = GetParam().bytes();
     const wxString path = dir.Write("GAME.SV5", bytes);
     LogCapture log;
-    SaveGameFile file(path);
+    SaveGameFile file(path, EmptyCatalogue());
 
     EXPECT_FALSE(file.IsOk());
     EXPECT_TRUE(file.GetChunks().empty());
@@ -157,7 +157,7 @@ TEST(RefusedSave, FilesThatCannotBeOpened)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         LogCapture log;
-        SaveGameFile file(c.path);
+        SaveGameFile file(c.path, EmptyCatalogue());
         EXPECT_FALSE(file.IsOk());
         ASSERT_EQ(log.Errors().size(), 1u);
         EXPECT_TRUE(Contains(log.Errors()[0], c.inMessage)) << log.Errors()[0];
@@ -179,7 +179,7 @@ TEST(RefusedSave, TheWholeMessageEndsInOneMark)
         SCOPED_TRACE(c.why);
         const wxString path = dir.Write("GAME.SV5", c.bytes);
         LogCapture log;
-        SaveGameFile file(path);
+        SaveGameFile file(path, EmptyCatalogue());
         ASSERT_EQ(log.Errors().size(), 1u);
         EXPECT_EQ(log.Errors()[0], c.message);
     }
@@ -191,7 +191,7 @@ TEST(RefusedSave, AnOlderLayoutChunkOfTheNewerLengthIsFine)
     TempDir dir;
     SaveBuilder save;
     save.GameStateBytes(GameState::FixFlagsOffset, {0, 0});
-    SaveGameFile file(save.Write(dir));
+    SaveGameFile file(save.Write(dir), EmptyCatalogue());
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     EXPECT_STREQ(file.GetGameData()->GetLayout().name, "older");
 }

@@ -15,6 +15,7 @@
 #include "format/SaveGameFile.h"
 #include "support/FaultyFileOps.h"
 #include "support/FileSizeLimit.h"
+#include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
 
@@ -24,7 +25,7 @@ namespace {
 struct OpenSave {
     explicit OpenSave(const SaveBuilder& builder = SaveBuilder().Encoding(SaveChunkId::Tiles,
                                                                            CompressionType::RunLength))
-        : path(builder.Write(dir)), original(ReadAll(path)), file(path)
+        : path(builder.Write(dir)), original(ReadAll(path)), file(path, EmptyCatalogue())
     {
     }
     TempDir dir;
@@ -57,7 +58,7 @@ void ExpectSaveGoesThrough(OpenSave& save)
     EXPECT_TRUE(save.file.Save(save.path));
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
-    EXPECT_TRUE(SaveGameFile(save.path).IsOk());
+    EXPECT_TRUE(SaveGameFile(save.path, EmptyCatalogue()).IsOk());
 }
 
 // Whether the file system under dir swaps two files in one step; where it
@@ -198,7 +199,7 @@ TEST(SaveWrite, SavingWhereNoFileIsMakesNoBackup)
     ASSERT_TRUE(save.file.Save(other));
     EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "OTHER.SV5"}));
     EXPECT_TRUE(ReadAll(save.path) == save.original);
-    EXPECT_TRUE(SaveGameFile(other).IsOk());
+    EXPECT_TRUE(SaveGameFile(other, EmptyCatalogue()).IsOk());
 }
 
 namespace {
@@ -321,7 +322,7 @@ TEST(SaveWrite, WhenTheExchangeCannotBeUndoneThePreviousFileKeepsTheTemporaryNam
         << log.Errors()[0];
     EXPECT_TRUE(ReadAll(save.dir.File(temp)) == save.original);
     EXPECT_TRUE(ReadAll(save.path + ".BAK") == older);
-    EXPECT_TRUE(SaveGameFile(save.path).IsOk());
+    EXPECT_TRUE(SaveGameFile(save.path, EmptyCatalogue()).IsOk());
 }
 
 TEST(SaveWrite, AnOlderBackupSurvivesAFailureBeforeTheMoves)
@@ -487,7 +488,7 @@ TEST(SaveWrite, ThroughALinkTheFileItPointsToIsSaved)
             ASSERT_EQ(symlink(to.c_str(), dir.File("links/" + wxString(name)).fn_str()), 0);
         }
         const wxString link = dir.File("links/GAME.SV5");
-        SaveGameFile file(link);
+        SaveGameFile file(link, EmptyCatalogue());
         ASSERT_TRUE(file.IsOk()) << file.GetProblem();
         LogCapture log;
         ASSERT_TRUE(file.Save(link));
@@ -497,7 +498,7 @@ TEST(SaveWrite, ThroughALinkTheFileItPointsToIsSaved)
         ASSERT_EQ(lstat(link.fn_str(), &info), 0);
         EXPECT_TRUE(S_ISLNK(info.st_mode));
         EXPECT_FALSE(ReadAll(real) == original);  // the tiles are now uncompressed
-        EXPECT_TRUE(SaveGameFile(real).IsOk());
+        EXPECT_TRUE(SaveGameFile(real, EmptyCatalogue()).IsOk());
         EXPECT_TRUE(ReadAll(real + ".BAK") == original);
         EXPECT_EQ(ListNames(dir.File("real")), (std::vector<std::string>{"REAL.SV5", "REAL.SV5.BAK"}));
         std::vector<std::string> links;
@@ -561,7 +562,7 @@ TEST(SaveWriteDeathTest, ASaveCutShortBySigtermLeavesNoTemporaryFile)
             };
             EXPECT_EXIT(saveUntilSignal(), testing::KilledBySignal(SIGTERM), "");
             EXPECT_EQ(TempFileIn(save.dir.Path()), "");
-            EXPECT_TRUE(ReadAll(save.path) == save.original || SaveGameFile(save.path).IsOk());
+            EXPECT_TRUE(ReadAll(save.path) == save.original || SaveGameFile(save.path, EmptyCatalogue()).IsOk());
             // Nor is the previous file lost, even between the exchange and its move to the backup.
             EXPECT_TRUE(ReadAll(save.path) == save.original || ReadAll(save.path + ".BAK") == save.original);
         }

@@ -26,17 +26,17 @@ TEST(SlotClass, AFileOfAnotherClassUnderTheSlotsNameLeavesTheSlotAsRead)
 {
     TempDir game, saves;
     WriteObjDataDir(game.Path(), {ObjectBuilder(8, "COAL").Description("Coal"), ObjectBuilder(23, "BUS")});
-    ScopedCatalogue catalogue(game.Path());
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     const size_t vehicleSlot = size_t(ObjectClassFirstSlot(23));
     const Bytes asRead = ObjectHeaderBytes(0x80 | 23, "COAL", 0x12345678);
     const wxString path = SaveBuilder().Slot(vehicleSlot, asRead).Write(saves);
 
-    SaveGameFile file(path);
+    SaveGameFile file(path, catalogue);
     ASSERT_TRUE(file.IsOk());
     LogCapture log;
     ASSERT_TRUE(file.Save(path));
 
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, catalogue);
     ASSERT_TRUE(saved.IsOk());
     EXPECT_EQ(SlotBytes(saved, vehicleSlot), asRead);
     EXPECT_EQ(saved.GetObjDataList()->GetSlotClass(vehicleSlot), 23);

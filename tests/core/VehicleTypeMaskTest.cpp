@@ -87,18 +87,18 @@ TEST(VehicleTypeMask, EditedCompaniesGetTheTypesOfTheirVehicles)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(layout->name) + ": " + c.why);
             MaskGame game({{4, c.flags, c.mask}}, *layout);
-            ScopedCatalogue catalogue(game.game.Path());
+            const ObjectCatalogue catalogue = ReadCatalogueOf(game.game.Path());
             {
-                SaveGameFile file(game.path);
+                SaveGameFile file(game.path, catalogue);
                 ASSERT_TRUE(file.IsOk());
-                CompanyRecord& company = file.GetGameData()->m_companies[4];
+                CompanyRecord& company = file.GetGameData()->GetCompany(4);
                 for (const char* name : c.allow)
                     company.AllowVehicle(name);
                 for (const char* name : c.deny)
                     company.DenyVehicle(name);
                 ASSERT_TRUE(file.Save(game.path));
             }
-            SaveGameFile saved(game.path);
+            SaveGameFile saved(game.path, catalogue);
             ASSERT_TRUE(saved.IsOk());
             EXPECT_EQ(MaskIn(saved, 4), c.expected);
         }
@@ -109,21 +109,21 @@ TEST(VehicleTypeMask, CompaniesNotEditedKeepTheirBytes)
 {
     // Company 1's mask disagrees with its vehicles; company 2 flags nothing but holds a mask.
     MaskGame game({{1, 0x01, 0xBEEF}, {2, 0x00, 0x0021}, {3, 0x02, Bus}});
-    ScopedCatalogue catalogue(game.game.Path());
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.game.Path());
     {
-        SaveGameFile unedited(game.path);
+        SaveGameFile unedited(game.path, catalogue);
         ASSERT_TRUE(unedited.IsOk());
         const Bytes state = unedited.GetGameData()->GetData();
         ASSERT_TRUE(unedited.Save(game.path));
-        SaveGameFile saved(game.path);
+        SaveGameFile saved(game.path, catalogue);
         EXPECT_EQ(saved.GetGameData()->GetData(), state);  // byte for byte
     }
     {
-        SaveGameFile file(game.path);
-        file.GetGameData()->m_companies[3].AllowVehicle("TRAIN1");
+        SaveGameFile file(game.path, catalogue);
+        file.GetGameData()->GetCompany(3).AllowVehicle("TRAIN1");
         ASSERT_TRUE(file.Save(game.path));
     }
-    SaveGameFile saved(game.path);
+    SaveGameFile saved(game.path, catalogue);
     EXPECT_EQ(MaskIn(saved, 1), 0xBEEF);
     EXPECT_EQ(MaskIn(saved, 2), 0x0021);
     EXPECT_EQ(MaskIn(saved, 3), Train | Bus);
@@ -132,27 +132,27 @@ TEST(VehicleTypeMask, CompaniesNotEditedKeepTheirBytes)
 TEST(VehicleTypeMask, ARevertedEditGivesBackTheMaskAsRead)
 {
     MaskGame game({{0, 0x01, 0x00F1}});
-    ScopedCatalogue catalogue(game.game.Path());
-    SaveGameFile file(game.path);
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.game.Path());
+    SaveGameFile file(game.path, catalogue);
     ASSERT_TRUE(file.IsOk());
-    CompanyRecord& company = file.GetGameData()->m_companies[0];
+    CompanyRecord& company = file.GetGameData()->GetCompany(0);
     company.AllowVehicle("SHIP1");
     ASSERT_TRUE(file.Save(game.path));
-    EXPECT_EQ(MaskIn(SaveGameFile(game.path), 0), Train | Ship);
+    EXPECT_EQ(MaskIn(SaveGameFile(game.path, catalogue), 0), Train | Ship);
     company.DenyVehicle("SHIP1");
     ASSERT_TRUE(file.Save(game.path));
-    EXPECT_EQ(MaskIn(SaveGameFile(game.path), 0), 0x00F1);
+    EXPECT_EQ(MaskIn(SaveGameFile(game.path, catalogue), 0), 0x00F1);
 }
 
 TEST(VehicleTypeMask, AVehicleTurnedOffInTheObjectTableIsNoEditOfTheCompany)
 {
     // The company's list names the bus still; the mask stays as read.
     MaskGame game({{0, 0x03, Train | Bus}});
-    ScopedCatalogue catalogue(game.game.Path());
-    SaveGameFile file(game.path);
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.game.Path());
+    SaveGameFile file(game.path, catalogue);
     ASSERT_TRUE(file.IsOk());
-    file.GetObjDataList()->DeselectObject(*GetObjectCatalogue().FindObject("BUS1"));
+    file.GetObjDataList()->DeselectObject(*catalogue.FindObject("BUS1"));
     LogCapture log;
     ASSERT_TRUE(file.Save(game.path));
-    EXPECT_EQ(MaskIn(SaveGameFile(game.path), 0), Train | Bus);
+    EXPECT_EQ(MaskIn(SaveGameFile(game.path, catalogue), 0), Train | Bus);
 }

@@ -8,16 +8,16 @@
 
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "format/SaveCheck.h"
 #include "format/SaveGameFile.h"
 #include "format/WorldUse.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/RequiredObjects.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/SelectionTestAccess.h"
-#include "support/ToolRunner.h"
 #include "support/TestFiles.h"
+#include "support/ToolRunner.h"
 
 namespace {
 
@@ -107,11 +107,10 @@ class TileUse : public ::testing::TestWithParam<TileCase> {};
 TEST_P(TileUse, MarksWhatTheElementNames)
 {
     const TileCase& c = GetParam();
-    ScopedCatalogue catalogue{ObjectCatalogue()};
     TempDir dir;
     Bytes tiles = c.element;
     Append(tiles, c.element);  // twice: counts add up
-    SaveGameFile file(WorldSave(tiles).Write(dir));
+    SaveGameFile file(WorldSave(tiles).Write(dir), EmptyCatalogue());
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     const WorldUse& use = file.GetObjDataList()->GetWorldUse();
 
@@ -128,9 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Elements, TileUse, ::testing::ValuesIn(TileCases));
 
 TEST(WorldUse, TilesCountOnlyWhenTheMapIsLoaded)
 {
-    ScopedCatalogue catalogue{ObjectCatalogue()};
     TempDir dir;
-    SaveGameFile file(WorldSave(Element(Tree, {{4, 1}}), false).Write(dir));
+    SaveGameFile file(WorldSave(Element(Tree, {{4, 1}}), false).Write(dir), EmptyCatalogue());
     ASSERT_TRUE(file.IsOk());
     const WorldUse& use = file.GetObjDataList()->GetWorldUse();
     EXPECT_FALSE(use.IsMapLoaded());
@@ -140,10 +138,9 @@ TEST(WorldUse, TilesCountOnlyWhenTheMapIsLoaded)
 
 TEST(WorldUse, IdsPastTheClassRangeAreKeptApart)
 {
-    ScopedCatalogue catalogue{ObjectCatalogue()};
     TempDir dir;
     // Tree 200 of a class of 64 slots: nothing can ever stand there.
-    SaveGameFile file(WorldSave(Element(Tree, {{4, 200}})).Write(dir));
+    SaveGameFile file(WorldSave(Element(Tree, {{4, 200}})).Write(dir), EmptyCatalogue());
     ASSERT_TRUE(file.IsOk());
     const WorldUse& use = file.GetObjDataList()->GetWorldUse();
     ASSERT_EQ(use.GetBeyondRange().size(), 1u);
@@ -162,7 +159,6 @@ class ThingsUse : public ::testing::TestWithParam<const GameStateLayout*> {};
 TEST_P(ThingsUse, BodiesIndustriesAndCompanies)
 {
     const GameStateLayout& layout = *GetParam();
-    ScopedCatalogue catalogue{ObjectCatalogue()};
     TempDir dir;
     SaveBuilder save;
     save.Layout(layout)
@@ -175,7 +171,7 @@ TEST_P(ThingsUse, BodiesIndustriesAndCompanies)
         .CompanyName(2, 0, "Used")
         .CompanyObject(2, 11)
         .CompanyObject(3, 12);  // a company not in play
-    SaveGameFile file(save.Write(dir));
+    SaveGameFile file(save.Write(dir), EmptyCatalogue());
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     const WorldUse& use = file.GetObjDataList()->GetWorldUse();
     EXPECT_EQ(use.ForSlot(Slot(C::Vehicle, 5)).Of(UseKind::VehicleBodies), 2u);
@@ -226,13 +222,13 @@ TEST_P(ExtrasUse, MapThroughTheTrackData)
         objects.push_back(track.Variable(refs));
     }
     WriteObjDataDir(game.Path(), objects);
-    ScopedCatalogue catalogue(game.Path());
+    const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     SaveBuilder save = WorldSave(Element(Track, {{7, uint8_t(c.modBits << 4)}}));
     save.SlotObject(Slot(C::Track, 0), 0x80 | C::Track, "TRK")
         .SlotObject(Slot(C::TrackMod, 0), C::TrackMod, "MODB")
         .SlotObject(Slot(C::TrackMod, 1), C::TrackMod, "MODC")
         .SlotObject(Slot(C::TrackMod, 2), C::TrackMod, "MODA");
-    SaveGameFile file(save.Write(dir));
+    SaveGameFile file(save.Write(dir), catalogue);
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     const WorldUse& use = file.GetObjDataList()->GetWorldUse();
     std::vector<int> used;
@@ -255,10 +251,10 @@ TEST(WorldUse, RoadExtrasOnlyForRoadsOfOneType)
         Bytes refs = ObjectRef(C::RoadMod, "RMOD");
         Append(refs, ObjectRef(C::Tunnel, "TUN"));
         WriteObjDataDir(game.Path(), {road.Variable(refs)});
-        ScopedCatalogue catalogue(game.Path());
+        const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
         SaveBuilder save = WorldSave(Element(Road, {{7, 0x40}}));
         save.SlotObject(Slot(C::Road, 0), 0x80 | C::Road, "RD").SlotObject(Slot(C::RoadMod, 0), C::RoadMod, "RMOD");
-        SaveGameFile file(save.Write(dir));
+        SaveGameFile file(save.Write(dir), catalogue);
         ASSERT_TRUE(file.IsOk());
         EXPECT_EQ(file.GetObjDataList()->GetWorldUse().ForSlot(Slot(C::RoadMod, 0)).Of(UseKind::RoadExtras),
                   flags ? 0u : 1u);
@@ -302,7 +298,7 @@ protected:
                                             0x12, 0x8).Variable(ObjectRef(C::Tunnel, "TUN")),
                                         ObjectBuilder(C::Road, "RDONE").Byte(40, 0).Byte(37, 0).Byte(20, 0).Byte(28, 0).Word(
                                             0x12, 0x9).Variable(ObjectRef(C::Tunnel, "TUN"))});
-        m_catalogue = std::make_unique<ScopedCatalogue>(m_game.Path());
+        m_catalogue = ReadCatalogueOf(m_game.Path());
     }
 
     // Opens a save carrying these objects (class, name), with these tiles.
@@ -314,7 +310,7 @@ protected:
         for (const auto& [objectClass, name] : objects)
             save.SlotObject(Slot(objectClass, next[size_t(objectClass)]++), uint8_t(0x80 | objectClass), name);
         m_path = save.Write(m_saves);
-        m_file = std::make_unique<SaveGameFile>(m_path);
+        m_file = std::make_unique<SaveGameFile>(m_path, m_catalogue);
         EXPECT_TRUE(m_file->IsOk()) << m_file->GetProblem();
         return *m_file;
     }
@@ -323,7 +319,7 @@ protected:
     const ObjDataFile& Entry(int objectClass, const char* name) { return *Table().EntryOf(objectClass, name); }
 
     TempDir m_game, m_saves;
-    std::unique_ptr<ScopedCatalogue> m_catalogue;
+    ObjectCatalogue m_catalogue;
     std::unique_ptr<SaveGameFile> m_file;
     wxString m_path;
 };
@@ -366,8 +362,7 @@ TEST_F(Locks, ARequirementReachesAnObjectTheGameDirectoryLacks)
     // The save carries TRK2, which the game directory lacks; VEH3 requires it.
     TempDir game;
     WriteObjDataDir(game.Path(), {ObjectBuilder(C::Vehicle, "VEH3").Description("Needs TRK2").Uses({{C::Track, "TRK2"}})});
-    m_catalogue.reset();
-    m_catalogue = std::make_unique<ScopedCatalogue>(game.Path());
+    m_catalogue = ReadCatalogueOf(game.Path());
     Open({{C::Vehicle, "VEH3"}, {C::Track, "TRK2"}});
     const ObjDataFile* lacked = Table().EntryOf(C::Track, "TRK2");
     ASSERT_NE(lacked, nullptr);
@@ -448,7 +443,7 @@ TEST_F(Locks, CheckFindsWhatWouldBreakTheGame)
 {
     // Track id 1 has no object; the vehicle lacks its track's tunnel.
     Open({{C::Track, "TRK"}, {C::Vehicle, "VEH"}}, Element(Track, {{5, 0x10}}));
-    const SaveCheck check = CheckSave(Table(), GetObjectCatalogue());
+    const SaveCheck check = CheckSave(Table(), m_catalogue);
     EXPECT_FALSE(check.IsClean());
     const std::vector<wxString> lines = check.Lines();
     ASSERT_GE(lines.size(), 3u);

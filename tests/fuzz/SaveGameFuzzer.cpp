@@ -35,6 +35,8 @@ protected:
 };
 
 ErrorCount* g_log = nullptr;
+// The game directory every input is read against, made once.
+const ObjectCatalogue* g_catalogue = nullptr;
 
 class VectorOutputStream : public wxOutputStream {
 public:
@@ -101,7 +103,7 @@ void ExpectReadsBackAs(const std::vector<uint8_t>& written, const SaveGameFile& 
 {
     wxMemoryInputStream in(written.data(), written.size());
     const int errors = g_log->errors;
-    const SaveGameFile again(in, "FUZZ.SV5");
+    const SaveGameFile again(in, "FUZZ.SV5", *g_catalogue);
     if (!again.IsOk() || g_log->errors != errors || again.GetChunks().size() != file.GetChunks().size()
         || !again.HasStoredChecksum() || again.GetStoredChecksum() != again.GetComputedChecksum()
         || again.GetTrailingBytes() != 0)
@@ -120,17 +122,18 @@ void ExpectReadsBackAs(const std::vector<uint8_t>& written, const SaveGameFile& 
 void Edit(SaveGameFile& file, uint8_t choice)
 {
     ObjDataListBlock& table = *file.GetObjDataList();
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = file.GetCatalogue();
     for (size_t i = 0; i < catalogue.GetCount(); ++i) {
         table.SetObjectSelected(catalogue.Get(i), (choice >> (i % 8)) & 1);
     }
-    std::vector<CompanyRecord>& companies = file.GetGameData()->m_companies;
-    for (size_t c = 0; c < companies.size(); ++c) {
+    GameDataBlock& state = *file.GetGameData();
+    for (size_t c = 0; c < state.GetCompanies().size(); ++c) {
+        CompanyRecord& company = state.GetCompany(c);
         if ((choice + c) % 3 == 0)
-            companies[c].AllowVehicle(catalogue.Get(c % 4).GetName());
+            company.AllowVehicle(catalogue.Get(c % 4).GetName());
         else if ((choice + c) % 3 == 1)
-            while (!companies[c].GetVehicles().empty())
-                companies[c].DenyVehicle(companies[c].GetVehicles()[0]);
+            while (!company.GetVehicles().empty())
+                company.DenyVehicle(company.GetVehicles()[0]);
     }
 }
 
@@ -141,7 +144,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     wxInitialize();
     g_log = new ErrorCount;
     delete wxLog::SetActiveTarget(g_log);
-    ExchangeObjectCatalogue(MakeCatalogue());
+    g_catalogue = new ObjectCatalogue(MakeCatalogue());
     return 0;
 }
 
@@ -149,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     g_log->errors = 0;
     wxMemoryInputStream in(data, size);
-    SaveGameFile file(in, "FUZZ.SV5");
+    SaveGameFile file(in, "FUZZ.SV5", *g_catalogue);
     if (!file.IsOk()) {
         if (g_log->errors != 1 || file.GetProblem().empty() || !file.GetChunks().empty())
             __builtin_trap();

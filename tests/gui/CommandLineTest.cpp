@@ -65,7 +65,7 @@ TEST_F(CommandLineTest, FilesOpenOnlyOnceTheGameDirectoryIsKnownAndItsObjectsRea
     const std::vector<SaveGameWindow*> windows = LiveWindows<SaveGameWindow>();
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0]->GetPath(), Work().File("GAME.SV5"));
-    EXPECT_EQ(windows[0]->GetFile().GetObjDataList()->m_slotNames[slot], "KSBUS");
+    EXPECT_EQ(windows[0]->GetFile().GetObjDataList()->GetSlotName(slot), "KSBUS");
 }
 
 TEST_F(CommandLineTest, NothingOpensWhenStartUpEnds)

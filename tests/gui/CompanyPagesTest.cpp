@@ -134,61 +134,32 @@ void ExpectOnlyCompanyThreeVehiclesChanged(const Bytes& was, const Bytes& now)
     EXPECT_EQ(GetU16LE(now.data() + mask3), 0x0001);
 }
 
-class CompanyPagesTest : public AppTest {
+class CompanyPagesTest : public SaveWindowTest {
 protected:
     CompanyPagesTest()
     {
         NoDoubleClicks();
         WriteObjDataDir(m_game.Path(), GameObjects());
-        m_catalogue = std::make_unique<ScopedCatalogue>(m_game.Path());
-        frame = new MainFrame;
-        frame->Show();
-    }
-    ~CompanyPagesTest() override
-    {
-        // The pages point into the catalogue, which goes before AppTest's cleanup.
-        for (wxWindow* left : LiveWindows<wxWindow>())
-            left->Destroy();
-        DeletePendingWindows();
+        StartWith(ReadCatalogueOf(m_game.Path()));
     }
 
     // Opens the saved game as File/Open does, with room for its pages.
     void Open(const SaveBuilder& save = GameSave())
     {
-        path = save.Write(Work(), "GAME.SV5");
-        window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
-        ASSERT_NE(window, nullptr);
         const wxRect place(40, 150, 900, 700);  // below the main frame's strip
-        window->SetSize(place);
-        Activate(window);
-        ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen() && window->GetSize() == place.GetSize(); }));
+        ASSERT_NO_FATAL_FAILURE(OpenSave(save.Write(Work(), "GAME.SV5"), place));
         companies = window->GetCompanyPage();
         ASSERT_NE(companies, nullptr);
         vehicles = companies->GetCompanyPage()->GetVehiclePage();
         list = vehicles->GetVehicleList();
     }
     GameDataBlock& State() { return *window->GetFile().GetGameData(); }
-    CompanyRecord& Company(size_t i) { return State().m_companies[i]; }
+    CompanyRecord& Company(size_t i) { return State().GetCompany(i); }
 
-    int PageIndex(const wxString& text) const
-    {
-        wxNotebook* notebook = window->GetNotebook();
-        for (size_t i = 0; i < notebook->GetPageCount(); ++i)
-            if (notebook->GetPageText(i) == text)
-                return int(i);
-        return -1;
-    }
-    // Selects a page of the window's notebook, as a click on its tab does.
-    void ShowPage(const wxString& text)
-    {
-        const int index = PageIndex(text);
-        ASSERT_GE(index, 0) << "no page " << text;
-        window->GetNotebook()->SetSelection(size_t(index));
-    }
     // "Companies", and in it the "Vehicles" page, ready for the pointer.
     void ShowVehicles()
     {
-        ShowPage("Companies");
+        ASSERT_NE(ShowPage<wxWindow>("Companies"), nullptr);
         companies->GetCompanyPage()->GetNotebook()->SetSelection(1);
         window->Raise();
         ASSERT_TRUE(WaitFor([&] {
@@ -229,8 +200,7 @@ protected:
     // Ticks or unticks a vehicle on the "ObjData" page with a click.
     void ClickOnObjData(const wxString& description)
     {
-        ShowPage("ObjData");
-        auto* page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(size_t(PageIndex("ObjData"))));
+        auto* page = ShowPage<ObjDataPage>("ObjData");
         ASSERT_NE(page, nullptr);
         ChooseListLine(page->GetClassList(), VehicleClass);
         LocoCheckListBox* objects = page->GetClassPage()->GetObjectList();
@@ -301,23 +271,19 @@ protected:
     std::vector<wxArrayString> AllVehicles()
     {
         std::vector<wxArrayString> all;
-        for (const CompanyRecord& company : State().m_companies)
+        for (const CompanyRecord& company : State().GetCompanies())
             all.push_back(company.GetVehicles());
         return all;
     }
 
     wxUIActionSimulator sim;
     EventLog log;
-    MainFrame* frame;
-    wxString path;
-    SaveGameWindow* window = nullptr;
     CompanyListPage* companies = nullptr;
     CompanyVehiclePage* vehicles = nullptr;
     LocoCheckListBox* list = nullptr;
 
 private:
     TempDir m_game;
-    std::unique_ptr<ScopedCatalogue> m_catalogue;
 };
 
 using Checked = std::vector<bool>;
@@ -353,7 +319,7 @@ TEST_F(CompanyPagesTest, ListsTheFifteenCompaniesInRecordOrderAndShowsTheFirst)
     // name when the game directory lacks the vehicle.
     EXPECT_EQ(vehicles->GetCompany(), &Company(0));
     ASSERT_EQ(list->GetCount(), 5);
-    const ObjectCatalogue& catalogue = GetObjectCatalogue();
+    const ObjectCatalogue& catalogue = Catalogue();
     const ObjDataFile* entries[] = {catalogue.FindObject("LOCOA"), catalogue.FindObject("TWIN"), nullptr,
                                     catalogue.FindObject("LOCOB"), catalogue.FindObject("TWIN")};
     for (int i = 0; i < 5; ++i) {
@@ -433,7 +399,7 @@ TEST_F(CompanyPagesTest, TheCompanyNameIsShownReadOnly)
 
     SelectCompany(14);
     EXPECT_EQ(name->GetValue(), "Last Line");
-    EXPECT_EQ(Company(14).m_name, "Last Line");
+    EXPECT_EQ(Company(14).GetName(), "Last Line");
     EXPECT_FALSE(window->IsChanged());
 }
 
@@ -495,7 +461,7 @@ TEST_F(CompanyPagesTest, TwoItemsOfOneNameShareTheirEntry)
     EXPECT_EQ(Checks(), (Checked{false, true, false, true, false}));
 
     // After a refill both show the same state.
-    ShowPage("General");
+    ASSERT_NE(ShowPage<wxWindow>("General"), nullptr);
     ShowVehicles();
     EXPECT_EQ(Checks(), (Checked{false, false, false, true, false}));
 }
@@ -563,8 +529,8 @@ TEST_F(CompanyPagesTest, UncheckAllLeavesVehiclesTheListDoesNotShow)
     ShowVehicles();
     // LOCOB turned off: it drops out of the list, company 1 keeps its name.
     ObjDataListBlock& table = *window->GetFile().GetObjDataList();
-    table.DeselectObject(*GetObjectCatalogue().FindObject("LOCOB"));
-    ShowPage("General");
+    table.DeselectObject(*Catalogue().FindObject("LOCOB"));
+    ASSERT_NE(ShowPage<wxWindow>("General"), nullptr);
     ShowVehicles();
     SelectCompany(1);
     ASSERT_EQ(list->GetCount(), 4);
@@ -585,7 +551,7 @@ TEST_F(CompanyPagesTest, TheListFollowsTheVehiclesTickedOnObjData)
     EXPECT_TRUE(window->IsChanged());
     EXPECT_EQ(list->GetCount(), 5);  // not yet
 
-    ShowPage("General");
+    ASSERT_NE(ShowPage<wxWindow>("General"), nullptr);
     EXPECT_EQ(list->GetCount(), 5);
     ShowVehicles();
     ASSERT_EQ(list->GetCount(), 5);
@@ -598,7 +564,7 @@ TEST_F(CompanyPagesTest, TheListFollowsTheVehiclesTickedOnObjData)
     // The new vehicle behaves like any other; the next refill keeps its check.
     Click(4);
     EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "LOCOC"}));
-    ShowPage("ObjData");
+    ASSERT_NE(ShowPage<wxWindow>("ObjData"), nullptr);
     ShowVehicles();
     EXPECT_EQ(Checks(), (Checked{false, false, false, false, true}));
 }
@@ -616,13 +582,13 @@ TEST_F(CompanyPagesTest, ACheckForCompanyThreeReachesTheFileAndNothingElse)
     ChooseCommand(frame, SaveCommand);
     EXPECT_FALSE(window->IsChanged());
 
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, Catalogue());
     ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
     const Bytes& now = saved.GetGameData()->GetData();
     ExpectOnlyCompanyThreeVehiclesChanged(save.Decoded(SaveChunkId::GameState), now);
     EXPECT_EQ(now[SaveBuilder::CompanyFlagsOffset(GameState::Newer, 3)], 0x11);
-    EXPECT_EQ(saved.GetGameData()->m_companies[3].GetVehicles(), NameList({"LOCOA", "LOCOB"}));
-    EXPECT_EQ(saved.GetObjDataList()->m_slotNames, window->GetFile().GetObjDataList()->m_slotNames);
+    EXPECT_EQ(saved.GetGameData()->GetCompany(3).GetVehicles(), NameList({"LOCOA", "LOCOB"}));
+    EXPECT_EQ(saved.GetObjDataList()->GetSlotNames(), window->GetFile().GetObjDataList()->GetSlotNames());
 }
 
 // The edit of the overview from end to end: a vehicle the saved game did not
@@ -642,7 +608,7 @@ TEST_F(CompanyPagesTest, ANewVehicleForCompanyThreeTakesAFreeSlotWithItsFlag)
     ChooseCommand(frame, SaveCommand);
     EXPECT_FALSE(window->IsChanged());
 
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, Catalogue());
     ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
     EXPECT_EQ(saved.GetObjDataList()->GetSlotName(FirstVehicle + 3), "LOCOC");  // slots 0, 1, 2 are taken
     const Bytes& now = saved.GetGameData()->GetData();

@@ -25,14 +25,14 @@ protected:
         frame = StartKestrin();
     }
 
-    // Which game the program-wide catalogue was read from.
-    static bool HoldsOldGame()
+    // Which game the main frame's catalogue was read from.
+    bool HoldsOldGame() const
     {
-        return GetObjectCatalogue().GetCount() == 1 && GetObjectCatalogue().FindObject("QXCOAL");
+        return frame->GetCatalogue().GetCount() == 1 && frame->GetCatalogue().FindObject("QXCOAL");
     }
-    static bool HoldsNewGame()
+    bool HoldsNewGame() const
     {
-        return GetObjectCatalogue().GetCount() == 2 && GetObjectCatalogue().FindObject("QXBUS");
+        return frame->GetCatalogue().GetCount() == 2 && frame->GetCatalogue().FindObject("QXBUS");
     }
     static bool CacheNames(const char* name)
     {
@@ -84,7 +84,7 @@ TEST_F(GameDirectoryTest, WithFilesOpenTheChangeWaitsUntilTheLastIsClosed)
     FileWindow* second = frame->OpenFile(path, SaveGamesFilter);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    const ObjDataFile* coal = GetObjectCatalogue().FindObject("QXCOAL");
+    const ObjDataFile* coal = frame->GetCatalogue().FindObject("QXCOAL");
 
     ExpectQuestion::Seen seen;
     wxTEST_DIALOG(ChooseCommand(frame, GameDirectoryCommand), ExpectDirDialog(newGame),
@@ -98,7 +98,7 @@ TEST_F(GameDirectoryTest, WithFilesOpenTheChangeWaitsUntilTheLastIsClosed)
     // The windows' pages may point into the catalogue: it stays as it is.
     DeletePendingWindows();
     EXPECT_TRUE(HoldsOldGame());
-    EXPECT_EQ(GetObjectCatalogue().FindObject("QXCOAL"), coal);
+    EXPECT_EQ(frame->GetCatalogue().FindObject("QXCOAL"), coal);
     EXPECT_TRUE(CacheNames("QXCOAL"));
 
     EXPECT_TRUE(first->Close());

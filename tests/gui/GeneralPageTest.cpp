@@ -10,8 +10,9 @@
 #include "app/SaveGameWindow.h"
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
+#include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/RequiredObjects.h"
 #include "pages/GeneralPage.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
@@ -23,15 +24,25 @@ namespace {
 
 class GeneralPageTest : public AppTest {
 protected:
-    GeneralPageTest() : frame(new MainFrame) { frame->Show(); }
-
+    // Shows the main frame with the catalogue; Open starts it without one.
+    void Start(ObjectCatalogue catalogue)
+    {
+        frame = new MainFrame(std::move(catalogue));
+        frame->Show();
+    }
     GeneralPage* Open(const SaveBuilder& save)
     {
+        if (!frame)
+            Start(ObjectCatalogue());
         auto* window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(save.Write(Work(), "GAME.SV5"), SaveGamesFilter));
         if (!window)
             return nullptr;
         Activate(window);
         return dynamic_cast<GeneralPage*>(window->GetNotebook()->GetPage(0));
+    }
+    static SaveGameWindow* WindowOf(GeneralPage* page)
+    {
+        return dynamic_cast<SaveGameWindow*>(wxGetTopLevelParent(page));
     }
     static wxStaticBitmap* Preview(GeneralPage* page)
     {
@@ -54,7 +65,7 @@ protected:
         return true;
     }
 
-    MainFrame* frame;
+    MainFrame* frame = nullptr;
 };
 
 }  // namespace
@@ -113,7 +124,7 @@ TEST_F(GeneralPageTest, ChallengeIsWordedForEachFlag)
         GeneralPage* page = Open(SaveBuilder().Challenge(7, c.flags));
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->GetChallengeText()->GetLabelText(), c.text);
-        page->GetWindow()->Destroy();
+        WindowOf(page)->Destroy();
     }
 }
 
@@ -165,7 +176,7 @@ wxString HealthGame(const TempDir& work)
 
 TEST_F(GeneralPageTest, TellsWhetherTheGameCanLoadTheSaveAndFollowsEdits)
 {
-    ScopedCatalogue catalogue(HealthGame(Work()));
+    Start(ReadCatalogueOf(HealthGame(Work())));
     GeneralPage* page = Open(HealthSave());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetObjectsText()->GetLabelText(), "Objects: 17 carried, 16 not in the game directory, 0 in use");
@@ -173,10 +184,10 @@ TEST_F(GeneralPageTest, TellsWhetherTheGameCanLoadTheSaveAndFollowsEdits)
     EXPECT_EQ(page->GetVerdictText()->GetLabelText(), "The game cannot load this save:\n    VEH needs TRK");
 
     // The edit that adds the track mends it.
-    auto* window = page->GetWindow();
-    ObjDataListBlock& table = *window->GetFile().GetObjDataList();
-    ASSERT_EQ(TickObject(table, *GetObjectCatalogue().FindObject("TRK")), "");
-    window->SetChanged();
+    SaveGameWindow* window = WindowOf(page);
+    SaveGameFile& game = window->GetFile();
+    ASSERT_EQ(TickObject(*game.GetObjDataList(), *game.GetCatalogue().FindObject("TRK")), "");
+    game.NoteChanged();
     EXPECT_EQ(page->GetVerdictText()->GetLabelText(), "The game can load this save.");
     EXPECT_EQ(page->GetObjectsText()->GetLabelText(), "Objects: 19 carried, 16 not in the game directory, 0 in use");
 
@@ -193,7 +204,7 @@ TEST_F(GeneralPageTest, TellsWhetherTheGameCanLoadTheSaveAndFollowsEdits)
 
 TEST_F(GeneralPageTest, AReferenceToAnEmptySlotMeansTheGameCannotLoadIt)
 {
-    ScopedCatalogue catalogue(HealthGame(Work()));
+    Start(ReadCatalogueOf(HealthGame(Work())));
     SaveBuilder save = HealthSave();
     save.SlotObject(size_t(ObjectClassFirstSlot(C::Track)), 0x80 | C::Track, "TRK")
         .SlotObject(size_t(ObjectClassFirstSlot(C::Tunnel)), 0x80 | C::Tunnel, "TUN");

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -10,9 +11,13 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/notebook.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include "app/FileType.h"
+#include "app/MainFrame.h"
+#include "app/SaveGameWindow.h"
 #include "format/Progress.h"
 #include "objects/ObjectCatalogue.h"
 
@@ -31,7 +36,6 @@ AppTest::~AppTest()
     DeletePendingWindows();
     delete wxConfigBase::Set(nullptr);
     SetProgressFactory(ProgressFactory());
-    ExchangeObjectCatalogue(ObjectCatalogue());
     wxSetWorkingDirectory(m_oldCwd);
     wxSetEnv("HOME", m_oldHome);
 }
@@ -53,6 +57,39 @@ wxString AppTest::MakeGameDirectory(const wxString& name) const
     const wxString game = m_work.File(name);
     wxFileName::Mkdir(game + "/ObjData", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     return game;
+}
+
+void SaveWindowTest::StartWith(ObjectCatalogue catalogue)
+{
+    frame = new MainFrame(std::move(catalogue));
+    frame->Show();
+}
+
+void SaveWindowTest::OpenSave(const wxString& file, const wxRect& place)
+{
+    path = file;
+    window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
+    ASSERT_NE(window, nullptr) << path;
+    window->SetSize(place);
+    Activate(window);
+    ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen() && window->GetSize() == place.GetSize(); }));
+}
+
+wxWindow* SaveWindowTest::SelectPage(const wxString& caption)
+{
+    wxNotebook* notebook = window->GetNotebook();
+    for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
+        if (notebook->GetPageText(i) == caption) {
+            notebook->SetSelection(i);
+            return notebook->GetPage(i);
+        }
+    }
+    return nullptr;
+}
+
+const ObjectCatalogue& SaveWindowTest::Catalogue() const
+{
+    return frame->GetCatalogue();
 }
 
 void DeletePendingWindows()

@@ -16,6 +16,8 @@
 #include "support/TestFiles.h"
 
 class MainFrame;
+class ObjectCatalogue;
+class SaveGameWindow;
 class wxFrame;
 
 // A file window without a file, whose saves the test counts and may make fail.
@@ -58,6 +60,34 @@ private:
     TempDir m_work;
     wxString m_oldHome;
     wxString m_oldCwd;
+};
+
+// A saved game opened in a window of its own as File/Open opens it, read
+// against a catalogue of the test's own, which the main frame keeps.
+// AppTest's clean-up closes the windows.
+class SaveWindowTest : public AppTest {
+protected:
+    // Shows the main frame with this catalogue, before anything is opened.
+    void StartWith(ObjectCatalogue catalogue);
+    // Opens the file at path as File/Open does, gives its window this place,
+    // activates it and waits until it is on the screen at that size. A file
+    // that opens no window fails the test.
+    void OpenSave(const wxString& path, const wxRect& place);
+    // Selects the window's notebook page of that caption, as a click on its
+    // tab does; null when there is no such page of that type.
+    template <class Page>
+    Page* ShowPage(const wxString& caption)
+    {
+        return dynamic_cast<Page*>(SelectPage(caption));
+    }
+    const ObjectCatalogue& Catalogue() const;
+
+    MainFrame* frame = nullptr;
+    SaveGameWindow* window = nullptr;
+    wxString path;
+
+private:
+    wxWindow* SelectPage(const wxString& caption);
 };
 
 // Lets wx delete what was scheduled for deletion (closed windows).

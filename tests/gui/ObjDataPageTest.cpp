@@ -93,35 +93,24 @@ wxString WriteSave(const TempDir& dir)
         .Write(dir, "GAME.SV5");
 }
 
-class ObjDataPageTest : public AppTest {
+class ObjDataPageTest : public SaveWindowTest {
 protected:
-    explicit ObjDataPageTest(ObjectCatalogue game = GameCatalogue()) : catalogue(std::move(game)), frame(new MainFrame)
+    explicit ObjDataPageTest(ObjectCatalogue game = GameCatalogue())
     {
+        NoDoubleClicks();
+        StartWith(std::move(game));
     }
 
     // A window that does not open ends the test here, before its body.
     void SetUp() override
     {
-        NoDoubleClicks();
-        frame->Show();
-        path = WriteSave(Work());
-        window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
-        ASSERT_NE(window, nullptr);
-        Activate(window);
-        window->SetSize(0, 40, 1000, 700);
-        window->GetNotebook()->SetSelection(1);
-        page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(1));
+        ASSERT_NO_FATAL_FAILURE(OpenSave(WriteSave(Work()), wxRect(0, 40, 1000, 700)));
+        page = ShowPage<ObjDataPage>("ObjData");
+        ASSERT_NE(page, nullptr);
         classPage = page->GetClassPage();
         objects = classPage->GetObjectList();
         window->Raise();
         ASSERT_TRUE(WaitFor([this] { return objects->IsShownOnScreen(); }));
-    }
-    ~ObjDataPageTest() override
-    {
-        // The pages point into the catalogue, which goes before the base's clean-up.
-        for (wxWindow* left : LiveWindows<wxWindow>())
-            left->Destroy();
-        DeletePendingWindows();
     }
 
     ObjDataListBlock& Table() { return *window->GetFile().GetObjDataList(); }
@@ -186,10 +175,6 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return filter->GetValue() == text; })) << "typed: " << filter->GetValue();
     }
 
-    ScopedCatalogue catalogue;
-    MainFrame* frame;
-    wxString path;
-    SaveGameWindow* window = nullptr;
     ObjDataPage* page = nullptr;
     ObjDataClassPage* classPage = nullptr;
     LocoCheckListBox* objects = nullptr;
@@ -219,7 +204,7 @@ TEST_F(ObjDataPageTest, ShowsTheClassInCatalogueOrderAndLeavesUnknownNamesAlone)
     EXPECT_EQ(classPage->GetClass(), VehicleClass);
     EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach", "GHOST (not in the game directory)"}));
     EXPECT_EQ(Ticks(objects), (std::vector<bool>{true, false, false, true}));
-    EXPECT_EQ(objects->GetClientData(1), GetObjectCatalogue().FindObject("LOCOA"));
+    EXPECT_EQ(objects->GetClientData(1), Catalogue().FindObject("LOCOA"));
     // GHOST, which the game directory lacks, comes after the catalogue's and counts.
     EXPECT_EQ(Status(0), "3 Vehicles");
     EXPECT_EQ(Status(1), "2/224 items selected");
@@ -379,7 +364,7 @@ TEST_F(ObjDataPageTest, ATickIsSavedIntoTheClassRange)
     ASSERT_EQ(log.Warnings().size(), 1u);
     EXPECT_TRUE(Contains(log.Warnings()[0], "The file X1 was selected in the original file"));
 
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, Catalogue());
     ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
     const ObjDataListBlock& table = *saved.GetObjDataList();
     EXPECT_EQ(table.GetSlotName(FirstVehicle), "LOCOZ");

@@ -140,7 +140,7 @@ bool IsPlain(const wxImage& image)
     return true;
 }
 
-class ObjectPicturePagesTest : public AppTest {
+class ObjectPicturePagesTest : public SaveWindowTest {
 protected:
     ObjectPicturePagesTest()
     {
@@ -151,22 +151,13 @@ protected:
         const wxString objData = WriteObjDataDir(m_game.Path(), built);
         for (const char* name : {"OG_TRAM2", "OG_PCAR1", "OG_HGE44", "OG_COAL"})
             wxCopyFile(RealData(name), objData + "/" + name + ".dat");
-        m_catalogue = std::make_unique<ScopedCatalogue>(m_game.Path());
         GetObjectPictureCache().Clear();  // another test's pictures, when tests share a process
-        frame = new MainFrame;
-        frame->Show();
-    }
-    ~ObjectPicturePagesTest() override
-    {
-        // The pages point into the catalogue, which goes before AppTest's cleanup.
-        for (wxWindow* left : LiveWindows<wxWindow>())
-            left->Destroy();
-        DeletePendingWindows();
+        StartWith(ReadCatalogueOf(m_game.Path()));
     }
 
-    static const ObjDataFile& Entry(const wxString& name)
+    const ObjDataFile& Entry(const wxString& name) const
     {
-        const ObjDataFile* entry = GetObjectCatalogue().FindObject(name);
+        const ObjDataFile* entry = Catalogue().FindObject(name);
         EXPECT_NE(entry, nullptr) << name;
         return *entry;
     }
@@ -178,39 +169,29 @@ protected:
         // A window opened under the pointer describes the item there at once,
         // so where the last test left the pointer would decide what is drawn.
         ASSERT_NO_FATAL_FAILURE(PointerAway());
-        const wxString path = SaveBuilder()
+        const wxString save = SaveBuilder()
                                   .Slot(FirstVehicle + 0, HeaderOf(Entry("OG_TRAM2")))
                                   .Slot(FirstVehicle + 1, HeaderOf(Entry("BROKEN")))
                                   .Slot(FirstVehicle + 2, ObjectBuilder(VehicleClass, "GHOST").Header())
                                   .Slot(FirstVehicle + 3, HeaderOf(Entry("OG_PCAR1")))
                                   .Write(Work(), "GAME.SV5");
-        window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
-        ASSERT_NE(window, nullptr);
-        window->SetSize(place);
-        Activate(window);
-        ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen() && window->GetSize() == place.GetSize(); }));
+        ASSERT_NO_FATAL_FAILURE(OpenSave(save, place));
     }
 
     // The "ObjData" page showing class c, ready for the pointer.
     void ShowClass(int objectClass)
     {
-        window->GetNotebook()->SetSelection(1);
-        auto* page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(1));
+        auto* page = ShowPage<ObjDataPage>("ObjData");
         ASSERT_NE(page, nullptr);
         classPage = page->GetClassPage();
-        wxListBox* classes = page->GetClassList();
-        classes->SetSelection(objectClass);
-        wxCommandEvent event(wxEVT_LISTBOX, classes->GetId());
-        event.SetEventObject(classes);
-        event.SetInt(objectClass);
-        classes->GetEventHandler()->ProcessEvent(event);
+        ChooseListLine(page->GetClassList(), objectClass);
         window->Raise();
         WaitLaidOut(classPage->GetObjectList(), classPage);
     }
     // The "Companies" page with its "Vehicles" page, ready for the pointer.
     void ShowVehicles()
     {
-        window->GetNotebook()->SetSelection(2);
+        ASSERT_NE(ShowPage<wxWindow>("Companies"), nullptr);
         vehiclePage = window->GetCompanyPage()->GetCompanyPage()->GetVehiclePage();
         window->GetCompanyPage()->GetCompanyPage()->GetNotebook()->SetSelection(1);
         window->Raise();
@@ -292,9 +273,6 @@ protected:
     }
 
     TempDir m_game;
-    std::unique_ptr<ScopedCatalogue> m_catalogue;
-    MainFrame* frame = nullptr;
-    SaveGameWindow* window = nullptr;
     ObjDataClassPage* classPage = nullptr;
     CompanyVehiclePage* vehiclePage = nullptr;
     EnterCount enters;

@@ -18,9 +18,9 @@
 #include "app/MainFrame.h"
 #include "app/SaveGameWindow.h"
 #include "format/ObjDataListBlock.h"
-#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/RequiredObjects.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
 #include "pages/ObjDataPage.h"
@@ -79,31 +79,19 @@ SaveBuilder StandardSave()
     return save;
 }
 
-class RequiredObjectsPageTest : public AppTest {
+class RequiredObjectsPageTest : public SaveWindowTest {
 protected:
-    RequiredObjectsPageTest() : catalogue(WriteGameDirectory(game)), frame(new MainFrame)
+    RequiredObjectsPageTest()
     {
         NoDoubleClicks();
-        frame->Show();
-    }
-    ~RequiredObjectsPageTest() override
-    {
-        // The pages point into the catalogue, which goes before the base's clean-up.
-        for (wxWindow* left : LiveWindows<wxWindow>())
-            left->Destroy();
-        DeletePendingWindows();
+        StartWith(ReadCatalogueOf(WriteGameDirectory(game)));
     }
 
     // Opens the saved game and shows its "ObjData" page.
     void Open(const SaveBuilder& save, const wxString& name = "GAME.SV5")
     {
-        path = save.Write(Work(), name);
-        window = dynamic_cast<SaveGameWindow*>(frame->OpenFile(path, SaveGamesFilter));
-        ASSERT_NE(window, nullptr);
-        Activate(window);
-        window->SetSize(0, 40, 1000, 700);
-        window->GetNotebook()->SetSelection(1);
-        page = dynamic_cast<ObjDataPage*>(window->GetNotebook()->GetPage(1));
+        ASSERT_NO_FATAL_FAILURE(OpenSave(save.Write(Work(), name), wxRect(0, 40, 1000, 700)));
+        page = ShowPage<ObjDataPage>("ObjData");
         ASSERT_NE(page, nullptr);
         classPage = page->GetClassPage();
         objects = classPage->GetObjectList();
@@ -118,7 +106,7 @@ protected:
     // The object list's item of a catalogue object, or -1.
     int ItemOf(const char* name) const
     {
-        const ObjDataFile* entry = GetObjectCatalogue().FindObject(name);
+        const ObjDataFile* entry = Catalogue().FindObject(name);
         for (int i = 0; i < objects->GetCount(); ++i)
             if (objects->GetClientData(i) == entry)
                 return i;
@@ -181,10 +169,6 @@ protected:
     }
 
     TempDir game;
-    ScopedCatalogue catalogue;
-    MainFrame* frame;
-    wxString path;
-    SaveGameWindow* window = nullptr;
     ObjDataPage* page = nullptr;
     ObjDataClassPage* classPage = nullptr;
     LocoCheckListBox* objects = nullptr;
@@ -356,12 +340,12 @@ TEST_F(RequiredObjectsPageTest, SavingAsksOnceAboutWhatCarriedObjectsLack)
             EXPECT_FALSE(FileExists(path + ".BAK"));
             EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));  // the change stays, unsaved
         } else {
-            SaveGameFile saved(path);
+            SaveGameFile saved(path, Catalogue());
             ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
             const ObjDataListBlock& table = *saved.GetObjDataList();
             EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(Tunnels))), "TUNNEL1");
             EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(Tracks))), c.trackOnDisk ? "TRACK1" : "");
-            EXPECT_EQ(FindLackingObjects(table, GetObjectCatalogue()).size(), c.trackOnDisk ? 0u : 1u);
+            EXPECT_EQ(FindLackingObjects(table, Catalogue()).size(), c.trackOnDisk ? 0u : 1u);
         }
         if (window->IsChanged()) {
             wxTEST_DIALOG(window->Close(), ExpectQuestion(wxID_NO));
@@ -398,9 +382,9 @@ TEST_F(RequiredObjectsPageTest, TheSaveQuestionCountsALongListAndYesWarnsAboutWh
     ASSERT_EQ(log.Warnings().size(), size_t(LongListVehicles));
     EXPECT_EQ(log.Warnings()[0], "Not added: OLD1 needs TREX9, which is not in the game directory");
     EXPECT_FALSE(window->IsChanged());
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, Catalogue());
     ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
-    EXPECT_EQ(FindLackingObjects(*saved.GetObjDataList(), GetObjectCatalogue()).size(), size_t(LongListVehicles));
+    EXPECT_EQ(FindLackingObjects(*saved.GetObjDataList(), Catalogue()).size(), size_t(LongListVehicles));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
     // The file holds the saved game as the window has it.
     void ExpectSavedGame(const wxString& file) const
     {
-        SaveGameFile saved(file);
+        SaveGameFile saved(file, frame->GetCatalogue());
         ASSERT_TRUE(saved.IsOk());
         EXPECT_EQ(saved.GetHeader2()->GetData(), builder.Decoded(SaveChunkId::Details));
     }

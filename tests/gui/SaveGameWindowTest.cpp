@@ -20,7 +20,8 @@ namespace {
 
 class SaveGameWindowTest : public AppTest {
 protected:
-    SaveGameWindowTest() : frame(new MainFrame)
+    explicit SaveGameWindowTest(ObjectCatalogue catalogue = ObjectCatalogue())
+        : frame(new MainFrame(std::move(catalogue)))
     {
         frame->Show();
         InstallProgressDialogs();  // reading shows its progress as in the program
@@ -110,7 +111,7 @@ TEST_F(SaveGameWindowTest, SaveKeepsTheOldFileAsBakAndClearsTheChange)
 
     EXPECT_FALSE(window->IsChanged());
     EXPECT_EQ(ReadAll(path + ".BAK"), original);
-    SaveGameFile reread(path);
+    SaveGameFile reread(path, frame->GetCatalogue());
     ASSERT_TRUE(reread.IsOk());
     EXPECT_EQ(reread.GetHeader2()->GetData(), builder.Decoded(SaveChunkId::Details));
     EXPECT_TRUE(window->Close());  // nothing left to ask about
@@ -162,11 +163,16 @@ TEST_F(SaveGameWindowTest, AFailedSaveSaysWhyKeepsTheChangeAndVetoesTheClose)
     EXPECT_FALSE(frame->IsBeingDeleted() || wxPendingDelete.Member(frame));
 }
 
+// The game directory, made before the main frame that reads its catalogue.
+struct WithGameDirectory {
+    TempDir game;
+};
+
 // A game directory with a loco that needs its track and a tram that needs a
 // track the directory lacks, and a saved game that carries the loco alone.
-class SavingWithObjectsTest : public SaveGameWindowTest {
+class SavingWithObjectsTest : private WithGameDirectory, public SaveGameWindowTest {
 protected:
-    SavingWithObjectsTest() : catalogue(WriteGame(game)) {}
+    SavingWithObjectsTest() : SaveGameWindowTest(ReadCatalogueOf(WriteGame(game))) {}
     static wxString WriteGame(const TempDir& dir)
     {
         WriteObjDataDir(dir.Path(), {
@@ -185,19 +191,17 @@ protected:
     // Selects an object through the core, as its tick on "ObjData" would.
     static void Select(SaveGameWindow* window, const char* name)
     {
-        const ObjDataFile* entry = GetObjectCatalogue().FindObject(name);
+        const ObjDataFile* entry = window->GetFile().GetCatalogue().FindObject(name);
         ASSERT_NE(entry, nullptr) << name;
         ASSERT_EQ(window->GetFile().GetObjDataList()->SetObjectSelected(*entry, true), wxString()) << name;
-        window->SetChanged();
+        window->GetFile().NoteChanged();
     }
-    static wxArrayString VehiclesOnDisk(const wxString& path)
+    wxArrayString VehiclesOnDisk(const wxString& path) const
     {
-        SaveGameFile file(path);
+        SaveGameFile file(path, frame->GetCatalogue());
         return file.IsOk() ? file.GetObjDataList()->GetSelected(VehicleClass) : wxArrayString();
     }
 
-    TempDir game;
-    ScopedCatalogue catalogue;
 };
 
 // Escape, or the question's close box, answers Cancel: during a close that
@@ -261,7 +265,7 @@ TEST_F(SavingWithObjectsTest, SavingTwiceKeepsTheFirstBakAndSavingNothingWritesN
 
     EXPECT_EQ(ReadAll(path + ".BAK"), original);
     EXPECT_EQ(VehiclesOnDisk(path), NameList({"BUS", "COACH"}));
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, frame->GetCatalogue());
     ASSERT_TRUE(saved.IsOk());
     EXPECT_EQ(saved.GetObjDataList()->GetSelected(17), NameList({"TRACK1"}));
 
@@ -302,7 +306,7 @@ TEST_F(SavingWithObjectsTest, TwoWindowsOnOneFileAreIndependentAndTheSecondSaveA
     wxTEST_DIALOG(ChooseCommand(frame, SaveCommand), ExpectQuestion(wxID_YES));
     EXPECT_FALSE(second->IsChanged());
     EXPECT_EQ(VehiclesOnDisk(path), NameList({"BUS"}));
-    SaveGameFile saved(path);
+    SaveGameFile saved(path, frame->GetCatalogue());
     ASSERT_TRUE(saved.IsOk());
     EXPECT_EQ(saved.GetObjDataList()->GetSelected(17), NameList({"TRACK1"}));
 

@@ -37,8 +37,8 @@ TEST_F(StartupTest, BuildsTheObjectCatalogueBeforeTheFrame)
     MainFrame* frame = StartKestrin();
 
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(GetObjectCatalogue().GetCount(), 2u);
-    EXPECT_NE(GetObjectCatalogue().FindObject("QXBUS"), nullptr);
+    EXPECT_EQ(frame->GetCatalogue().GetCount(), 2u);
+    EXPECT_NE(frame->GetCatalogue().FindObject("QXBUS"), nullptr);
     // The cache lands in the working directory, not in the game's.
     EXPECT_TRUE(FileExists(Work().File("objcache.xml")));
     EXPECT_FALSE(FileExists(game + "/objcache.xml"));
@@ -131,7 +131,7 @@ TEST_F(StartupTest, AStoredDirectoryWithoutObjDataIsSaidAndMayBeChosenAgain)
                                       "Choose the game directory again?");
         EXPECT_EQ(seen.style & (wxYES_NO | wxCANCEL), wxYES_NO);
         EXPECT_EQ(StoredGameDirectory(), c.stored);
-        EXPECT_EQ(GetObjectCatalogue().GetCount(), c.objects);
+        EXPECT_EQ(frame->GetCatalogue().GetCount(), c.objects);
         frame->Destroy();
         DeletePendingWindows();
         delete wxConfigBase::Set(nullptr);

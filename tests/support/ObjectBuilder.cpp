@@ -294,18 +294,10 @@ ObjectCatalogue ReadCatalogueOf(const wxString& gameDir)
     return ReadObjectCatalogue(ListObjDataDirectory(gameDir), silent);
 }
 
-ScopedCatalogue::ScopedCatalogue(ObjectCatalogue catalogue)
-    : m_previous(std::make_unique<ObjectCatalogue>(ExchangeObjectCatalogue(std::move(catalogue))))
+const ObjectCatalogue& EmptyCatalogue()
 {
-}
-
-ScopedCatalogue::ScopedCatalogue(const wxString& gameDir) : ScopedCatalogue(ReadCatalogueOf(gameDir))
-{
-}
-
-ScopedCatalogue::~ScopedCatalogue()
-{
-    ExchangeObjectCatalogue(std::move(*m_previous));
+    static const ObjectCatalogue empty;
+    return empty;
 }
 
 namespace {

@@ -100,20 +100,9 @@ ObjDataFile CatalogueEntry(const wxString& name, const ObjectBuilder& object, co
 // A linked catalogue of these entries, in this order.
 ObjectCatalogue MakeCatalogue(std::vector<ObjDataFile> entries);
 
-// Puts a catalogue in place of the program-wide one while it lives, and the
-// previous one back afterwards.
-class ScopedCatalogue {
-public:
-    explicit ScopedCatalogue(ObjectCatalogue catalogue);
-    // Reads gameDir/ObjData as start-up does, without progress or cache file.
-    explicit ScopedCatalogue(const wxString& gameDir);
-    ~ScopedCatalogue();
-    ScopedCatalogue(const ScopedCatalogue&) = delete;
-    ScopedCatalogue& operator=(const ScopedCatalogue&) = delete;
-
-private:
-    std::unique_ptr<ObjectCatalogue> m_previous;
-};
+// The catalogue of a game directory without objects, for saved games read
+// without one.
+const ObjectCatalogue& EmptyCatalogue();
 
 // Reads gameDir/ObjData into a catalogue, without progress or cache file.
 ObjectCatalogue ReadCatalogueOf(const wxString& gameDir);

@@ -1,4 +1,4 @@
-#include "format/RequiredObjects.h"
+#include "objects/RequiredObjects.h"
 
 #include <map>
 #include <unordered_set>
