@@ -154,12 +154,6 @@ shoot() {
     cp "$scratch/grab.png" "$shots/$2.png"
 }
 
-# Saving when the game directory has none of the objects the saved game's
-# objects lack asks nothing, and the log's warning lists them: dismissed.
-dismiss_warning() {
-    dismiss 'Warning$' "$1 gave no warning about the objects the saved game lacks"
-}
-
 # Closes the message box whose title matches the pattern, waiting up to 60
 # seconds for it; fails with the words given when none comes.
 dismiss() {
@@ -229,13 +223,13 @@ echo "The engine whose train runs on the map cannot be taken away: the click is 
 click "$save" box '^Kestrin Class 1 Steam Engine'
 dismiss 'Error$' "unticking the engine in use gave no refusal"
 xdotool windowfocus --sync "$savegame" key ctrl+s
-dismiss_warning "Ctrl+S"
 for _ in $(seq 300); do [ -f "$save.BAK" ] && break; sleep 0.1; done
 [ -f "$save.BAK" ] || fail "Ctrl+S made no $save.BAK"
 cmp -s "$save.BAK" "$scratch/original.SV5" || fail "$save.BAK is not the file as it was"
 "$tool" objects "$save" --game "$scratch/game" >"$scratch/saved.txt" || fail "kestrin-tool objects refused $save"
 grep -Eq '^ *[0-9]+ +23 Vehicles +KSCOACH$' "$scratch/saved.txt" || fail "the saved file lacks the ticked coach"
 grep -Eq '^ *[0-9]+ +23 Vehicles +KSSTEAM1$' "$scratch/saved.txt" || fail "the engine in use left the saved file"
+"$tool" check "$save" --game "$scratch/game" >/dev/null || fail "the game could not load $save after the edit"
 
 echo "File/Exit closes the window and ends the program."
 xdotool windowfocus --sync "$main" key --delay 150 alt+f x
@@ -272,7 +266,7 @@ click "$save" tab '^Companies$'
 click "$save" line '^Moorland Motors$'
 click "$save" tab '^Vehicles$'
 click "$save" button '^Check all$'
-click "$save" box 'Seebach Tram'
+click "$save" box '^Kestrin Class 2 Tank Engine'
 shoot "$savegame" "$save" button '^Uncheck all$' companies
 
 echo "File/Save as writes a new file; the window then bears its name."
@@ -286,7 +280,6 @@ sleep 0.5
 xdotool windowfocus --sync "$saveas" key ctrl+a type --delay 20 "$copy"
 sleep 0.5
 xdotool key Return
-dismiss_warning "File/Save as"
 renamed=$(window "^$copy\$")
 [ -n "$renamed" ] || fail "the window was not renamed to $copy"
 [ -f "$copy" ] || fail "Save as wrote no $copy"
@@ -301,10 +294,11 @@ echo "kestrin-tool reads the edit back from the new file."
 "$tool" objects "$copy" --game "$scratch/game" >"$scratch/objects.txt" || fail "kestrin-tool objects refused $copy"
 grep -Eq '^ *[0-9]+ +23 Vehicles +KSCOACH$' "$scratch/objects.txt" || fail "the ticked coach is in no vehicle slot"
 "$tool" objects "$save" --game "$scratch/game" | grep -q 'KSCOACH' && fail "the original carries the coach"
-# Company 3 holds every vehicle of the list but the second, the tram, in slot order.
+"$tool" check "$copy" --game "$scratch/game" >/dev/null || fail "the game could not load $copy"
+# Company 3 holds every vehicle of the list but the second, the tank engine, in slot order.
 "$tool" companies "$copy" --game "$scratch/game" >"$scratch/companies.txt" || fail "kestrin-tool companies refused $copy"
 company3=$(awk '/^ *[0-9]+  / { inside = ($1 == 3); next } inside { print $1 }' "$scratch/companies.txt" | tr '\n' ' ')
-[ "$company3" = "OG_PCAR1 OG_HGE44 KSSTEAM1 KSSTEAM2 KSWAGON KSCOACH " ] \
+[ "$company3" = "KSSTEAM1 KSWAGON KSCOACH " ] \
     || fail "company 3 has the vehicles: ${company3:-none}"
 "$tool" companies "$save" --game "$scratch/game" >"$scratch/before.txt"
 others() { awk '/^ *[0-9]+  / { c = $1 } c != 3' "$1"; }
