@@ -104,7 +104,7 @@ wxString Block::ReadString(size_t offset, size_t width) const
         return wxString();
     const size_t limit = std::min(width, m_data.size() - offset);
     const uint8_t* begin = m_data.data() + offset;
-    const size_t length = std::find(begin, begin + limit, uint8_t(0)) - begin;
+    const size_t length = size_t(std::find(begin, begin + limit, uint8_t(0)) - begin);
     return BytesToString(begin, length).Trim();
 }
 

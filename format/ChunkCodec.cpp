@@ -415,7 +415,7 @@ void DecodeRotate(const uint8_t* payload, size_t size, std::vector<uint8_t>& out
     const size_t words = size / 8;
     RotateWords(payload, dest, words);
     for (size_t i = words * 8; i < size; ++i) {
-        const unsigned shift = 1 + 2 * (i & 3);
+        const unsigned shift = 1 + 2 * unsigned(i & 3);
         const unsigned v = payload[i];
         dest[i] = uint8_t((v >> shift) | (v << (8 - shift)));
     }

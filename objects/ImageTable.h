@@ -145,7 +145,9 @@ void ImageTable::ForEachStretch(const ImageEntry& entry, Visit&& visit, int firs
         run.Seek(rowOffsets.U16LE());
         for (;;) {
             const uint8_t* head = run.Bytes(RunLayout::RunHeaderSize);  // count, x
-            const int count = head ? head[0] & RunLayout::CountMask : 0;
+            if (!head)
+                return;
+            const int count = head[0] & RunLayout::CountMask;
             const uint8_t* indices = run.Bytes(size_t(count));
             if (!indices)
                 return;

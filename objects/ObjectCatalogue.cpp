@@ -50,7 +50,8 @@ wxString NameOf(const fs::path& entry)
 wxString EscapedName(const fs::path& entry)
 {
     wxString name;
-    for (const unsigned char byte : entry.filename().string()) {
+    for (const char c : entry.filename().string()) {
+        const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F)
             name << char(byte);
         else

@@ -583,7 +583,7 @@ void Compose(Canvas& canvas, const std::vector<uint8_t>& data, int objectClass)
     case C::Track: canvas.Draw(18, 0, 0); canvas.Draw(20, 0, 0); canvas.Draw(22, 0, 0); break;
     case C::RoadStation: DrawStation(canvas, data, RoadStations::Flags); break;
     case C::RoadMod:
-        for (size_t k : {44, 45, 8, 41, 40})
+        for (size_t k : {44u, 45u, 8u, 41u, 40u})
             canvas.Draw(k, 0, 0);
         break;
     case C::Road:

@@ -422,7 +422,7 @@ void LocoCheckListBox::DrawItem(wxDC& dc, int index, const wxRect& rect)
     }
     int flags = IsChecked(index) ? int(wxCONTROL_CHECKED) : 0;
     if (IsLocked(index))
-        flags |= wxCONTROL_DISABLED;
+        flags |= int(wxCONTROL_DISABLED);
     const wxBitmap& box = CheckBoxPicture(
         flags, highlighted ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : GetBackgroundColour());
     const int side = rect.GetHeight();

@@ -246,7 +246,7 @@ TEST(ChunkWriting, WritesUncompressedAndFeedsEveryByteToTheChecksum)
     EXPECT_EQ(owner.bytes, (Bytes{0, 3, 0, 0, 0, 1, 2, 3}));
     EXPECT_EQ(ByteSum(owner.bytes), 9u);
 
-    Bytes written(out.GetLength());
+    Bytes written(size_t(out.GetLength()));
     out.CopyTo(written.data(), written.size());
     EXPECT_EQ(written, MakeChunk(CompressionType::Uncompressed, {1, 2, 3}));
 }
@@ -259,7 +259,7 @@ TEST(ChunkWriting, CompressedChunksComeBackAsTypeZeroWithTheirDecodedLength)
         ChecksumRecorder owner;
         wxMemoryOutputStream out;
         ASSERT_TRUE(block.Write(out, owner));
-        Bytes written(out.GetLength());
+        Bytes written(size_t(out.GetLength()));
         out.CopyTo(written.data(), written.size());
         EXPECT_EQ(written, MakeChunk(CompressionType::Uncompressed, data));
         EXPECT_EQ(block.GetCompression(), uint8_t(type));  // keeps what was read

@@ -62,7 +62,7 @@ TEST(ImageTable, DecodesEveryKindOfEntry)
     EXPECT_EQ(runs.drawn, (Bytes{0, 1, 1, 0, 1, 0, /**/ 0, 0, 0, 0, 0, 0, /**/ 0, 1, 0, 0, 0, 0}));
 
     // Duplicates take the entry before them and add their offsets to its own.
-    for (size_t k : {3, 4}) {
+    for (size_t k : {3u, 4u}) {
         IndexedImage copy;
         ASSERT_EQ(table.Decode(k, copy), "");
         EXPECT_EQ(copy.pixels, runs.pixels);

@@ -210,11 +210,11 @@ std::vector<Damage> SaveDamage(const Bytes& sound, const SaveLayout& layout)
         for (size_t size : {size_t(0), s.needed - 1})
             shorter(s.id, chunks[s.chunk], size);
     out.push_back({"file type 1", SoundSave().FileType(1).Build(), "GAME.SV5: This filetype is not yet supported!"});
-    for (uint8_t type : {2, 3, 4, 0xFF})
-        out.push_back({"file type " + std::to_string(type), SoundSave().FileType(type).Build(),
+    for (int type : {2, 3, 4, 0xFF})
+        out.push_back({"file type " + std::to_string(type), SoundSave().FileType(uint8_t(type)).Build(),
                        "it is not a saved game (its header says file type " + std::to_string(type)});
-    for (uint8_t flags : {0x00, 0x01, 0x02, 0x04, 0x07, 0xF7})
-        out.push_back({"flags " + std::to_string(flags), SoundSave().Flags(flags).Build(),
+    for (int flags : {0x00, 0x01, 0x02, 0x04, 0x07, 0xF7})
+        out.push_back({"flags " + std::to_string(flags), SoundSave().Flags(uint8_t(flags)).Build(),
                        "it is not a saved game (its header flags"});
     out.push_back({"one packed object fewer than counted", SoundSave().PackedCount(2).Build(), ""});
     out.push_back({"a packed object not counted", SoundSave().PackedCount(0).Build(), ""});
@@ -293,8 +293,8 @@ std::vector<Damage> ObjectDamage(const Bytes& sound, const Bytes& data, int obje
         out.push_back({"object header byte flipped: " + std::to_string(i), WithByte(sound, i, uint8_t(~sound[i])),
                        ""});
     }
-    for (uint8_t classByte : {34, 40, 63, 0x80 | 34, 0xFF})
-        out.push_back({"class byte " + std::to_string(classByte), WithByte(sound, 0, classByte),
+    for (int classByte : {34, 40, 63, 0x80 | 34, 0xFF})
+        out.push_back({"class byte " + std::to_string(classByte), WithByte(sound, 0, uint8_t(classByte)),
                        "which is no object class"});
     const size_t fixed = size_t(ObjectClassFixedSize(objectClass));
     for (size_t size : {size_t(0), fixed / 2, fixed - 1})
