@@ -123,10 +123,13 @@ inline void FillBareBoxes(wxScrolledWindow* window, const std::vector<wxString>&
     wxSizer* sizer = window->GetSizer();
     sizer->Clear(false);
     window->DestroyChildren();
+    int step = 0;  // the height of a box: one scroll step
     for (const wxString& label : labels)
-        if (filter.empty() || label.Contains(filter))
-            sizer->Add(new wxCheckBox(window, wxID_ANY, label), 0, wxEXPAND);
-    const int step = sizer->IsEmpty() ? 0 : sizer->GetItem(size_t(0))->GetWindow()->GetSize().GetHeight();
+        if (filter.empty() || label.Contains(filter)) {
+            auto* box = new wxCheckBox(window, wxID_ANY, label);
+            sizer->Add(box, 0, wxEXPAND);
+            step = box->GetSize().GetHeight();
+        }
     window->SetScrollbars(0, step, 0, int(sizer->GetItemCount()), 0, 0, true);  // lays the sizer out
     window->Thaw();
 }

@@ -9,23 +9,22 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
 jobs=$(nproc 2>/dev/null || echo 2)
 
-run_tests() {
-    (cd "$1" && ctest --output-on-failure -j "$jobs")
+# The build variants are the presets of CMakePresets.json; the first treats
+# every warning in our code as an error.
+build_and_test() {
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$jobs"
+    ctest --preset "$1" -j "$jobs"
 }
 
 echo "== Build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_TESTS=ON >/dev/null
-cmake --build build -j "$jobs"
-run_tests build
+build_and_test test
 
 echo "== Build and test with sanitizers"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=ON -DKESTRIN_BENCH=OFF \
-    -DKESTRIN_TESTS=ON >/dev/null
-cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-run_tests build-asan
+build_and_test asan
 
 echo "== Fuzz smoke run"
 bash scripts/fuzz.sh "${KESTRIN_FUZZ_SECONDS:-60}"

@@ -160,7 +160,7 @@ TEST(ObjectWalk, BuilderUsesGivesBackItsReferences)
     const std::vector<Dependency> refs = {{20, "ROAD1"}, {8, "PASS"}};
     for (int c = 0; c < ObjectClassCount; ++c) {
         SCOPED_TRACE(ObjectClassName(c));
-        for (size_t n : {0, 1, 2}) {
+        for (size_t n : {0u, 1u, 2u}) {
             std::vector<Dependency> some(refs.begin(), refs.begin() + long(n));
             ObjectBuilder object(c, "OBJ");
             try {

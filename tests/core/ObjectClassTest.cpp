@@ -168,7 +168,7 @@ TEST(ObjectNames, CaseRulesTouchOnlyAsciiLetters)
 TEST(ObjectChecksum, FoldedSumMatchesTheStepByStepRule)
 {
     const Bytes header = ObjectHeaderBytes(0xD7, "OGHGE44", 0x12345678);
-    for (size_t size : {0, 1, 2, 31, 32, 33, 63, 64, 65, 100, 4099}) {
+    for (size_t size : {0u, 1u, 2u, 31u, 32u, 33u, 63u, 64u, 65u, 100u, 4099u}) {
         SCOPED_TRACE(size);
         Bytes data(size);
         uint32_t state = uint32_t(size) * 2654435761u;

@@ -455,7 +455,7 @@ TEST(ObjectPicture, OneEntryAloneIsDrawnWithoutARemap)
     EXPECT_EQ(At(opaque.image, 1, 0), Rgba(246));  // no remap: the placeholder colour
     EXPECT_EQ(At(DrawTableImage(object, 1).image, 0, 0), 0u);
 
-    for (size_t k : {2, 3}) {
+    for (size_t k : {2u, 3u}) {
         const RgbaImage runs = DrawTableImage(object, k).image;
         ASSERT_EQ(runs.width, 3u);
         EXPECT_EQ(At(runs, 0, 0), 0u);  // no run covers it
