@@ -44,7 +44,7 @@ FileWindow::FileWindow(MainFrame* parent, const wxString& title)
       m_owner(parent)
 {
     wxGridSizer* sizer = new wxGridSizer(1, 1, 0, 0);
-    m_notebook = new wxNotebook(this, NotebookId, wxDefaultPosition, wxDefaultSize, wxNB_MULTILINE);
+    m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_MULTILINE);
     sizer->Add(m_notebook, 1, wxEXPAND, 0);
     SetSizer(sizer);
     SetAutoLayout(true);

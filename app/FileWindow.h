@@ -9,7 +9,6 @@ class wxNotebook;
 class MainFrame;
 
 // Notebook id of every file window.
-constexpr int NotebookId = 6666;
 
 // A top-level window for one open file, filled by a notebook. It knows whether
 // its file has unsaved changes, asks before losing them, and tells the main

@@ -5,6 +5,8 @@
 #include <wx/dirdlg.h>
 #include <wx/log.h>
 
+#include "objects/ObjectCatalogue.h"
+
 bool HoldsObjData(const wxString& path)
 {
     wxLogNull quiet;  // an unreadable directory gets the caller's one message, not wxDir's as well
@@ -26,7 +28,7 @@ bool ChooseGameDirectory(wxWindow* parent, const wxString& defaultPath)
     wxConfigBase* config = wxConfigBase::Get();
     if (!config)
         return false;  // the program installs its store before anything asks
-    config->Write("locodir", path);
+    config->Write(GameDirectoryKey, path);
     // Kept at once, so a crash later in the run does not make the next start ask again.
     config->Flush();
     return true;

@@ -4,7 +4,7 @@
 
 class wxWindow;
 
-// Asks for the game's installation directory and stores it under "locodir",
+// Asks for the game's installation directory and stores it under GameDirectoryKey,
 // but only a directory with an "ObjData" subdirectory. False when the user
 // cancelled or chose one that cannot be the game's (then with one message);
 // nothing is stored then.

@@ -34,7 +34,7 @@ MainFrame* StartKestrin(const wxArrayString& files)
         new wxFileConfig("Kestrin", wxString(), wxString(), wxString(), wxCONFIG_USE_LOCAL_FILE));
     wxConfigBase& config = *wxConfigBase::Get();
 
-    const wxString stored = config.Read("locodir", wxString());
+    const wxString stored = config.Read(GameDirectoryKey, wxString());
     if (stored.empty() && !ChooseGameDirectory(nullptr, wxString()))
         return nullptr;
     // Moved, unmounted or deleted since: without a word the lists would only be empty.

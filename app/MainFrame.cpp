@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
@@ -21,13 +20,10 @@ namespace {
 
 #include "app/KestrinIcon.xpm"
 
-const char* const OpenWildcard =
-    "Save games (*.SV5)|*.sv5;*.SV5|Scenarios (*.SC5)|*.sc5;*.SC5|Objects (*.DAT)|*.dat;*.DAT|All files (*.*)|*.*";
-
-wxString StoredGameDirectory()
+// Saved games first: the filter's index tells OpenFile what was chosen.
+wxString OpenWildcard()
 {
-    const wxConfigBase* config = wxConfigBase::Get();
-    return config ? config->Read("locodir", wxString()) : wxString();
+    return wxString(SaveGameWildcard) + "|Scenarios (*.SC5)|*.sc5;*.SC5|Objects (*.DAT)|*.dat;*.DAT|All files (*.*)|*.*";
 }
 
 // Any file window still in existence, listed or not, closed or not: its
@@ -141,10 +137,7 @@ FileWindow* MainFrame::OpenFile(const wxString& path, int filterIndex)
 
 void MainFrame::OnOpen(wxCommandEvent&)
 {
-    wxString directory;
-    if (const wxConfigBase* config = wxConfigBase::Get())
-        directory = config->Read("locodir", wxString());
-    wxFileDialog dialog(this, "Open file", directory, wxString(), OpenWildcard,
+    wxFileDialog dialog(this, "Open file", StoredGameDirectory(), wxString(), OpenWildcard(),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;

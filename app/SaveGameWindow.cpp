@@ -31,42 +31,13 @@ namespace {
 // A question box grows with its text; beyond this many lines the rest are counted.
 constexpr size_t MaxLackingLines = 10;
 
-wxString JoinNames(const std::vector<wxString>& names)
-{
-    wxString joined;
-    for (const wxString& name : names)
-        joined << (joined.empty() ? "" : ", ") << name;
-    return joined;
-}
-
-// One line for a lacking object: what Yes would add first, then, said once,
-// what the game directory lacks: "NAME needs A, B; not in the game
-// directory: C, D", or "NAME needs C, D (not in the game directory)".
-wxString LackingLine(const LackingObject& lacking)
-{
-    std::vector<wxString> present, absent;
-    for (const RequiredObject& missing : lacking.missing) {
-        if (missing.entry)
-            present.push_back(missing.entry->GetName());
-        else
-            absent.push_back(missing.reference.name);
-    }
-    wxString line = lacking.object->GetName() + " needs ";
-    if (present.empty())
-        return line + JoinNames(absent) + " (not in the game directory)";
-    line << JoinNames(present);
-    if (!absent.empty())
-        line << "; not in the game directory: " << JoinNames(absent);
-    return line;
-}
-
 // One line per lacking object, at most MaxLackingLines in all.
 wxString LackingLines(const std::vector<LackingObject>& lacking)
 {
     const size_t shown = lacking.size() <= MaxLackingLines ? lacking.size() : MaxLackingLines - 1;
     wxString text;
     for (size_t i = 0; i < shown; ++i)
-        text << LackingLine(lacking[i]) << "\n";
+        text << DescribeLacking(lacking[i]) << "\n";
     if (shown < lacking.size())
         text << wxString::Format("and %d more objects\n", int(lacking.size() - shown));
     return text;
@@ -90,7 +61,7 @@ bool GameDirectoryHasAny(const std::vector<LackingObject>& lacking)
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(SaveGameWindow, FileWindow)
-    EVT_NOTEBOOK_PAGE_CHANGED(NotebookId, SaveGameWindow::OnPageChanged)
+    EVT_NOTEBOOK_PAGE_CHANGED(wxID_ANY, SaveGameWindow::OnPageChanged)
 wxEND_EVENT_TABLE()
 
 SaveGameWindow* SaveGameWindow::Open(MainFrame* parent, const wxFileName& file)
@@ -258,7 +229,7 @@ bool SaveGameWindow::SaveAs()
 {
     const wxFileName current(m_path);
     wxFileDialog dialog(this, "Save file as", current.GetPath(), current.GetFullName(),
-                        "Save games (*.SV5)|*.sv5;*.SV5", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        SaveGameWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     // The game lists only .SV5 files. The dialog asked about replacing the

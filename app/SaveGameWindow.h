@@ -12,6 +12,9 @@ class CompanyListPage;
 class GeneralPage;
 class ObjDataPage;
 
+// The file dialogs' filter for saved games.
+constexpr char SaveGameWildcard[] = "Save games (*.SV5)|*.sv5;*.SV5";
+
 // The window of one open saved game. It owns the file it read; the notebook's
 // pages work on that file's chunks.
 class SaveGameWindow : public FileWindow {

@@ -278,12 +278,15 @@ void AddLeftOutOfListing(ObjectCatalogue& catalogue, const ObjDataListing& listi
     }
 }
 
+wxString StoredGameDirectory()
+{
+    const wxConfigBase* config = wxConfigBase::Get();
+    return config ? config->Read(GameDirectoryKey, wxString()) : wxString();
+}
+
 ObjectCatalogue LoadObjectCatalogue()
 {
-    wxString gameDir;
-    if (wxConfigBase* config = wxConfigBase::Get())
-        gameDir = config->Read("locodir", wxString());
-    return LoadObjectCatalogue(gameDir, "objcache.xml");
+    return LoadObjectCatalogue(StoredGameDirectory(), "objcache.xml");
 }
 
 ObjectCatalogue LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile)

@@ -105,8 +105,16 @@ ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress
 // with one warning each, as ReadObjectCatalogue does for the files it read.
 void AddLeftOutOfListing(ObjectCatalogue& catalogue, const ObjDataListing& listing);
 
+// The configuration key of the game's installation directory.
+constexpr char GameDirectoryKey[] = "locodir";
+// What objects the game directory lacks are called wherever they are listed.
+constexpr char NotInGameDirectoryText[] = "not in the game directory";
+
+// The game directory stored under GameDirectoryKey; empty when none is.
+wxString StoredGameDirectory();
+
 // Start-up: builds the catalogue of the game directory under the
-// configuration key "locodir" and writes "objcache.xml" into the current
+// configuration key GameDirectoryKey and writes "objcache.xml" into the current
 // directory, behind the progress report "Reading object data files...".
 ObjectCatalogue LoadObjectCatalogue();
 ObjectCatalogue LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile);

@@ -27,7 +27,15 @@ bool IsCarriedIn(const NameSet& carried, const RequiredObject& required)
 
 wxString NotInGameDirectory(const wxString& needer, const wxString& required)
 {
-    return wxString::Format("%s needs %s, which is not in the game directory", needer, required);
+    return wxString::Format("%s needs %s, which is %s", needer, required, NotInGameDirectoryText);
+}
+
+wxString JoinNames(const std::vector<wxString>& names)
+{
+    wxString joined;
+    for (const wxString& name : names)
+        joined << (joined.empty() ? "" : ", ") << name;
+    return joined;
 }
 
 // The objects that selecting one takes, required ones first, each with the
@@ -150,12 +158,19 @@ std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table, con
 
 wxString DescribeLacking(const LackingObject& lacking)
 {
-    wxString line = lacking.object->GetName() + " needs ";
-    for (size_t i = 0; i < lacking.missing.size(); ++i) {
-        const RequiredObject& missing = lacking.missing[i];
-        line << (i ? ", " : "")
-             << (missing.entry ? missing.entry->GetName() : missing.reference.name + " (not in the game directory)");
+    std::vector<wxString> present, absent;
+    for (const RequiredObject& missing : lacking.missing) {
+        if (missing.entry)
+            present.push_back(missing.entry->GetName());
+        else
+            absent.push_back(missing.reference.name);
     }
+    wxString line = lacking.object->GetName() + " needs ";
+    if (present.empty())
+        return line + JoinNames(absent) + " (" + NotInGameDirectoryText + ")";
+    line << JoinNames(present);
+    if (!absent.empty())
+        line << "; " << NotInGameDirectoryText << ": " << JoinNames(absent);
     return line;
 }
 

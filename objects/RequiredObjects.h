@@ -32,7 +32,9 @@ bool IsCarried(const ObjDataListBlock& table, const RequiredObject& required);
 // The carried objects (those with a catalogue entry) whose required objects
 // the saved game does not carry, in class order and selection order, each once.
 std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table, const ObjectCatalogue& catalogue);
-// One line for a lacking object: "NAME needs A, B (not in the game directory)".
+// One line for a lacking object: what the game directory has first, then,
+// said once, what it lacks: "NAME needs A, B; not in the game directory:
+// C, D", or "NAME needs C, D (not in the game directory)".
 wxString DescribeLacking(const LackingObject& lacking);
 
 // Selects a catalogue object together with the required objects the saved

@@ -18,7 +18,6 @@
 namespace {
 
 // A company may have any number of vehicles.
-constexpr int VehicleListCap = 1000000;
 
 // The picture is shown twice its size when the list keeps this much room.
 constexpr int ListRoom = 250;
@@ -45,7 +44,7 @@ CompanyVehiclePage::CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, Com
                                        ObjDataListBlock* table)
     : wxPanel(parent, wxID_ANY), m_company(company), m_table(table), m_game(owner->GetGame())
 {
-    m_vehicleList = new LocoCheckListBox(this, wxID_ANY, VehicleListCap);
+    m_vehicleList = new LocoCheckListBox(this, wxID_ANY, LocoCheckListBox::NoCap);
     m_picture = new ObjectPictureView(this, int(ObjectPictureSize));
     RefreshVehicles(table);
     m_checkAllButton = new wxButton(this, wxID_ANY, "Check all");

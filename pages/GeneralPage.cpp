@@ -100,8 +100,8 @@ void GeneralPage::UpdateHealth()
             inUse += entry && table.GetUse(*entry).Any();
         }
     }
-    m_objects->SetLabelText(wxString::Format("Objects: %d carried, %d not in the game directory, %d in use", carried,
-                                             lacked, inUse));
+    m_objects->SetLabelText(wxString::Format("Objects: %d carried, %d %s, %d in use", carried, lacked,
+                                             NotInGameDirectoryText, inUse));
     m_showLacked->Show(lacked > 0);
 
     const std::vector<wxString> findings = CheckSave(table, m_game.GetCatalogue()).Lines();

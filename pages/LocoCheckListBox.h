@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -65,6 +66,9 @@ typedef void (wxEvtHandler::*CheckListBoxEventFunction)(CheckListBoxEvent&);
 // starts with them; Space toggles the cursor's item; Tab leaves the list.
 class LocoCheckListBox : public wxScrolledWindow {
 public:
+    // A cap no list reaches: every item may be checked.
+    static constexpr int NoCap = std::numeric_limits<int>::max();
+
     LocoCheckListBox(wxWindow* parent, wxWindowID id, int maxChecked);
     ~LocoCheckListBox() override;
 

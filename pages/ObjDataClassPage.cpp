@@ -23,7 +23,6 @@
 namespace {
 
 // The detail lists are never capped in practice.
-constexpr int DetailListCap = 100000;
 
 // The picture is shown twice its size when its half of the page still
 // leaves this much room for the caption beside it and the lists below.
@@ -85,7 +84,7 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
 {
     m_filter = new wxTextCtrl(this, wxID_ANY, wxEmptyString);
     m_filter->SetHint("Filter by description or name");
-    m_objectList = new LocoCheckListBox(this, ObjectListId, ObjectClassCapacity(objectClass));
+    m_objectList = new LocoCheckListBox(this, wxID_ANY, ObjectClassCapacity(objectClass));
     CollectClassEntries();
     FillObjectList();
 
@@ -94,8 +93,8 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     m_picture = new ObjectPictureView(this, int(ObjectPictureSize));
     auto* usesLabel = new wxStaticText(this, wxID_ANY, "Uses");
     auto* usedByLabel = new wxStaticText(this, wxID_ANY, "Used by");
-    m_usesList = new LocoCheckListBox(this, wxID_ANY, DetailListCap);
-    m_usedByList = new LocoCheckListBox(this, wxID_ANY, DetailListCap);
+    m_usesList = new LocoCheckListBox(this, wxID_ANY, LocoCheckListBox::NoCap);
+    m_usedByList = new LocoCheckListBox(this, wxID_ANY, LocoCheckListBox::NoCap);
     m_usesList->SetCheckable(false);
     m_usedByList->SetCheckable(false);
     auto* filler = new wxPanel(this, wxID_ANY);

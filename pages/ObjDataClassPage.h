@@ -4,6 +4,8 @@
 
 #include <wx/panel.h>
 
+#include "objects/ObjectCatalogue.h"
+
 class wxCommandEvent;
 class wxFlexGridSizer;
 class wxStaticText;
@@ -19,10 +21,9 @@ class SaveGameFile;
 class wxSizeEvent;
 
 // What follows the name of an object the game directory lacks; the filter finds them by it.
-constexpr const char* LackedMark = "not in the game directory";
+constexpr const char* LackedMark = NotInGameDirectoryText;
 
 // Identifier of the object list.
-constexpr int ObjectListId = 6000;
 
 // The right side of the "ObjData" page: the catalogue objects of one class,
 // checked when the saved game carries them, with the objects that the one

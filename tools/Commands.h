@@ -66,9 +66,6 @@ bool ReadGameCatalogue(const wxString& gameDir, ObjectCatalogue& catalogue);
 // said in one line on stderr.
 std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gameDir, ObjectCatalogue& catalogue);
 
-// What the listings say of an object the game directory lacks.
-constexpr char NotInGameDirectory[] = "not in the game directory";
-
 // Prints one line on stderr.
 void PrintError(const wxString& line);
 void PrintOut(const wxString& text);

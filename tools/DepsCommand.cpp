@@ -24,7 +24,7 @@ wxString ClassText(int objectClass)
 wxString WhereText(const RequiredObject& missing)
 {
     if (!missing.entry)
-        return NotInGameDirectory;
+        return NotInGameDirectoryText;
     if (missing.entry->GetName() == UpperCase(missing.reference.name))
         return "in the game directory";
     return "in the game directory as " + missing.entry->GetName();

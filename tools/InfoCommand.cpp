@@ -67,7 +67,7 @@ std::vector<size_t> UsedSlots(const ObjDataListBlock& table)
 wxString MissingText(const ObjDataListBlock& table, int objectClass, bool withCatalogue)
 {
     const int missing = withCatalogue ? table.GetMissingCount(objectClass) : 0;
-    return missing > 0 ? wxString::Format("  %d %s", missing, NotInGameDirectory) : wxString();
+    return missing > 0 ? wxString::Format("  %d %s", missing, NotInGameDirectoryText) : wxString();
 }
 
 wxString ContentsText(const SaveGameFile& file, bool withCatalogue)

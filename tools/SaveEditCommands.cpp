@@ -37,7 +37,7 @@ wxString ObjectsText(const ObjDataListBlock& table, bool withCatalogue)
         if (table.GetSlotName(slot).empty())
             continue;
         const int objectClass = table.GetSlotClass(slot);
-        const wxString mark = IsMissing(table, slot, withCatalogue) ? "  (" + wxString(NotInGameDirectory) + ")" : "";
+        const wxString mark = IsMissing(table, slot, withCatalogue) ? "  (" + wxString(NotInGameDirectoryText) + ")" : "";
         out << wxString::Format("%4zu  %2d %-16s %s%s\n", slot, objectClass, ClassText(objectClass),
                                 Printable(table.GetSlotName(slot)), mark);
     }

@@ -28,7 +28,6 @@ TEST_F(FileWindowTest, IsAFrameFilledByItsNotebook)
     EXPECT_EQ(window->GetParent(), frame);
     EXPECT_EQ(window->GetTitle(), "/games/Saves/GAME.SV5");
     ASSERT_NE(window->GetNotebook(), nullptr);
-    EXPECT_EQ(window->GetNotebook()->GetId(), 6666);
     EXPECT_EQ(window->GetNotebook()->GetParent(), window);
     EXPECT_EQ(window->GetMenuBar(), nullptr);
     EXPECT_FALSE(window->IsChanged());

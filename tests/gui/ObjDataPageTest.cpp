@@ -190,7 +190,6 @@ TEST_F(ObjDataPageTest, ListsTheClassesAndShowsTheFirst)
         EXPECT_EQ(classes->GetString(unsigned(c)), ObjectClassName(c));
     EXPECT_EQ(classes->GetSelection(), 0);
     EXPECT_EQ(classPage->GetClass(), 0);
-    EXPECT_EQ(objects->GetId(), 6000);
     EXPECT_EQ(Labels(objects), NameList({"The interface"}));
     EXPECT_EQ(Caption(), "The interface");
     EXPECT_EQ(Status(0), "1 Interfaces");

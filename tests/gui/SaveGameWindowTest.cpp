@@ -67,7 +67,6 @@ TEST_F(SaveGameWindowTest, ShowsTheSavedGameWithItsPreviewInTheGamesColours)
     EXPECT_EQ(window->GetPath(), path);
     EXPECT_FALSE(window->IsChanged());
     wxNotebook* notebook = window->GetNotebook();
-    EXPECT_EQ(notebook->GetId(), 6666);
     ASSERT_EQ(notebook->GetPageCount(), 3u);
     EXPECT_EQ(notebook->GetPageText(0), "General");
     EXPECT_EQ(notebook->GetPageText(1), "ObjData");
