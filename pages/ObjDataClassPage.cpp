@@ -192,7 +192,9 @@ void ObjDataClassPage::FillObjectList()
     for (int i = 0; i < m_objectList->GetCount(); ++i)
         m_objectList->SetMuted(i, m_objDataList->IsLackedEntry(*ItemEntry(i)));
     UpdateLocks();
-    m_objectList->SetAskAtCap(ObjectClassCapacity(m_class) == 1);
+    // At the cap the tick goes to the core all the same: it replaces the one
+    // object of a class of one slot, or says why not in its own words.
+    m_objectList->SetAskAtCap(true);
     SetListCap();
 }
 

@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -33,7 +34,7 @@ constexpr int Crossings = 11;  // four slots
 constexpr int Tracks = 17;
 constexpr int Snow = 25;       // no objects in the game directory
 const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
-const char TooMany[] = "Too many items selected!";
+const char TooMany[] = "Too many items selected! The Crossings hold at most 4 objects";
 
 Bytes Header(int objectClass, const std::string& name)
 {
@@ -156,12 +157,15 @@ protected:
         sim.MouseClick();
         ASSERT_TRUE(WaitFor([&] { return objects->IsChecked(index) != before; })) << "item " << index;
     }
-    // Clicks an item that the cap keeps unchecked; waits for its two messages.
+    // Clicks an item that the cap keeps unchecked; waits for its message, and
+    // a while longer for the release, which must not say it again.
     void RefusedTick(int index, const LogCapture& log)
     {
         ASSERT_NO_FATAL_FAILURE(Enter(index));
         sim.MouseClick();
-        ASSERT_TRUE(WaitFor([&] { return log.Errors().size() >= 2; })) << "no refusal for item " << index;
+        ASSERT_TRUE(WaitFor([&] { return !log.Errors().empty(); })) << "no refusal for item " << index;
+        wxStopWatch settle;
+        WaitFor([&] { return settle.Time() > 300; });
     }
     void TypeFilter(const wxString& text)
     {
@@ -278,8 +282,8 @@ TEST_F(ObjDataPageTest, MissingObjectsAreListedAndHoldTheirSlots)
     EXPECT_EQ(Status(1), "4/4 items selected");
     {
         LogCapture log;
-        ASSERT_NO_FATAL_FAILURE(RefusedTick(2, log));  // the press and the release
-        EXPECT_EQ(log.Errors(), std::vector<wxString>(2, TooMany));
+        ASSERT_NO_FATAL_FAILURE(RefusedTick(2, log));
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{TooMany});  // once for the click
         EXPECT_FALSE(objects->IsChecked(2));
         EXPECT_EQ(Table().GetSelected(Crossings), NameList({"X1", "GONE1", "GONE2", "X2"}));
     }
@@ -340,7 +344,7 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
     {
         LogCapture log;
         ASSERT_NO_FATAL_FAILURE(RefusedTick(0, log));
-        EXPECT_EQ(log.Errors(), std::vector<wxString>(2, TooMany));
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{TooMany});
     }
 
     // The filter stays when the class changes.
