@@ -257,6 +257,7 @@ constexpr size_t TransitionFrames = 8;
 
 // Yaw in 64 steps a turn; 12 shows the side and the front.
 constexpr int Yaw = 12, YawSteps = 64;
+constexpr double Pi = 3.14159265358979323846;  // M_PI is not standard C++
 constexpr int SymmetricYaw = 0x1F, ReversedYaw = 0x20;
 constexpr int DrawDy = 19;
 // Lengths are in quarters of the map's units.
@@ -344,7 +345,7 @@ size_t BogieImage(const ImageSet& bogie, int yaw)
 // yaw 16 along its positive y axis.
 void Along(int yaw, int distance, int& dx, int& dy)
 {
-    const double angle = 2 * M_PI * yaw / YawSteps;
+    const double angle = 2 * Pi * yaw / YawSteps;
     const double x = -std::cos(angle) * distance / LengthScale, y = std::sin(angle) * distance / LengthScale;
     dx = int(std::lround(y - x));
     dy = int(std::lround((x + y) / 2));
