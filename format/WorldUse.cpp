@@ -267,7 +267,8 @@ private:
     Extras ExtrasOf(int objectClass, int id, int extraClass) const
     {
         Extras extras;
-        const size_t slot = size_t(ObjectClassFirstSlot(objectClass) + id);
+        const int index = ObjectClassFirstSlot(objectClass) + id;  // past the table (or below) names nothing
+        const size_t slot = size_t(index);
         if (slot >= m_table.GetSlotCount() || m_table.GetSlotName(slot).empty())
             return extras;
         const ObjDataFile* entry = m_catalogue.FindObject(m_table.GetSlotName(slot));

@@ -679,7 +679,7 @@ void LocoCheckListBox::OnChar(wxKeyEvent& event)
         return;
     }
     const wxChar typed = event.GetUnicodeKey();
-    if (typed == WXK_NONE || typed <= ' ' || event.ControlDown() || event.AltDown()) {
+    if (typed <= ' ' || event.ControlDown() || event.AltDown()) {  // WXK_NONE, 0, is one of them
         event.Skip();
         return;
     }

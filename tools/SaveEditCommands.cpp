@@ -136,7 +136,7 @@ bool ReadEditArguments(const wxCmdLineParser& line, EditArguments& edit)
             edit.changes.push_back(
                 {option == OptionName::Select ? Change::Select : Change::Deselect, argument.GetStrVal()});
         } else if (option == OptionName::Allow || option == OptionName::Deny) {
-            const wxString value = argument.GetStrVal();
+            const wxString& value = argument.GetStrVal();
             Change change{option == OptionName::Allow ? Change::Allow : Change::Deny, value.AfterFirst(':')};
             if (!value.BeforeFirst(':').ToLong(&change.company) || change.company < 0
                 || change.company >= long(GameState::CompanyCount) || change.name.empty())
