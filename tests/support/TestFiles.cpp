@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -10,6 +11,8 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+
+#include "format/FileOps.h"
 
 // A random name and a mkdir that fails on one taken, as mkdtemp does, on
 // every system.
@@ -40,17 +43,35 @@ wxString TempDir::File(const wxString& name) const
     return m_path + "/" + name;
 }
 
+namespace {
+
+// Windows takes a narrow name in its code page, which spells few names; the
+// wide one is the file's own.
+#ifdef _WIN32
+std::filesystem::path StreamPath(const wxString& path)
+{
+    return FileSystemPath(path);
+}
+#else
+std::string StreamPath(const wxString& path)
+{
+    return std::string(path.utf8_str());
+}
+#endif
+
+}  // namespace
+
 wxString TempDir::Write(const wxString& name, const Bytes& bytes) const
 {
     const wxString path = File(name);
-    std::ofstream out(std::string(path.utf8_str()), std::ios::binary | std::ios::trunc);
+    std::ofstream out(StreamPath(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 
 Bytes ReadAll(const wxString& path)
 {
-    std::ifstream in(std::string(path.utf8_str()), std::ios::binary);
+    std::ifstream in(StreamPath(path), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
