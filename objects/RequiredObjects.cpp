@@ -118,18 +118,10 @@ const ObjDataFile* ReplacedByTick(const ObjDataListBlock& table, const ObjDataFi
 
 }  // namespace
 
-bool IsCarried(const ObjDataListBlock& table, const wxString& name)
-{
-    for (int c = 0; c < ObjectClassCount; ++c) {
-        if (table.GetSelected(c).Index(name) != wxNOT_FOUND)
-            return true;
-    }
-    return false;
-}
-
 bool IsCarried(const ObjDataListBlock& table, const RequiredObject& required)
 {
-    return IsCarried(table, required.entry ? required.entry->GetName() : UpperCase(required.reference.name));
+    return table.IsSelectedInAnyClass(required.entry ? required.entry->GetName()
+                                                     : UpperCase(required.reference.name));
 }
 
 std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table, const ObjectCatalogue& catalogue)

@@ -20,10 +20,6 @@ struct LackingObject {
     std::vector<RequiredObject> missing;
 };
 
-// Whether the saved game carries an object of this catalogue name: it stands
-// in the selection list of any class.
-bool IsCarried(const ObjDataListBlock& table, const wxString& name);
-
 // Whether the saved game carries what a reference names: the entry it
 // resolves to, or, when the game directory has none, an object whose slot
 // name is the reference's name.

@@ -66,7 +66,7 @@ void TickUsersCarried(LocoCheckListBox* list, const ObjDataFile& entry, const Ob
     const std::vector<const ObjDataFile*>& users = entry.GetUsedBy();
     const int count = std::min(list->GetCount(), int(users.size()));
     for (int k = 0; k < count; ++k)
-        if (users[size_t(k)] && IsCarried(table, users[size_t(k)]->GetName()))
+        if (users[size_t(k)] && table.IsSelectedInAnyClass(users[size_t(k)]->GetName()))
             list->Check(k, true);
 }
 
