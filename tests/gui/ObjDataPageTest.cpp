@@ -28,11 +28,7 @@
 
 namespace {
 
-constexpr int Water = 5;
-constexpr int Cargo = 8;
-constexpr int Crossings = 11;  // four slots
-constexpr int Tracks = 17;
-constexpr int Snow = 25;       // no objects in the game directory
+namespace C = ObjectClasses;
 const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
 const char TooMany[] = "Too many items selected! The Crossings hold at most 4 objects";
 
@@ -50,14 +46,14 @@ std::vector<ObjDataFile> GameEntries()
         CatalogueEntry(VehicleClass, "LOCOZ", "Zeta loco", {"TRACK1", "CARGO1"}),
         CatalogueEntry(VehicleClass, "LOCOA", "Alpha loco", {"TRACK1"}),
         CatalogueEntry(VehicleClass, "COACHM", "Mail coach", {"CARGO2"}),
-        CatalogueEntry(Tracks, "TRACK1", "Standard track"),
-        CatalogueEntry(Cargo, "CARGO1", "Passengers"),
-        CatalogueEntry(Cargo, "CARGO2", "Mail"),
-        CatalogueEntry(Crossings, "X1", "Crossing one"),
-        CatalogueEntry(Crossings, "X2", "Crossing two"),
-        CatalogueEntry(Crossings, "X3", "Crossing three"),
-        CatalogueEntry(Crossings, "X4", "Crossing four"),
-        CatalogueEntry(Crossings, "X5", "Crossing five"),
+        CatalogueEntry(C::Track, "TRACK1", "Standard track"),
+        CatalogueEntry(C::Cargo, "CARGO1", "Passengers"),
+        CatalogueEntry(C::Cargo, "CARGO2", "Mail"),
+        CatalogueEntry(C::Crossing, "X1", "Crossing one"),
+        CatalogueEntry(C::Crossing, "X2", "Crossing two"),
+        CatalogueEntry(C::Crossing, "X3", "Crossing three"),
+        CatalogueEntry(C::Crossing, "X4", "Crossing four"),
+        CatalogueEntry(C::Crossing, "X5", "Crossing five"),
     };
 }
 
@@ -83,14 +79,14 @@ ObjectCatalogue LongCatalogue()
 // which leave room for one more crossing.
 wxString WriteSave(const TempDir& dir)
 {
-    const size_t firstCrossing = size_t(ObjectClassFirstSlot(Crossings));
+    const size_t firstCrossing = size_t(ObjectClassFirstSlot(C::Crossing));
     return SaveBuilder()
         .Slot(FirstVehicle, Header(VehicleClass, "LOCOZ"))
         .Slot(FirstVehicle + 1, Header(VehicleClass, "GHOST"))
-        .Slot(size_t(ObjectClassFirstSlot(Cargo)), Header(Cargo, "CARGO1"))
-        .Slot(firstCrossing, Header(Crossings, "X1"))
-        .Slot(firstCrossing + 1, Header(Crossings, "GONE1"))
-        .Slot(firstCrossing + 2, Header(Crossings, "GONE2"))
+        .Slot(size_t(ObjectClassFirstSlot(C::Cargo)), Header(C::Cargo, "CARGO1"))
+        .Slot(firstCrossing, Header(C::Crossing, "X1"))
+        .Slot(firstCrossing + 1, Header(C::Crossing, "GONE1"))
+        .Slot(firstCrossing + 2, Header(C::Crossing, "GONE2"))
         .Write(dir, "GAME.SV5");
 }
 
@@ -231,7 +227,7 @@ TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false}));
     EXPECT_EQ(objects->GetHighlightedItem(), 2);  // and item 0 no longer
 
-    SelectClass(Cargo);
+    SelectClass(C::Cargo);
     EXPECT_EQ(Caption(), "Passengers");
     EXPECT_EQ(Labels(classPage->GetUsedByList()), NameList({"Zeta loco"}));
     EXPECT_EQ(Ticks(classPage->GetUsedByList()), (std::vector<bool>{true}));  // a vehicle: another class
@@ -247,7 +243,7 @@ TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
     ASSERT_NO_FATAL_FAILURE(Enter(0));  // the display delivers in order: the click has been handled
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_FALSE(window->IsChanged());
-    EXPECT_EQ(Table().GetSelected(Cargo), NameList({"CARGO1"}));
+    EXPECT_EQ(Table().GetSelected(C::Cargo), NameList({"CARGO1"}));
 }
 
 TEST_F(ObjDataPageTest, TicksGoIntoTheSelectionAndSurviveAClassSwitch)
@@ -262,7 +258,7 @@ TEST_F(ObjDataPageTest, TicksGoIntoTheSelectionAndSurviveAClassSwitch)
     EXPECT_EQ(Status(1), "2/224 items selected");
 
     // The details show the selection as it was when the pointer came.
-    SelectClass(Cargo);
+    SelectClass(C::Cargo);
     EXPECT_EQ(Ticks(classPage->GetUsedByList()), (std::vector<bool>{false}));  // Zeta loco is off now
     SelectClass(VehicleClass);
     EXPECT_EQ(Ticks(objects), (std::vector<bool>{false, true, false, true}));
@@ -273,7 +269,7 @@ TEST_F(ObjDataPageTest, TicksGoIntoTheSelectionAndSurviveAClassSwitch)
 
 TEST_F(ObjDataPageTest, MissingObjectsAreListedAndHoldTheirSlots)
 {
-    SelectClass(Crossings);
+    SelectClass(C::Crossing);
     EXPECT_EQ(Status(0), "5 Crossings");
     EXPECT_EQ(Status(1), "3/4 items selected");  // X1, and GONE1 and GONE2 listed after the catalogue's
     EXPECT_EQ(objects->GetCount(), 7);
@@ -285,7 +281,7 @@ TEST_F(ObjDataPageTest, MissingObjectsAreListedAndHoldTheirSlots)
         ASSERT_NO_FATAL_FAILURE(RefusedTick(2, log));
         EXPECT_EQ(log.Errors(), std::vector<wxString>{TooMany});  // once for the click
         EXPECT_FALSE(objects->IsChecked(2));
-        EXPECT_EQ(Table().GetSelected(Crossings), NameList({"X1", "GONE1", "GONE2", "X2"}));
+        EXPECT_EQ(Table().GetSelected(C::Crossing), NameList({"X1", "GONE1", "GONE2", "X2"}));
     }
     {
         LogCapture log;
@@ -295,26 +291,26 @@ TEST_F(ObjDataPageTest, MissingObjectsAreListedAndHoldTheirSlots)
     }
     ASSERT_NO_FATAL_FAILURE(Tick(0));  // unticking makes room again
     ASSERT_NO_FATAL_FAILURE(Tick(2));
-    EXPECT_EQ(Table().GetSelected(Crossings), NameList({"GONE1", "GONE2", "X2", "X3"}));
+    EXPECT_EQ(Table().GetSelected(C::Crossing), NameList({"GONE1", "GONE2", "X2", "X3"}));
     EXPECT_EQ(Status(1), "4/4 items selected");
     // A missing object can go too, and come back while the window is open.
     ASSERT_NO_FATAL_FAILURE(Tick(5));
-    EXPECT_EQ(Table().GetSelected(Crossings), NameList({"GONE2", "X2", "X3"}));
+    EXPECT_EQ(Table().GetSelected(C::Crossing), NameList({"GONE2", "X2", "X3"}));
     ASSERT_NO_FATAL_FAILURE(Tick(5));
-    EXPECT_EQ(Table().GetSelected(Crossings), NameList({"GONE2", "X2", "X3", "GONE1"}));
+    EXPECT_EQ(Table().GetSelected(C::Crossing), NameList({"GONE2", "X2", "X3", "GONE1"}));
 }
 
 TEST_F(ObjDataPageTest, AClassWithoutObjectsShowsAnEmptyPage)
 {
     SelectClass(VehicleClass);
-    SelectClass(Snow);
+    SelectClass(C::Snow);
     EXPECT_EQ(objects->GetCount(), 0);
     EXPECT_EQ(Caption(), "");
     EXPECT_EQ(classPage->GetUsesList()->GetCount(), 0);
     EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 0);
     EXPECT_EQ(Status(0), "0 Snow");
     EXPECT_EQ(Status(1), "0/1 items selected");
-    SelectClass(Water);
+    SelectClass(C::Water);
     EXPECT_EQ(Status(0), "0 Water");
 }
 
@@ -335,7 +331,7 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
     EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach", "GHOST (not in the game directory)"}));
 
     // The cap counts hidden ticks: one free crossing, taken while hidden.
-    SelectClass(Crossings);
+    SelectClass(C::Crossing);
     ASSERT_NO_FATAL_FAILURE(TypeFilter("o"));
     ASSERT_NO_FATAL_FAILURE(Tick(1));  // Crossing two
     ASSERT_NO_FATAL_FAILURE(TypeFilter("three"));
@@ -352,14 +348,14 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
     EXPECT_EQ(classPage->GetFilter()->GetValue(), "three");
     EXPECT_EQ(objects->GetCount(), 0);
     EXPECT_EQ(Status(0), "3 Vehicles");
-    EXPECT_EQ(Table().GetSelected(Crossings), NameList({"X1", "GONE1", "GONE2", "X2"}));
+    EXPECT_EQ(Table().GetSelected(C::Crossing), NameList({"X1", "GONE1", "GONE2", "X2"}));
 }
 
 TEST_F(ObjDataPageTest, ATickIsSavedIntoTheClassRange)
 {
     SelectClass(VehicleClass);
     ASSERT_NO_FATAL_FAILURE(Tick(1));   // Alpha loco on
-    SelectClass(Crossings);
+    SelectClass(C::Crossing);
     ASSERT_NO_FATAL_FAILURE(Tick(0));   // X1 off
     LogCapture log;
     ChooseCommand(frame, SaveCommand);
@@ -374,9 +370,9 @@ TEST_F(ObjDataPageTest, ATickIsSavedIntoTheClassRange)
     EXPECT_EQ(table.GetSlotName(FirstVehicle + 1), "GHOST");
     EXPECT_EQ(table.GetSlotName(FirstVehicle + 2), "LOCOA");
     EXPECT_EQ(table.GetSlotClass(FirstVehicle + 2), VehicleClass);
-    EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(Crossings))), "");
+    EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(C::Crossing))), "");
     EXPECT_EQ(table.GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST", "LOCOA"}));
-    EXPECT_EQ(table.GetSelected(Crossings), NameList({"GONE1", "GONE2"}));
+    EXPECT_EQ(table.GetSelected(C::Crossing), NameList({"GONE1", "GONE2"}));
 }
 
 TEST_F(ObjDataPageTest, TheKeyboardCursorShowsAndTicksObjectsAsThePointerDoes)

@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int Cargo = 8;
+namespace C = ObjectClasses;
 const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
 // More generated vehicles than the cache holds.
 constexpr size_t GeneratedCount = ObjectPictureCache::Capacity + 4;
@@ -311,7 +311,7 @@ TEST_F(ObjectPicturePagesTest, AnObjectWithoutPictureLeavesTheAreaEmptyAndSaysWh
     };
     const Case cases[] = {
         {VehicleClass, "BROKEN", "No picture of BROKEN.DAT:", "image table"},
-        {Cargo, "OG_COAL", "No picture of OG_COAL.dat:", "has no picture"},
+        {C::Cargo, "OG_COAL", "No picture of OG_COAL.dat:", "has no picture"},
     };
     Open(wxRect(0, 40, 1000, 960));
     LogCapture log;

@@ -29,14 +29,7 @@
 
 namespace {
 
-constexpr int Cliffs = 4;
-constexpr int Grounds = 6;
-constexpr int Tunnels = 13;
-constexpr int Bridges = 14;
-constexpr int TrackMods = 16;
-constexpr int Tracks = 17;
-constexpr int Vehicles = VehicleClass;
-constexpr int Climates = 26;  // one slot
+namespace C = ObjectClasses;
 constexpr int LongListVehicles = 12;
 
 // A game directory where a loco needs its track and the track its tunnel;
@@ -47,23 +40,23 @@ constexpr int LongListVehicles = 12;
 wxString WriteGameDirectory(const TempDir& game)
 {
     std::vector<ObjectBuilder> objects = {
-        ObjectBuilder(Tunnels, "TUNNEL1").Description("Tunnel"),
-        ObjectBuilder(Bridges, "BRIDGE1").Description("Bridge"),
-        ObjectBuilder(Tracks, "TRACK1").Description("Track one").Uses({{Tunnels, "TUNNEL1"}}),
-        ObjectBuilder(Tracks, "TRACK2").Description("Track two").Uses({{Tunnels, "TUNNEL1"}}).Byte(36, 1).Ref(
-            Bridges, "BRIDGE1"),
-        ObjectBuilder(Vehicles, "LOCO").Description("Loco").Uses({{Tracks, "TRACK1"}}),
-        ObjectBuilder(Vehicles, "LOCO2").Description("Lost loco").Uses({{Tracks, "TRACK9"}}),
-        ObjectBuilder(Vehicles, "LOCO3").Description("Old loco").Uses({{Tracks, "TRACK1"}}),
-        ObjectBuilder(Cliffs, "CLIFF1").Description("Cliff"),
-        ObjectBuilder(Grounds, "GROUNDA").Description("Ground A").Uses({{Cliffs, "CLIFF1"}, {Grounds, "GROUNDB"}}),
-        ObjectBuilder(Grounds, "GROUNDB").Description("Ground B").Uses({{Cliffs, "CLIFF1"}, {Grounds, "GROUNDA"}}),
-        ObjectBuilder(Climates, "CLIMATE1").Description("Temperate"),
-        ObjectBuilder(Climates, "CLIMATE2").Description("Alpine"),
+        ObjectBuilder(C::Tunnel, "TUNNEL1").Description("Tunnel"),
+        ObjectBuilder(C::Bridge, "BRIDGE1").Description("Bridge"),
+        ObjectBuilder(C::Track, "TRACK1").Description("Track one").Uses({{C::Tunnel, "TUNNEL1"}}),
+        ObjectBuilder(C::Track, "TRACK2").Description("Track two").Uses({{C::Tunnel, "TUNNEL1"}}).Byte(36, 1).Ref(
+            C::Bridge, "BRIDGE1"),
+        ObjectBuilder(C::Vehicle, "LOCO").Description("Loco").Uses({{C::Track, "TRACK1"}}),
+        ObjectBuilder(C::Vehicle, "LOCO2").Description("Lost loco").Uses({{C::Track, "TRACK9"}}),
+        ObjectBuilder(C::Vehicle, "LOCO3").Description("Old loco").Uses({{C::Track, "TRACK1"}}),
+        ObjectBuilder(C::CliffFace, "CLIFF1").Description("Cliff"),
+        ObjectBuilder(C::Ground, "GROUNDA").Description("Ground A").Uses({{C::CliffFace, "CLIFF1"}, {C::Ground, "GROUNDB"}}),
+        ObjectBuilder(C::Ground, "GROUNDB").Description("Ground B").Uses({{C::CliffFace, "CLIFF1"}, {C::Ground, "GROUNDA"}}),
+        ObjectBuilder(C::Climate, "CLIMATE1").Description("Temperate"),
+        ObjectBuilder(C::Climate, "CLIMATE2").Description("Alpine"),
     };
-    objects.push_back(ObjectBuilder(Vehicles, "OLD1").Uses({{Tracks, "TRACK1"}, {TrackMods, "TREX9"}}));
+    objects.push_back(ObjectBuilder(C::Vehicle, "OLD1").Uses({{C::Track, "TRACK1"}, {C::TrackMod, "TREX9"}}));
     for (int i = 2; i <= LongListVehicles; ++i)
-        objects.push_back(ObjectBuilder(Vehicles, "OLD" + std::to_string(i)).Uses({{Tracks, "TRACK9"}}));
+        objects.push_back(ObjectBuilder(C::Vehicle, "OLD" + std::to_string(i)).Uses({{C::Track, "TRACK9"}}));
     WriteObjDataDir(game.Path(), objects);
     return game.Path();
 }
@@ -73,9 +66,9 @@ wxString WriteGameDirectory(const TempDir& game)
 SaveBuilder StandardSave()
 {
     SaveBuilder save;
-    save.SlotObject(size_t(ObjectClassFirstSlot(Vehicles)), 0x80 | Vehicles, "LOCO3");
-    for (int i = 0; i < ObjectClassCapacity(Bridges); ++i)
-        save.SlotObject(size_t(ObjectClassFirstSlot(Bridges) + i), 0x80 | Bridges, "GONE" + std::to_string(i));
+    save.SlotObject(size_t(ObjectClassFirstSlot(C::Vehicle)), 0x80 | C::Vehicle, "LOCO3");
+    for (int i = 0; i < ObjectClassCapacity(C::Bridge); ++i)
+        save.SlotObject(size_t(ObjectClassFirstSlot(C::Bridge) + i), 0x80 | C::Bridge, "GONE" + std::to_string(i));
     return save;
 }
 
@@ -179,25 +172,25 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
 {
     ASSERT_NO_FATAL_FAILURE(Open(StandardSave()));
     // What a carried object requires shows its user ticked before it is carried itself.
-    SelectClass(Tracks);
+    SelectClass(C::Track);
     Enter("TRACK1");
     EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 3);  // Loco, Old loco, OLD1
     EXPECT_EQ(TickedLabels(classPage->GetUsedByList()), NameList({"Old loco"}));
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false}));
 
-    SelectClass(Vehicles);
+    SelectClass(C::Vehicle);
     Tick("LOCO");
-    EXPECT_EQ(Table().GetSelected(Vehicles), NameList({"LOCO3", "LOCO"}));
-    EXPECT_EQ(Table().GetSelected(Tracks), NameList({"TRACK1"}));
-    EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
+    EXPECT_EQ(Table().GetSelected(C::Vehicle), NameList({"LOCO3", "LOCO"}));
+    EXPECT_EQ(Table().GetSelected(C::Track), NameList({"TRACK1"}));
+    EXPECT_EQ(Table().GetSelected(C::Tunnel), NameList({"TUNNEL1"}));
     EXPECT_TRUE(window->IsChanged());
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{true}));  // its track came along
 
-    SelectClass(Tracks);
+    SelectClass(C::Track);
     EXPECT_TRUE(Ticked("TRACK1"));
     EXPECT_FALSE(Ticked("TRACK2"));
     EXPECT_EQ(classPage->GetStatusBar()->GetStatusText(1),
-              wxString::Format("1/%d items selected", ObjectClassCapacity(Tracks)));
+              wxString::Format("1/%d items selected", ObjectClassCapacity(C::Track)));
     Enter("TRACK1");
     EXPECT_EQ(TickedLabels(classPage->GetUsedByList()), NameList({"Loco", "Old loco"}));
     EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{true}));
@@ -213,13 +206,13 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
         EXPECT_EQ(log.Errors(), std::vector<wxString>{
                                     "Track one cannot be taken out of the saved game: needed by Old loco and Loco."});
         EXPECT_TRUE(Ticked("TRACK1"));
-        EXPECT_EQ(Table().GetSelected(Tracks), NameList({"TRACK1"}));
-        EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
+        EXPECT_EQ(Table().GetSelected(C::Track), NameList({"TRACK1"}));
+        EXPECT_EQ(Table().GetSelected(C::Tunnel), NameList({"TUNNEL1"}));
     }
     // The lock follows the edits: with one loco gone, one still needs it.
-    SelectClass(Vehicles);
+    SelectClass(C::Vehicle);
     Tick("LOCO");
-    SelectClass(Tracks);
+    SelectClass(C::Track);
     EXPECT_TRUE(objects->IsLocked(ItemOf("TRACK1")));
     Enter("TRACK1");
     EXPECT_EQ(classPage->GetLockText()->GetLabel(), "Cannot be taken away: needed by Old loco");
@@ -227,9 +220,9 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
 
 TEST_F(RequiredObjectsPageTest, InAClassOfOneSlotATickReplacesTheObjectThere)
 {
-    ASSERT_NO_FATAL_FAILURE(Open(StandardSave().SlotObject(size_t(ObjectClassFirstSlot(Climates)), 0x80 | Climates,
+    ASSERT_NO_FATAL_FAILURE(Open(StandardSave().SlotObject(size_t(ObjectClassFirstSlot(C::Climate)), 0x80 | C::Climate,
                                                            "CLIMATE1")));
-    SelectClass(Climates);
+    SelectClass(C::Climate);
     EXPECT_TRUE(Ticked("CLIMATE1"));
     {
         LogCapture log;
@@ -237,7 +230,7 @@ TEST_F(RequiredObjectsPageTest, InAClassOfOneSlotATickReplacesTheObjectThere)
         EXPECT_TRUE(log.Errors().empty());
     }
     EXPECT_FALSE(Ticked("CLIMATE1"));
-    EXPECT_EQ(Table().GetSelected(Climates), NameList({"CLIMATE2"}));
+    EXPECT_EQ(Table().GetSelected(C::Climate), NameList({"CLIMATE2"}));
     EXPECT_TRUE(window->IsChanged());
     // The last climate: the game needs one.
     EXPECT_TRUE(objects->IsLocked(ItemOf("CLIMATE2")));
@@ -246,13 +239,13 @@ TEST_F(RequiredObjectsPageTest, InAClassOfOneSlotATickReplacesTheObjectThere)
 TEST_F(RequiredObjectsPageTest, AnObjectOfTheShownClassThatComesAlongIsTickedOrCountedWhenHidden)
 {
     ASSERT_NO_FATAL_FAILURE(Open(StandardSave()));
-    SelectClass(Grounds);
+    SelectClass(C::Ground);
     classPage->GetFilter()->SetValue("Ground A");  // sends the text event the page filters on
     ASSERT_EQ(objects->GetCount(), 1);
     Tick("GROUNDA");
-    EXPECT_EQ(Table().GetSelected(Grounds), NameList({"GROUNDB", "GROUNDA"}));
-    EXPECT_EQ(Table().GetSelected(Cliffs), NameList({"CLIFF1"}));
-    const int cap = ObjectClassCapacity(Grounds);
+    EXPECT_EQ(Table().GetSelected(C::Ground), NameList({"GROUNDB", "GROUNDA"}));
+    EXPECT_EQ(Table().GetSelected(C::CliffFace), NameList({"CLIFF1"}));
+    const int cap = ObjectClassCapacity(C::Ground);
     EXPECT_EQ(classPage->GetStatusBar()->GetStatusText(1), wxString::Format("2/%d items selected", cap));
     EXPECT_EQ(objects->GetMaxChecked(), cap - 1);  // the hidden one holds its slot
 
@@ -267,7 +260,7 @@ TEST_F(RequiredObjectsPageTest, AnObjectOfTheShownClassThatComesAlongIsTickedOrC
         EXPECT_TRUE(Contains(log.Errors()[0], "needed by Ground B")) << log.Errors()[0];
     }
     EXPECT_TRUE(Ticked("GROUNDA"));
-    EXPECT_EQ(Table().GetSelected(Grounds), NameList({"GROUNDB", "GROUNDA"}));
+    EXPECT_EQ(Table().GetSelected(C::Ground), NameList({"GROUNDB", "GROUNDA"}));
     EXPECT_EQ(classPage->GetStatusBar()->GetStatusText(1), wxString::Format("2/%d items selected", cap));
 }
 
@@ -282,9 +275,9 @@ TEST_F(RequiredObjectsPageTest, ATickThatCannotBringWhatItRequiresIsRefusedWhole
         const char* other;  // an item of the same class
     };
     const Case cases[] = {
-        {"the game directory lacks the track", Vehicles, "LOCO2",
+        {"the game directory lacks the track", C::Vehicle, "LOCO2",
          "LOCO2 needs TRACK9, which is not in the game directory", "LOCO"},
-        {"the bridges are full, though the tunnel would fit", Tracks, "TRACK2",
+        {"the bridges are full, though the tunnel would fit", C::Track, "TRACK2",
          "TRACK2 needs BRIDGE1, but the Bridges have no free slot left", "TRACK1"},
     };
     for (const Case& c : cases) {
@@ -319,9 +312,9 @@ TEST_F(RequiredObjectsPageTest, SavingAsksOnceAboutWhatCarriedObjectsLack)
         SCOPED_TRACE(c.why);
         ASSERT_NO_FATAL_FAILURE(Open(StandardSave(), wxString::Format("ANSWER%d.SV5", c.answer)));
         const Bytes original = ReadAll(path);
-        SelectClass(Tunnels);
+        SelectClass(C::Tunnel);
         Tick("TUNNEL1");
-        SelectClass(Tracks);
+        SelectClass(C::Track);
         EXPECT_FALSE(Ticked("TRACK1"));
 
         ExpectQuestion::Seen seen;
@@ -338,13 +331,13 @@ TEST_F(RequiredObjectsPageTest, SavingAsksOnceAboutWhatCarriedObjectsLack)
         if (!c.written) {
             EXPECT_EQ(ReadAll(path), original);
             EXPECT_FALSE(FileExists(path + ".BAK"));
-            EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));  // the change stays, unsaved
+            EXPECT_EQ(Table().GetSelected(C::Tunnel), NameList({"TUNNEL1"}));  // the change stays, unsaved
         } else {
             SaveGameFile saved(path, Catalogue());
             ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
             const ObjDataListBlock& table = *saved.GetObjDataList();
-            EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(Tunnels))), "TUNNEL1");
-            EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(Tracks))), c.trackOnDisk ? "TRACK1" : "");
+            EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(C::Tunnel))), "TUNNEL1");
+            EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(C::Track))), c.trackOnDisk ? "TRACK1" : "");
             EXPECT_EQ(FindLackingObjects(table, Catalogue()).size(), c.trackOnDisk ? 0u : 1u);
         }
         if (window->IsChanged()) {
@@ -360,7 +353,7 @@ TEST_F(RequiredObjectsPageTest, TheSaveQuestionCountsALongListAndYesWarnsAboutWh
 {
     SaveBuilder save = StandardSave();
     for (int i = 1; i <= LongListVehicles; ++i)
-        save.SlotObject(size_t(ObjectClassFirstSlot(Vehicles) + i), 0x80 | Vehicles, "OLD" + std::to_string(i));
+        save.SlotObject(size_t(ObjectClassFirstSlot(C::Vehicle) + i), 0x80 | C::Vehicle, "OLD" + std::to_string(i));
     ASSERT_NO_FATAL_FAILURE(Open(save));
     window->SetChanged();  // with nothing changed, File/Save writes nothing and asks nothing
 
@@ -377,8 +370,8 @@ TEST_F(RequiredObjectsPageTest, TheSaveQuestionCountsALongListAndYesWarnsAboutWh
     EXPECT_EQ(seen.message, expected);
 
     // The track and its tunnel come; each old loco's missing track is named.
-    EXPECT_EQ(Table().GetSelected(Tracks), NameList({"TRACK1"}));
-    EXPECT_EQ(Table().GetSelected(Tunnels), NameList({"TUNNEL1"}));
+    EXPECT_EQ(Table().GetSelected(C::Track), NameList({"TRACK1"}));
+    EXPECT_EQ(Table().GetSelected(C::Tunnel), NameList({"TUNNEL1"}));
     ASSERT_EQ(log.Warnings().size(), size_t(LongListVehicles));
     EXPECT_EQ(log.Warnings()[0], "Not added: OLD1 needs TREX9, which is not in the game directory");
     EXPECT_FALSE(window->IsChanged());
