@@ -21,7 +21,7 @@ CompanyRecord::CompanyRecord(GameDataBlock* block, size_t offset, const wxString
 void CompanyRecord::ReadVehicleFlags(const uint8_t* flags, const ObjDataListBlock* objectTable)
 {
     for (size_t k = 0; k < VehicleSlots; ++k) {
-        m_vehicleFlags[k] = (flags[k / 8] >> (k % 8)) & 1u;
+        m_vehicleFlags[k] = (unsigned(flags[k / 8]) >> (k % 8)) & 1u;
         if (!m_vehicleFlags[k] || !objectTable)
             continue;
         const size_t slot = FirstVehicleSlot + k;
