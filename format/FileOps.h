@@ -56,29 +56,11 @@ public:
     virtual bool SyncDirectory(const wxString& dir, wxString& problem) = 0;
 };
 
-#ifdef _WIN32
-
-// The real file system, through the Windows API with wide-character paths.
-// Windows cannot swap two files, so ExchangeFiles always says NotSupported.
-class WindowsFileOps : public FileOps {
-public:
-    bool CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem) override;
-    bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) override;
-    bool Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem) override;
-    bool Sync(Handle handle, wxString& problem) override;
-    bool Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem) override;
-    bool Close(Handle handle, wxString& problem) override;
-    bool Rename(const wxString& from, const wxString& to, wxString& problem) override;
-    Exchange ExchangeFiles(const wxString& a, const wxString& b, wxString& problem) override;
-    bool Remove(const wxString& path, wxString& problem) override;
-    bool SyncDirectory(const wxString& dir, wxString& problem) override;
-};
-using SystemFileOps = WindowsFileOps;
-
-#else
-
-// The real file system, through POSIX calls (and Linux's where it has them).
-class PosixFileOps : public FileOps {
+// The real file system: through the Windows API with wide-character paths
+// (format/WindowsFileOps.cpp), or through POSIX calls and Linux's where it has
+// them (format/PosixFileOps.cpp). Windows cannot swap two files, so there
+// ExchangeFiles always says NotSupported.
+class SystemFileOps : public FileOps {
 public:
     bool CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem) override;
     bool Write(Handle handle, const uint8_t* data, size_t size, wxString& problem) override;
@@ -93,15 +75,13 @@ public:
 
 protected:
     // Off, every temporary file is named from the start, as on a file system
-    // without unnamed files; tests use it to reach that path.
+    // without unnamed files; tests use it to reach that path. Windows files
+    // always have a name, so there it changes nothing.
     void SetUnnamedTemps(bool allowed) { m_unnamedTemps = allowed; }
 
 private:
     bool m_unnamedTemps = true;
 };
-using SystemFileOps = PosixFileOps;
-
-#endif
 
 // The file that path names once every symbolic link in its last part is
 // followed, so that saving through a link writes the file it points to and

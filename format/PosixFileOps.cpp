@@ -255,7 +255,7 @@ wxString CannotRead(int code)
 
 }  // namespace
 
-bool PosixFileOps::CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem)
+bool SystemFileOps::CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem)
 {
     int fd = m_unnamedTemps ? CreateUnnamed(DirectoryOf(path)) : -1;
     tempPath.clear();
@@ -279,7 +279,7 @@ bool PosixFileOps::CreateTemp(const wxString& path, wxString& tempPath, Handle& 
     return true;
 }
 
-bool PosixFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxString& problem)
+bool SystemFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxString& problem)
 {
     while (size > 0) {
         const ssize_t written = ::write(int(handle), data, size);
@@ -299,7 +299,7 @@ bool PosixFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxStri
     return true;
 }
 
-bool PosixFileOps::Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem)
+bool SystemFileOps::Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem)
 {
     for (;;) {
         const ssize_t read = ::pread(int(handle), data, size, off_t(offset));
@@ -314,7 +314,7 @@ bool PosixFileOps::Read(Handle handle, uint64_t offset, uint8_t* data, size_t si
     }
 }
 
-bool PosixFileOps::Sync(Handle handle, wxString& problem)
+bool SystemFileOps::Sync(Handle handle, wxString& problem)
 {
     if (::fsync(int(handle)) == 0)
         return true;
@@ -322,7 +322,7 @@ bool PosixFileOps::Sync(Handle handle, wxString& problem)
     return false;
 }
 
-bool PosixFileOps::Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem)
+bool SystemFileOps::Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem)
 {
     struct stat info;
     if (::fstat(int(handle), &info) != 0) {
@@ -347,7 +347,7 @@ bool PosixFileOps::Name(Handle handle, const wxString& path, wxString& tempPath,
     return false;
 }
 
-bool PosixFileOps::Close(Handle handle, wxString& problem)
+bool SystemFileOps::Close(Handle handle, wxString& problem)
 {
     // After a failed close the descriptor is gone all the same; retrying could
     // close another file's.
@@ -357,7 +357,7 @@ bool PosixFileOps::Close(Handle handle, wxString& problem)
     return false;
 }
 
-bool PosixFileOps::Rename(const wxString& from, const wxString& to, wxString& problem)
+bool SystemFileOps::Rename(const wxString& from, const wxString& to, wxString& problem)
 {
     const wxScopedCharBuffer source = from.fn_str();
     const SignalsHeld held;
@@ -369,7 +369,7 @@ bool PosixFileOps::Rename(const wxString& from, const wxString& to, wxString& pr
     return false;
 }
 
-FileOps::Exchange PosixFileOps::ExchangeFiles(const wxString& a, const wxString& b, wxString& problem)
+FileOps::Exchange SystemFileOps::ExchangeFiles(const wxString& a, const wxString& b, wxString& problem)
 {
 #ifdef KESTRIN_HAVE_EXCHANGE
     const wxScopedCharBuffer first = a.fn_str(), second = b.fn_str();
@@ -397,7 +397,7 @@ FileOps::Exchange PosixFileOps::ExchangeFiles(const wxString& a, const wxString&
 #endif
 }
 
-bool PosixFileOps::Remove(const wxString& path, wxString& problem)
+bool SystemFileOps::Remove(const wxString& path, wxString& problem)
 {
     const wxScopedCharBuffer name = path.fn_str();
     const SignalsHeld held;
@@ -409,7 +409,7 @@ bool PosixFileOps::Remove(const wxString& path, wxString& problem)
     return false;
 }
 
-bool PosixFileOps::SyncDirectory(const wxString& dir, wxString& problem)
+bool SystemFileOps::SyncDirectory(const wxString& dir, wxString& problem)
 {
     const int fd = ::open(dir.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {

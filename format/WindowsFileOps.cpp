@@ -147,7 +147,7 @@ wxString CannotRead(DWORD code)
 
 }  // namespace
 
-bool WindowsFileOps::CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem)
+bool SystemFileOps::CreateTemp(const wxString& path, wxString& tempPath, Handle& handle, wxString& problem)
 {
     for (int tries = 0; tries < TempNameTries; ++tries) {
         const wxString name = RandomTempName(path);
@@ -171,7 +171,7 @@ bool WindowsFileOps::CreateTemp(const wxString& path, wxString& tempPath, Handle
     return false;
 }
 
-bool WindowsFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxString& problem)
+bool SystemFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxString& problem)
 {
     while (size > 0) {
         DWORD written = 0;
@@ -189,7 +189,7 @@ bool WindowsFileOps::Write(Handle handle, const uint8_t* data, size_t size, wxSt
     return true;
 }
 
-bool WindowsFileOps::Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem)
+bool SystemFileOps::Read(Handle handle, uint64_t offset, uint8_t* data, size_t size, size_t& got, wxString& problem)
 {
     OVERLAPPED at{};
     at.Offset = DWORD(offset);
@@ -206,7 +206,7 @@ bool WindowsFileOps::Read(Handle handle, uint64_t offset, uint8_t* data, size_t 
     return true;
 }
 
-bool WindowsFileOps::Sync(Handle handle, wxString& problem)
+bool SystemFileOps::Sync(Handle handle, wxString& problem)
 {
     if (::FlushFileBuffers(AsHandle(handle)))
         return true;
@@ -214,7 +214,7 @@ bool WindowsFileOps::Sync(Handle handle, wxString& problem)
     return false;
 }
 
-bool WindowsFileOps::Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem)
+bool SystemFileOps::Name(Handle handle, const wxString& path, wxString& tempPath, wxString& problem)
 {
     (void)path;
     (void)tempPath;  // named since CreateTemp
@@ -224,7 +224,7 @@ bool WindowsFileOps::Name(Handle handle, const wxString& path, wxString& tempPat
     return false;
 }
 
-bool WindowsFileOps::Close(Handle handle, wxString& problem)
+bool SystemFileOps::Close(Handle handle, wxString& problem)
 {
     if (::CloseHandle(AsHandle(handle)))
         return true;
@@ -232,7 +232,7 @@ bool WindowsFileOps::Close(Handle handle, wxString& problem)
     return false;
 }
 
-bool WindowsFileOps::Rename(const wxString& from, const wxString& to, wxString& problem)
+bool SystemFileOps::Rename(const wxString& from, const wxString& to, wxString& problem)
 {
     // Write-through: the move is on the disk when the call returns, which a
     // directory's flush gives elsewhere.
@@ -242,7 +242,7 @@ bool WindowsFileOps::Rename(const wxString& from, const wxString& to, wxString& 
     return false;
 }
 
-FileOps::Exchange WindowsFileOps::ExchangeFiles(const wxString& a, const wxString& b, wxString& problem)
+FileOps::Exchange SystemFileOps::ExchangeFiles(const wxString& a, const wxString& b, wxString& problem)
 {
     (void)a;
     (void)b;
@@ -250,7 +250,7 @@ FileOps::Exchange WindowsFileOps::ExchangeFiles(const wxString& a, const wxStrin
     return Exchange::NotSupported;
 }
 
-bool WindowsFileOps::Remove(const wxString& path, wxString& problem)
+bool SystemFileOps::Remove(const wxString& path, wxString& problem)
 {
     if (::DeleteFileW(path.wc_str()))
         return true;
@@ -258,7 +258,7 @@ bool WindowsFileOps::Remove(const wxString& path, wxString& problem)
     return false;
 }
 
-bool WindowsFileOps::SyncDirectory(const wxString& dir, wxString& problem)
+bool SystemFileOps::SyncDirectory(const wxString& dir, wxString& problem)
 {
     // Windows cannot open a folder to flush it; the moves were written through.
     (void)dir;

@@ -75,9 +75,7 @@ FaultyFileOps& FaultyFileOps::NoExchange()
 
 FaultyFileOps& FaultyFileOps::NamedTemps()
 {
-#ifndef _WIN32
     SetUnnamedTemps(false);
-#endif
     return *this;
 }
 
