@@ -67,23 +67,6 @@ struct Game {
 };
 Game* game = nullptr;
 
-// The CPU time too: on a machine shared with other work the wall clock
-// wanders far more than this process's CPU time does.
-class CpuRatioReporter : public RatioReporter {
-public:
-    void PrintRatios(const std::string& subject, const std::string& base) const
-    {
-        const std::string s = subject + Suffix, b = base + Suffix;
-        if (CpuTime(s) <= 0 || CpuTime(b) <= 0)
-            return;
-        std::printf("%-30s wall %6.2fx  cpu %6.2fx  of %s\n", subject.c_str(), Time(s) / Time(b),
-                    CpuTime(s) / CpuTime(b), base.c_str());
-    }
-
-private:
-    static constexpr const char* Suffix = "/iterations:10/real_time";
-};
-
 // A shown frame holding one page.
 struct Stage : BenchStage {
     Stage() : BenchStage("Company page bench", wxSize(900, 800)) {}
@@ -202,14 +185,18 @@ int main(int argc, char** argv)
             add("Companies/RefreshVehicles", BM_RefreshVehicles);
             add("Companies/RefillWithoutBatch", BM_RefillWithoutBatch);
             add("Companies/SwitchCompany", BM_SwitchCompany);
-            CpuRatioReporter reporter;
+            RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
             std::printf("\n%d vehicles, wall clock and CPU time as multiples of a baseline:\n", Vehicles);
-            reporter.PrintRatios("CheckList/Refill", "Bare/Show");
-            reporter.PrintRatios("Companies/RefreshVehicles", "Bare/Show");
-            reporter.PrintRatios("Companies/RefreshVehicles", "CheckList/Refill");
-            reporter.PrintRatios("Companies/RefillWithoutBatch", "Companies/RefreshVehicles");
-            reporter.PrintRatios("Companies/SwitchCompany", "Bare/Show");
+            const auto ratios = [&reporter](const std::string& subject, const std::string& base) {
+                const std::string suffix = "/iterations:10/real_time";
+                reporter.PrintRatios(subject + suffix, base + suffix);
+            };
+            ratios("CheckList/Refill", "Bare/Show");
+            ratios("Companies/RefreshVehicles", "Bare/Show");
+            ratios("Companies/RefreshVehicles", "CheckList/Refill");
+            ratios("Companies/RefillWithoutBatch", "Companies/RefreshVehicles");
+            ratios("Companies/SwitchCompany", "Bare/Show");
         }
         game = nullptr;
     }

@@ -376,8 +376,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < 4; ++i) {
             const std::string page = SizeName("BM_ShowClass", i) + "/iterations:4/real_time";
             const std::string bare = SizeName("BM_BareCheckBoxes", i) + "/iterations:4/real_time";
-            reporter.PrintRatio(page, bare);
-            reporter.PrintCpuRatio(page, bare);
+            reporter.PrintRatios(page, bare);
         }
         std::printf("\nEntering an item (target at most 16 ms), against settling an unchanged display:\n");
         for (int i = 0; i < 4; ++i) {
@@ -392,8 +391,7 @@ int main(int argc, char** argv)
                     PictureCount, reporter.Time("BM_EnterPicture/iterations:200/real_time"),
                     reporter.Time("BM_EnterPictureCached/iterations:200/real_time"),
                     reporter.Time("BM_EnterPictureSettled/iterations:200/real_time"));
-        reporter.PrintRatio("BM_EnterPicture/iterations:200/real_time", "BM_EnterItem/0/iterations:100/real_time");
-        reporter.PrintCpuRatio("BM_EnterPicture/iterations:200/real_time", "BM_EnterItem/0/iterations:100/real_time");
+        reporter.PrintRatios("BM_EnterPicture/iterations:200/real_time", "BM_EnterItem/0/iterations:100/real_time");
         reporter.PrintRatio("BM_EnterPicture/iterations:200/real_time", "BM_ReadVehicleFile/iterations:200/real_time");
         reporter.PrintRatio("BM_EnterPictureSettled/iterations:200/real_time",
                             "BM_EnterItemSettled/0/iterations:100/real_time");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,48 +12,62 @@
 // measured in the same run: a ratio hardly depends on the machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Of repeated runs, the median counts: on a shared machine a single run
+    // can be slowed by other work.
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-                m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            const std::pair<double, double> times = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_times[run.run_name.str()] = times;
+                m_medians.insert(run.run_name.str());
+            } else if (run.run_type == Run::RT_Iteration && !m_medians.count(run.benchmark_name())) {
+                m_times[run.benchmark_name()] = times;
             }
+        }
     }
     // subject / base, e.g. 2.0x means the subject takes twice the baseline's time.
     void PrintRatio(const std::string& subject, const std::string& base) const { PrintRatio(subject, base, nullptr); }
     // The same with the ratio the subject is meant to keep to, e.g. "<= 2x".
     void PrintRatio(const std::string& subject, const std::string& base, const char* target) const
     {
-        const auto s = m_times.find(subject), b = m_times.find(base);
-        if (s == m_times.end() || b == m_times.end())
+        if (Time(subject) <= 0 || Time(base) <= 0)
             return;
-        std::printf("%-44s %6.2fx the time of %s", subject.c_str(), s->second / b->second, base.c_str());
-        if (target)
-            std::printf(" (target %s)", target);
-        std::printf("\n");
+        std::printf("%-44s %6.2fx the time of %s", subject.c_str(), Time(subject) / Time(base), base.c_str());
+        PrintTarget(target);
     }
-    // The ratio of this process's CPU times.
-    void PrintCpuRatio(const std::string& subject, const std::string& base) const
+    // Both ratios, of the wall clock and of this process's CPU time, and the
+    // ratio the subject is meant to keep to, if any.
+    void PrintRatios(const std::string& subject, const std::string& base, const char* target = nullptr) const
     {
-        if (CpuTime(subject) > 0 && CpuTime(base) > 0)
-            std::printf("%-44s %6.2fx the CPU time of %s\n", subject.c_str(), CpuTime(subject) / CpuTime(base),
-                        base.c_str());
+        if (CpuTime(subject) <= 0 || CpuTime(base) <= 0)
+            return;
+        std::printf("%-44s wall %6.2fx  cpu %6.2fx  of %s", subject.c_str(), Time(subject) / Time(base),
+                    CpuTime(subject) / CpuTime(base), base.c_str());
+        PrintTarget(target);
     }
     double Time(const std::string& name) const
     {
         const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
+        return it == m_times.end() ? 0.0 : it->second.first;
     }
     // This process's CPU time: on a machine shared with other work the wall
     // clock wanders far more than it does.
     double CpuTime(const std::string& name) const
     {
-        const auto it = m_cpu.find(name);
-        return it == m_cpu.end() ? 0.0 : it->second;
+        const auto it = m_times.find(name);
+        return it == m_times.end() ? 0.0 : it->second.second;
     }
 
 private:
-    std::map<std::string, double> m_times, m_cpu;
+    static void PrintTarget(const char* target)
+    {
+        if (target)
+            std::printf(" (target %s)", target);
+        std::printf("\n");
+    }
+
+    std::map<std::string, std::pair<double, double>> m_times;  // real, CPU
+    std::set<std::string> m_medians;  // the names whose times are medians
 };

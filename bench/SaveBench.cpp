@@ -15,6 +15,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "RatioReporter.h"
 #include "format/ByteReader.h"
 #include "format/ChunkCodec.h"
 #include "format/FileOps.h"
@@ -33,7 +34,7 @@ constexpr int Repetitions = 5;
 constexpr size_t TileElements = 131072;
 
 // Saving without the sync: the copy it is compared with does not sync either.
-class NoSyncFileOps : public PosixFileOps {
+class NoSyncFileOps : public SystemFileOps {
 public:
     bool Sync(Handle, wxString&) override { return true; }
     bool SyncDirectory(const wxString&, wxString&) override { return true; }
@@ -146,33 +147,6 @@ void BM_CopyWrittenFile(benchmark::State& state)
 }
 BENCHMARK(BM_CopyWrittenFile)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
-// Ratios of the medians of repeated runs: this machine is shared, and a
-// single run of either side can be slowed by others.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-    }
-    void PrintRatio(const std::string& subject, const std::string& base, double target) const
-    {
-        const auto s = m_times.find(subject), b = m_times.find(base);
-        if (s == m_times.end() || b == m_times.end())
-            return;
-        const wxString goal = target > 0 ? wxString::Format("target <= %.1fx", target) : wxString("no target");
-        // CPU time too: on a shared machine the wall clock also counts waiting.
-        std::printf("%-18s %5.2fx %-20s (cpu time %5.2fx; %s)\n", subject.c_str(),
-                    s->second.first / b->second.first, base.c_str(), s->second.second / b->second.second,
-                    static_cast<const char*>(goal.utf8_str()));
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> m_times;  // real, cpu
-};
-
 // The peak heap while a save is opened and held, over its decoded size.
 void PrintPeakMemory()
 {
@@ -213,10 +187,14 @@ int main(int argc, char** argv)
     std::printf("file %zu bytes\n", TheFixture().bytes.size());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_OpenSave", "BM_DecodeChunks", 1.3);
-    reporter.PrintRatio("BM_SaveNoSync", "BM_CopyWrittenFile", 2.0);
-    reporter.PrintRatio("BM_SaveWithSync", "BM_CopyWrittenFile", 0);
-    reporter.PrintRatio("BM_OpenWrittenFile", "BM_SaveNoSync", 0);  // the read-back's share of a save
+    const auto ratios = [&reporter](const std::string& subject, const std::string& base, const char* target) {
+        const std::string repeated = "/repeats:" + std::to_string(Repetitions);
+        reporter.PrintRatios(subject + repeated, base + repeated, target);
+    };
+    ratios("BM_OpenSave", "BM_DecodeChunks", "<= 1.3x");
+    ratios("BM_SaveNoSync", "BM_CopyWrittenFile", "<= 2x");
+    ratios("BM_SaveWithSync", "BM_CopyWrittenFile", nullptr);
+    ratios("BM_OpenWrittenFile", "BM_SaveNoSync", nullptr);  // the read-back's share of a save
     PrintPeakMemory();
     benchmark::Shutdown();
     return 0;
