@@ -33,27 +33,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAILED: $*"
-    echo "windows on the screen:"
-    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do echo "  $(xdotool getwindowname "$w")"; done
-    import -window root "$scratch/screen.png" 2>/dev/null && cp "$scratch/screen.png" /tmp/kestrin-e2e-failure.png \
-        && echo "screen saved as /tmp/kestrin-e2e-failure.png"
-    exit 1
-}
-
-# The one visible window whose name matches, waiting for it up to 60 seconds
-# (a sanitizer build on a busy machine starts slowly).
-# A search that meets a window being destroyed fails at once, so search again.
-window() {
-    local found=
-    for _ in $(seq 300); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$found" ] && break
-        sleep 0.2
-    done
-    echo "$found"
-}
+FAILURE_SHOT=/tmp/kestrin-e2e-failure.png
+WAIT_STEPS=300  # 60 seconds: a sanitizer build on a busy machine starts slowly
+# shellcheck source=../support/OnScreen.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/OnScreen.sh"
 
 # The main frame: the strip as wide as the screen. The progress dialogs are
 # captioned "Kestrin" too.
@@ -141,17 +124,7 @@ shoot() {
     set -- "$1" "$5"
     [ -n "$shots" ] || return 0
     mkdir -p "$shots"
-    # What the pointer causes is drawn when the editor is idle again; two
-    # equal grabs in a row show that it is.
-    local previous= current
-    for _ in $(seq 50); do
-        sleep 0.2
-        import -window "$1" "$scratch/grab.png" 2>/dev/null || continue
-        current=$(md5sum <"$scratch/grab.png")
-        [ "$current" = "$previous" ] && break
-        previous=$current
-    done
-    cp "$scratch/grab.png" "$shots/$2.png"
+    grab_when_idle "$1" "$shots/$2.png"
 }
 
 # Closes the message box whose title matches the pattern, waiting up to 60

@@ -16,37 +16,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAILED: $*"
-    echo "windows on the screen:"
-    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do echo "  $(xdotool getwindowname "$w")"; done
-    import -window root "$shots/failure.png" 2>/dev/null && echo "screen saved as $shots/failure.png"
-    exit 1
-}
+FAILURE_SHOT=$shots/failure.png
+WAIT_STEPS=600  # 120 seconds: Wine starts slowly on a busy machine
+# shellcheck source=../support/OnScreen.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/OnScreen.sh"
 
-# The one visible window whose name matches, waiting for it up to 120 seconds
-# (Wine starts slowly on a busy machine).
-window() {
-    local found=
-    for _ in $(seq 600); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$found" ] && break
-        sleep 0.2
-    done
-    echo "$found"
-}
-
-# Window W as NAME.png once two grabs in a row are equal: the editor is idle.
 shoot() {
-    local previous= current
-    for _ in $(seq 50); do
-        sleep 0.3
-        import -window "$1" "$shots/grab.png" 2>/dev/null || continue
-        current=$(md5sum <"$shots/grab.png")
-        [ "$current" = "$previous" ] && break
-        previous=$current
-    done
-    mv "$shots/grab.png" "$shots/$2.png"
+    grab_when_idle "$1" "$shots/$2.png"
 }
 
 click() {
