@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <wx/init.h>
-#include <wx/log.h>
-
+#include "TrapWarnings.h"
 #include "objects/ObjectClass.h"
 #include "objects/ObjectPicture.h"
 
@@ -19,15 +17,6 @@ constexpr size_t EntriesDecoded = 160;
 // Decoding a checked entry of the largest size takes a while; larger ones
 // are only checked.
 constexpr size_t PixelsDecoded = size_t(1) << 22;
-
-class NoMessages : public wxLog {
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Warning)
-            __builtin_trap();
-    }
-};
 
 void CheckPicture(const ObjectPicture& picture, unsigned width, unsigned height)
 {
@@ -44,8 +33,7 @@ void CheckPicture(const ObjectPicture& picture, unsigned width, unsigned height)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    wxInitialize();
-    delete wxLog::SetActiveTarget(new NoMessages);
+    InitializeTrappingWarnings();
     return 0;
 }
 

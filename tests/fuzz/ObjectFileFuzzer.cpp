@@ -7,26 +7,15 @@
 
 #include <tinyxml.h>
 
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/mstream.h>
 
+#include "TrapWarnings.h"
 #include "format/Block.h"
 #include "format/ByteReader.h"
 #include "objects/ObjDataFile.h"
 #include "objects/ObjectCatalogue.h"
 
 namespace {
-
-// Reading an object file never talks to the user: the catalogue does, once.
-class NoMessages : public wxLog {
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Warning)
-            __builtin_trap();
-    }
-};
 
 // Nearly every mutation breaks the object's checksum, and a file that fails
 // it is left out before anything else looks at it. So the checksum is made
@@ -49,8 +38,7 @@ std::vector<uint8_t> WithMatchingChecksum(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    wxInitialize();
-    delete wxLog::SetActiveTarget(new NoMessages);
+    InitializeTrappingWarnings();
     return 0;
 }
 
