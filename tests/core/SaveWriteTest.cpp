@@ -257,10 +257,12 @@ void ExpectEachFailureLeavesTheOriginal(const std::vector<FailedStep>& cases, bo
     }
 }
 
-// The steps before the files move, which fail alike with the exchange and without.
-std::vector<FailedStep> FailuresBeforeTheMove()
+// Each step of a save that can fail, with the exchange of the two files or
+// without it. Without it an older backup is gone once the previous file has
+// taken its name, whatever happens next.
+std::vector<FailedStep> FailedSteps(bool exchange)
 {
-    return {
+    std::vector<FailedStep> steps = {
         {"no temporary file", {{FileStep::CreateTemp, 1}},
          "cannot create a temporary file in its folder (Input/output error)", true},
         {"the sync", {{FileStep::Sync, 1}}, "cannot flush the new file to the disk", true},
@@ -268,7 +270,16 @@ std::vector<FailedStep> FailuresBeforeTheMove()
         {"the name", {{FileStep::Name, 1}}, "cannot give the new file a name in its folder (Input/output error)",
          true},
         {"the close", {{FileStep::Close, 1}}, "cannot close the new file", true},
+        {"the move of the previous file to the backup", {{FileStep::Rename, 1}},
+         "cannot rename it to GAME.SV5.BAK (Input/output error)", true},
     };
+    if (exchange)
+        steps.push_back({"the exchange", {{FileStep::Exchange, 1}},
+                         "cannot move the new file into its place (Input/output error)", true});
+    else
+        steps.push_back({"the move into place", {{FileStep::Rename, 2}},
+                         "cannot move the new file into its place (Input/output error)", false});
+    return steps;
 }
 
 }  // namespace
@@ -280,24 +291,12 @@ TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntact)
         if (!CanExchange(probe))
             GTEST_SKIP() << "this file system cannot exchange two files";
     }
-    std::vector<FailedStep> cases = FailuresBeforeTheMove();
-    cases.push_back({"the exchange", {{FileStep::Exchange, 1}},
-                     "cannot move the new file into its place (Input/output error)", true});
-    cases.push_back({"the move of the previous file to the backup", {{FileStep::Rename, 1}},
-                     "cannot rename it to GAME.SV5.BAK (Input/output error)", true});
-    ExpectEachFailureLeavesTheOriginal(cases, true);
+    ExpectEachFailureLeavesTheOriginal(FailedSteps(true), true);
 }
 
-// Without the exchange an older backup is gone once the previous file has
-// taken its name, whatever happens next.
 TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntactWithoutExchange)
 {
-    std::vector<FailedStep> cases = FailuresBeforeTheMove();
-    cases.push_back({"the move to the backup", {{FileStep::Rename, 1}},
-                     "cannot rename it to GAME.SV5.BAK (Input/output error)", true});
-    cases.push_back({"the move into place", {{FileStep::Rename, 2}},
-                     "cannot move the new file into its place (Input/output error)", false});
-    ExpectEachFailureLeavesTheOriginal(cases, false);
+    ExpectEachFailureLeavesTheOriginal(FailedSteps(false), false);
 }
 
 TEST(SaveWrite, WhenTheExchangeCannotBeUndoneThePreviousFileKeepsTheTemporaryName)

@@ -175,17 +175,22 @@ protected:
     static wxString WriteGame(const TempDir& dir)
     {
         WriteObjDataDir(dir.Path(), {
-                                        ObjectBuilder(17, "TRACK1").Description("Track"),
-                                        ObjectBuilder(VehicleClass, "LOCO").Uses({{17, "TRACK1"}}),
-                                        ObjectBuilder(VehicleClass, "TRAM").Uses({{17, "TRACK9"}}),
+                                        ObjectBuilder(ObjectClasses::Track, "TRACK1").Description("Track"),
+                                        ObjectBuilder(VehicleClass, "LOCO").Uses({{ObjectClasses::Track, "TRACK1"}}),
+                                        ObjectBuilder(VehicleClass, "TRAM").Uses({{ObjectClasses::Track, "TRACK9"}}),
                                         ObjectBuilder(VehicleClass, "BUS"),
                                         ObjectBuilder(VehicleClass, "COACH"),
                                     });
         return dir.Path();
     }
-    static SaveBuilder Carrying(const char* vehicle)
+    // Writes GAME.SV5 carrying vehicle, keeps its bytes and opens it in a window.
+    SaveGameWindow* OpenCarrying(const char* vehicle)
     {
-        return SaveBuilder().SlotObject(size_t(ObjectClassFirstSlot(VehicleClass)), 0x80 | VehicleClass, vehicle);
+        path = SaveBuilder()
+                   .SlotObject(size_t(ObjectClassFirstSlot(VehicleClass)), 0x80 | VehicleClass, vehicle)
+                   .Write(Work(), "GAME.SV5");
+        original = ReadAll(path);
+        return Open(path);
     }
     // Selects an object through the core, as its tick on "ObjData" would.
     static void Select(SaveGameWindow* window, const char* name)
@@ -195,21 +200,22 @@ protected:
         ASSERT_EQ(window->GetFile().GetObjDataList()->SetObjectSelected(*entry, true), wxString()) << name;
         window->GetFile().NoteChanged();
     }
-    wxArrayString VehiclesOnDisk(const wxString& path) const
+    wxArrayString SelectedOnDisk(int objectClass) const
     {
         SaveGameFile file(path, frame->GetCatalogue());
-        return file.IsOk() ? file.GetObjDataList()->GetSelected(VehicleClass) : wxArrayString();
+        return file.IsOk() ? file.GetObjDataList()->GetSelected(objectClass) : wxArrayString();
     }
+    wxArrayString VehiclesOnDisk() const { return SelectedOnDisk(VehicleClass); }
 
+    wxString path;  // of GAME.SV5
+    Bytes original;  // its bytes as written
 };
 
 // Escape, or the question's close box, answers Cancel: during a close that
 // cannot be refused that would lose the edit, so it means No there.
 TEST_F(SavingWithObjectsTest, ACloseThatCannotBeRefusedOffersOnlyYesAndNoAboutRequiredObjects)
 {
-    const wxString path = Carrying("LOCO").Write(Work(), "GAME.SV5");
-    const Bytes original = ReadAll(path);
-    SaveGameWindow* window = Open(path);
+    SaveGameWindow* window = OpenCarrying("LOCO");
     ASSERT_NE(window, nullptr);
     ASSERT_NO_FATAL_FAILURE(Select(window, "BUS"));
 
@@ -222,7 +228,7 @@ TEST_F(SavingWithObjectsTest, ACloseThatCannotBeRefusedOffersOnlyYesAndNoAboutRe
     EXPECT_EQ(changed.style & (wxYES_NO | wxCANCEL), wxYES_NO);
     EXPECT_TRUE(Contains(lacking.message, "LOCO needs TRACK1"));
     EXPECT_EQ(lacking.style & (wxYES_NO | wxCANCEL), wxYES_NO);
-    EXPECT_EQ(VehiclesOnDisk(path), NameList({"LOCO", "BUS"}));
+    EXPECT_EQ(VehiclesOnDisk(), NameList({"LOCO", "BUS"}));
     EXPECT_EQ(ReadAll(path + ".BAK"), original);
 }
 
@@ -230,8 +236,7 @@ TEST_F(SavingWithObjectsTest, ACloseThatCannotBeRefusedOffersOnlyYesAndNoAboutRe
 // save goes through and the log says once what stays lacking.
 TEST_F(SavingWithObjectsTest, WhatTheGameDirectoryCannotSupplyIsLoggedOnceWithoutAQuestion)
 {
-    const wxString path = Carrying("TRAM").Write(Work(), "GAME.SV5");
-    SaveGameWindow* window = Open(path);
+    SaveGameWindow* window = OpenCarrying("TRAM");
     ASSERT_NE(window, nullptr);
     LogCapture log;
 
@@ -241,7 +246,7 @@ TEST_F(SavingWithObjectsTest, WhatTheGameDirectoryCannotSupplyIsLoggedOnceWithou
     ChooseCommand(frame, SaveCommand);
 
     EXPECT_FALSE(window->IsChanged());
-    EXPECT_EQ(VehiclesOnDisk(path), NameList({"TRAM", "BUS", "COACH"}));
+    EXPECT_EQ(VehiclesOnDisk(), NameList({"TRAM", "BUS", "COACH"}));
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_EQ(log.Warnings(), std::vector<wxString>{"GAME.SV5: these objects need objects that neither the saved "
                                                     "game nor the game directory has:\n"
@@ -252,9 +257,7 @@ TEST_F(SavingWithObjectsTest, WhatTheGameDirectoryCannotSupplyIsLoggedOnceWithou
 // with nothing to save writes nothing at all.
 TEST_F(SavingWithObjectsTest, SavingTwiceKeepsTheFirstBakAndSavingNothingWritesNothing)
 {
-    const wxString path = Carrying("BUS").Write(Work(), "GAME.SV5");
-    const Bytes original = ReadAll(path);
-    SaveGameWindow* window = Open(path);
+    SaveGameWindow* window = OpenCarrying("BUS");
     ASSERT_NE(window, nullptr);
 
     ASSERT_NO_FATAL_FAILURE(Select(window, "COACH"));
@@ -263,10 +266,8 @@ TEST_F(SavingWithObjectsTest, SavingTwiceKeepsTheFirstBakAndSavingNothingWritesN
     ChooseCommand(frame, SaveCommand);
 
     EXPECT_EQ(ReadAll(path + ".BAK"), original);
-    EXPECT_EQ(VehiclesOnDisk(path), NameList({"BUS", "COACH"}));
-    SaveGameFile saved(path, frame->GetCatalogue());
-    ASSERT_TRUE(saved.IsOk());
-    EXPECT_EQ(saved.GetObjDataList()->GetSelected(17), NameList({"TRACK1"}));
+    EXPECT_EQ(VehiclesOnDisk(), NameList({"BUS", "COACH"}));
+    EXPECT_EQ(SelectedOnDisk(ObjectClasses::Track), NameList({"TRACK1"}));
 
     FaultyFileOps ops;
     ops.RefuseDirectory(Work().Path());
@@ -281,8 +282,7 @@ TEST_F(SavingWithObjectsTest, SavingTwiceKeepsTheFirstBakAndSavingNothingWritesN
 // file the first one wrote, and replaces it only when told to.
 TEST_F(SavingWithObjectsTest, TwoWindowsOnOneFileAreIndependentAndTheSecondSaveAsks)
 {
-    const wxString path = Carrying("BUS").Write(Work(), "GAME.SV5");
-    SaveGameWindow* first = Open(path);
+    SaveGameWindow* first = OpenCarrying("BUS");
     SaveGameWindow* second = Open(path);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
@@ -291,7 +291,7 @@ TEST_F(SavingWithObjectsTest, TwoWindowsOnOneFileAreIndependentAndTheSecondSaveA
     ASSERT_NO_FATAL_FAILURE(Select(first, "COACH"));
     EXPECT_FALSE(second->IsChanged());
     wxTEST_DIALOG(first->Close(), ExpectQuestion(wxID_YES));
-    EXPECT_EQ(VehiclesOnDisk(path), NameList({"BUS", "COACH"}));
+    EXPECT_EQ(VehiclesOnDisk(), NameList({"BUS", "COACH"}));
     EXPECT_EQ(frame->GetCurrent(), second);
 
     ASSERT_NO_FATAL_FAILURE(Select(second, "TRACK1"));
@@ -300,14 +300,12 @@ TEST_F(SavingWithObjectsTest, TwoWindowsOnOneFileAreIndependentAndTheSecondSaveA
     EXPECT_EQ(seen.message, "GAME.SV5 has changed on disk since it was opened. Replace it anyway?");
     EXPECT_TRUE(seen.style & wxNO_DEFAULT);
     EXPECT_TRUE(second->IsChanged());
-    EXPECT_EQ(VehiclesOnDisk(path), NameList({"BUS", "COACH"}));
+    EXPECT_EQ(VehiclesOnDisk(), NameList({"BUS", "COACH"}));
 
     wxTEST_DIALOG(ChooseCommand(frame, SaveCommand), ExpectQuestion(wxID_YES));
     EXPECT_FALSE(second->IsChanged());
-    EXPECT_EQ(VehiclesOnDisk(path), NameList({"BUS"}));
-    SaveGameFile saved(path, frame->GetCatalogue());
-    ASSERT_TRUE(saved.IsOk());
-    EXPECT_EQ(saved.GetObjDataList()->GetSelected(17), NameList({"TRACK1"}));
+    EXPECT_EQ(VehiclesOnDisk(), NameList({"BUS"}));
+    EXPECT_EQ(SelectedOnDisk(ObjectClasses::Track), NameList({"TRACK1"}));
 
     // Its own save is no change on disk: the next one asks nothing.
     ASSERT_NO_FATAL_FAILURE(Select(second, "COACH"));
