@@ -85,6 +85,10 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     m_filter = new wxTextCtrl(this, wxID_ANY, wxEmptyString);
     m_filter->SetHint("Filter by description or name");
     m_objectList = new LocoCheckListBox(this, wxID_ANY, ObjectClassCapacity(objectClass));
+    // Whether a tick fits is the saved game's to say, for objects the filter
+    // hides hold slots too: at the list's cap the tick goes to it all the
+    // same, to replace the one object of a class of one slot or to say why not.
+    m_objectList->SetAskAtCap(true);
     CollectClassEntries();
     FillObjectList();
 
@@ -174,8 +178,6 @@ void ObjDataClassPage::CollectClassEntries()
     m_classEntries.insert(m_classEntries.end(), lacked.begin(), lacked.end());
 }
 
-// The cap and the count cover the whole class: an object the filter hides
-// still holds its slot.
 void ObjDataClassPage::FillObjectList()
 {
     const wxArrayString& selected = m_objDataList->GetSelected(m_class);
@@ -183,7 +185,7 @@ void ObjDataClassPage::FillObjectList()
     const wxString filter = UpperCase(m_filter->GetValue());
     CheckListBatch batch(m_objectList);
     m_objectList->Clear();
-    m_hiddenChecked = 0;
+    m_objectList->SetMaxChecked(ObjectClassCapacity(m_class));
     for (const ObjDataFile* entry : m_classEntries) {
         const bool checked = selectedNames.count(entry->GetName()) > 0;
         if (PassesFilter(*entry, filter))
@@ -192,10 +194,6 @@ void ObjDataClassPage::FillObjectList()
     for (int i = 0; i < m_objectList->GetCount(); ++i)
         m_objectList->SetMuted(i, m_objDataList->IsLackedEntry(*ItemEntry(i)));
     UpdateLocks();
-    // At the cap the tick goes to the core all the same: it replaces the one
-    // object of a class of one slot, or says why not in its own words.
-    m_objectList->SetAskAtCap(true);
-    SetListCap();
 }
 
 wxString ObjDataClassPage::ItemLabel(const ObjDataFile& entry) const
@@ -203,14 +201,6 @@ wxString ObjDataClassPage::ItemLabel(const ObjDataFile& entry) const
     if (m_objDataList->IsLackedEntry(entry))
         return entry.GetName() + " (" + LackedMark + ")";
     return entry.GetDescription();
-}
-
-// Every object of the class's selection holds a slot, listed or not: those
-// the filter hides, and a name that stands twice, take room from the list.
-void ObjDataClassPage::SetListCap()
-{
-    m_hiddenChecked = std::max(0, m_objDataList->GetSelectedCount(m_class) - m_objectList->GetCheckedCount());
-    m_objectList->SetMaxChecked(m_objDataList->GetSelectionCap(m_class) - m_hiddenChecked);
 }
 
 // Letter case is ignored as it is for object names: only a to z count.
@@ -223,7 +213,8 @@ bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& up
 void ObjDataClassPage::UpdateStatus()
 {
     m_statusBar->SetStatusText(wxString::Format("%d %s", int(m_catalogueEntries), ObjectClassName(m_class)), 0);
-    m_statusBar->SetStatusText(wxString::Format("%d/%d items selected", m_objectList->GetCheckedCount() + m_hiddenChecked,
+    // The whole class counts: an object the filter hides still holds its slot.
+    m_statusBar->SetStatusText(wxString::Format("%d/%d items selected", m_objDataList->GetSelectedCount(m_class),
                                                 ObjectClassCapacity(m_class)),
                                1);
 }
@@ -341,7 +332,6 @@ void ObjDataClassPage::Tick(int index)
 void ObjDataClassPage::AfterChange()
 {
     UpdateLocks();
-    SetListCap();
     UpdateStatus();
     const int shown = m_objectList->GetHighlightedItem();
     if (shown >= 0 && shown < m_objectList->GetCount())

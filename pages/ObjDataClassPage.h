@@ -23,8 +23,6 @@ class wxSizeEvent;
 // What follows the name of an object the game directory lacks; the filter finds them by it.
 constexpr const char* LackedMark = NotInGameDirectoryText;
 
-// Identifier of the object list.
-
 // The right side of the "ObjData" page: the catalogue objects of one class,
 // checked when the saved game carries them, with the objects that the one
 // under the pointer uses and is used by, and a status bar. A text above the
@@ -35,11 +33,11 @@ public:
     ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjDataListBlock* objDataList, int objectClass);
     ~ObjDataClassPage() override;
 
-    // Shows class c, narrowed by the filter text.
+    // Shows the objects of objectClass, narrowed by the filter text.
     void SetClass(int objectClass);
     // Rewrites both status fields.
     void UpdateStatus();
-    // Fills the detail area for item i of the object list.
+    // Fills the detail area for the object list's item at index.
     void ShowDetails(int index);
 
     int GetClass() const { return m_class; }
@@ -64,8 +62,6 @@ private:
     void UpdateLocks();
     wxString ItemLabel(const ObjDataFile& entry) const;
     wxString LockText(const ObjDataFile& entry) const;
-    // The list's cap: the class's capacity less the slots of selected objects it does not show.
-    void SetListCap();
     // The shown class's objects from the catalogue.
     void CollectClassEntries();
     // The list, the status and the detail area afresh for the class and filter.
@@ -96,9 +92,6 @@ private:
     std::vector<const ObjDataFile*> m_classEntries;
     // How many of them are the catalogue's; the rest the game directory lacks.
     size_t m_catalogueEntries = 0;
-    // Selected objects of the class that the filter hides: they count
-    // towards the cap and the status as if they were listed.
-    int m_hiddenChecked = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

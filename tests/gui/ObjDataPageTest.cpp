@@ -341,6 +341,8 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
         LogCapture log;
         ASSERT_NO_FATAL_FAILURE(RefusedTick(0, log));
         EXPECT_EQ(log.Errors(), std::vector<wxString>{TooMany});
+        EXPECT_FALSE(objects->IsChecked(0));
+        EXPECT_EQ(Status(1), "4/4 items selected");
     }
 
     // The filter stays when the class changes.

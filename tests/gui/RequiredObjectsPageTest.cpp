@@ -247,12 +247,10 @@ TEST_F(RequiredObjectsPageTest, AnObjectOfTheShownClassThatComesAlongIsTickedOrC
     EXPECT_EQ(Table().GetSelected(C::CliffFace), NameList({"CLIFF1"}));
     const int cap = ObjectClassCapacity(C::Ground);
     EXPECT_EQ(classPage->GetStatusBar()->GetStatusText(1), wxString::Format("2/%d items selected", cap));
-    EXPECT_EQ(objects->GetMaxChecked(), cap - 1);  // the hidden one holds its slot
 
     classPage->GetFilter()->SetValue("");
     EXPECT_TRUE(Ticked("GROUNDA"));
     EXPECT_TRUE(Ticked("GROUNDB"));
-    EXPECT_EQ(objects->GetMaxChecked(), cap);
     // Each requires the other: neither goes while the other is carried.
     {
         LogCapture log;
