@@ -48,12 +48,10 @@ wxString CheckJson(const SaveCheck& check)
 
 int RunCheckCommand(const wxCmdLineParser& line)
 {
-    const SaveArguments options(line);
-    ObjectCatalogue catalogue;
-    const std::unique_ptr<SaveGameFile> file = OpenSave(options.save, options.gameDir, catalogue);
-    if (!file)
+    const ArgumentSave opened(line);
+    if (!opened.file)
         return ExitRefused;
-    const SaveCheck check = CheckSave(*file->GetObjDataList(), catalogue);
-    PrintOut(options.json ? CheckJson(check) : CheckText(check));
+    const SaveCheck check = CheckSave(*opened.file->GetObjDataList(), opened.catalogue);
+    PrintOut(opened.options.json ? CheckJson(check) : CheckText(check));
     return check.IsClean() ? ExitOk : ExitMissing;
 }

@@ -4,7 +4,8 @@
 
 #include <wx/string.h>
 
-class ObjectCatalogue;
+#include "objects/ObjectCatalogue.h"
+
 class SaveGameFile;
 class wxCmdLineParser;
 struct ObjDataListing;
@@ -65,6 +66,17 @@ bool ReadGameCatalogue(const wxString& gameDir, ObjectCatalogue& catalogue);
 // its slots to it. Null when either cannot be read; the reason is already
 // said in one line on stderr.
 std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gameDir, ObjectCatalogue& catalogue);
+
+// The saved game the arguments name, read against the catalogue of the game
+// directory they name, if any (see OpenSave). file is null when either could
+// not be read, and the reason is already said.
+struct ArgumentSave {
+    explicit ArgumentSave(const wxCmdLineParser& line);
+    ~ArgumentSave();
+    SaveArguments options;
+    ObjectCatalogue catalogue;
+    std::unique_ptr<SaveGameFile> file;
+};
 
 // Prints one line on stderr.
 void PrintError(const wxString& line);

@@ -73,12 +73,10 @@ wxString DepsJson(const std::vector<LackingObject>& lacking)
 
 int RunDepsCommand(const wxCmdLineParser& line)
 {
-    const SaveArguments options(line);
-    ObjectCatalogue catalogue;
-    const std::unique_ptr<SaveGameFile> file = OpenSave(options.save, options.gameDir, catalogue);
-    if (!file)
+    const ArgumentSave opened(line);
+    if (!opened.file)
         return ExitRefused;
-    const std::vector<LackingObject> lacking = FindLackingObjects(*file->GetObjDataList(), catalogue);
-    PrintOut(options.json ? DepsJson(lacking) : DepsText(lacking));
+    const std::vector<LackingObject> lacking = FindLackingObjects(*opened.file->GetObjDataList(), opened.catalogue);
+    PrintOut(opened.options.json ? DepsJson(lacking) : DepsText(lacking));
     return lacking.empty() ? ExitOk : ExitMissing;
 }

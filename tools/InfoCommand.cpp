@@ -195,13 +195,11 @@ wxString InfoJson(const SaveGameFile& file, const wxString& name, bool withCatal
 
 int RunInfoCommand(const wxCmdLineParser& line)
 {
-    const SaveArguments options(line);
-    ObjectCatalogue catalogue;
-    const std::unique_ptr<SaveGameFile> file = OpenSave(options.save, options.gameDir, catalogue);
-    if (!file)
+    const ArgumentSave opened(line);
+    if (!opened.file)
         return ExitRefused;
-    const bool withCatalogue = !options.gameDir.empty();
-    PrintOut(options.json ? InfoJson(*file, wxFileName(options.save).GetFullName(), withCatalogue)
-                          : InfoText(*file, withCatalogue));
+    const bool withCatalogue = !opened.options.gameDir.empty();
+    PrintOut(opened.options.json ? InfoJson(*opened.file, wxFileName(opened.options.save).GetFullName(), withCatalogue)
+                                 : InfoText(*opened.file, withCatalogue));
     return ExitOk;
 }

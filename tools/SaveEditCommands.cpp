@@ -200,12 +200,10 @@ void PrintRefusal(const wxString& save, const wxString& reason)
 // catalogue when one is given, and prints what listing makes of it.
 int RunListing(const wxCmdLineParser& line, wxString (*listing)(const SaveGameFile&, const SaveArguments&))
 {
-    const SaveArguments options(line);
-    ObjectCatalogue catalogue;
-    const std::unique_ptr<SaveGameFile> file = OpenSave(options.save, options.gameDir, catalogue);
-    if (!file)
+    const ArgumentSave opened(line);
+    if (!opened.file)
         return ExitRefused;
-    PrintOut(listing(*file, options));
+    PrintOut(listing(*opened.file, opened.options));
     return ExitOk;
 }
 

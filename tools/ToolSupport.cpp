@@ -58,6 +58,13 @@ std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gam
     return file;
 }
 
+ArgumentSave::ArgumentSave(const wxCmdLineParser& line)
+    : options(line), file(OpenSave(options.save, options.gameDir, catalogue))
+{
+}
+
+ArgumentSave::~ArgumentSave() = default;
+
 void PrintError(const wxString& line)
 {
     std::fprintf(stderr, "%s\n", static_cast<const char*>(line.utf8_str()));
