@@ -81,35 +81,25 @@ void BM_OpenSave(benchmark::State& state)
 }
 BENCHMARK(BM_OpenSave)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
-void BM_SaveNoSync(benchmark::State& state)
+// Saving over the file, without the sync to compare with copying it (which
+// does not sync either) and, for the record, with it.
+void BM_Save(benchmark::State& state, bool sync)
 {
     const Fixture& f = TheFixture();
-    const wxString path = f.dir.File("SAVED.SV5");
-    f.dir.Write("SAVED.SV5", f.bytes);
+    const wxString name = sync ? "SYNCED.SV5" : "SAVED.SV5";
+    const wxString path = f.dir.Write(name, f.bytes);
     SaveGameFile file(path, EmptyCatalogue());
-    NoSyncFileOps ops;
-    FileOps* previous = SetFileOps(&ops);
+    NoSyncFileOps noSync;
+    FileOps* previous = sync ? nullptr : SetFileOps(&noSync);
     for (auto _ : state) {
         if (!file.Save(path))
             state.SkipWithError("the save failed");
     }
-    SetFileOps(previous);
+    if (!sync)
+        SetFileOps(previous);
 }
-BENCHMARK(BM_SaveNoSync)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
-
-// For the record: what the sync of the new file and its folder adds.
-void BM_SaveWithSync(benchmark::State& state)
-{
-    const Fixture& f = TheFixture();
-    const wxString path = f.dir.File("SYNCED.SV5");
-    f.dir.Write("SYNCED.SV5", f.bytes);
-    SaveGameFile file(path, EmptyCatalogue());
-    for (auto _ : state) {
-        if (!file.Save(path))
-            state.SkipWithError("the save failed");
-    }
-}
-BENCHMARK(BM_SaveWithSync)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(Repetitions);
+BENCHMARK_CAPTURE(BM_Save, NoSync, false)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+BENCHMARK_CAPTURE(BM_Save, WithSync, true)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
 // Opening the file that Save wrote: what saving spends on reading it back.
 void BM_OpenWrittenFile(benchmark::State& state)
@@ -192,9 +182,9 @@ int main(int argc, char** argv)
         reporter.PrintRatios(subject + repeated, base + repeated, target);
     };
     ratios("BM_OpenSave", "BM_DecodeChunks", "<= 1.3x");
-    ratios("BM_SaveNoSync", "BM_CopyWrittenFile", "<= 2x");
-    ratios("BM_SaveWithSync", "BM_CopyWrittenFile", nullptr);
-    ratios("BM_OpenWrittenFile", "BM_SaveNoSync", nullptr);  // the read-back's share of a save
+    ratios("BM_Save/NoSync", "BM_CopyWrittenFile", "<= 2x");
+    ratios("BM_Save/WithSync", "BM_CopyWrittenFile", nullptr);
+    ratios("BM_OpenWrittenFile", "BM_Save/NoSync", nullptr);  // the read-back's share of a save
     PrintPeakMemory();
     benchmark::Shutdown();
     return 0;

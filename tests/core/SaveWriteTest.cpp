@@ -100,47 +100,46 @@ std::vector<std::string> Steps(const FaultyFileOps& ops)
 
 }  // namespace
 
+// The new file takes the name and the previous one becomes the backup: in
+// one exchange where the file system can swap two files, else one by one.
 TEST(SaveWrite, ReplacesTheFileAndKeepsThePreviousOneAsBackup)
 {
-    OpenSave save;
-    ASSERT_TRUE(save.file.IsOk());
-    if (!CanExchange(save.dir))
-        GTEST_SKIP() << "this file system cannot exchange two files";
-    FaultyFileOps ops;
-    ScopedFileOps installed(ops);
-    LogCapture log;
+    struct Case {
+        bool exchange;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {false, {"create", "write", "sync", "read", "name", "close", "exchange TEMP GAME.SV5",
+                 "rename GAME.SV5 GAME.SV5.BAK", "rename TEMP GAME.SV5", "syncdir"}},
+        {true, {"create", "write", "sync", "read", "name", "close", "exchange TEMP GAME.SV5",
+                "rename TEMP GAME.SV5.BAK", "syncdir"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exchange ? "exchanged" : "moved one by one");
+        OpenSave save;
+        ASSERT_TRUE(save.file.IsOk());
+        if (c.exchange && !CanExchange(save.dir))
+            GTEST_SKIP() << "this file system cannot exchange two files";
+        FaultyFileOps ops;
+        if (!c.exchange)
+            ops.NoExchange();
+        ScopedFileOps installed(ops);
+        LogCapture log;
 
-    ASSERT_TRUE(save.file.Save(save.path));
-    EXPECT_TRUE(log.Errors().empty());
-    EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
-    EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
-    EXPECT_EQ(Steps(ops), (std::vector<std::string>{"create", "write", "sync", "read", "name", "close",
-                                                    "exchange TEMP GAME.SV5", "rename TEMP GAME.SV5.BAK", "syncdir"}));
+        ASSERT_TRUE(save.file.Save(save.path));
+        EXPECT_TRUE(log.Errors().empty());
+        EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
+        EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
+        EXPECT_EQ(Steps(ops), c.steps);
 
-    // The next save replaces that backup with the file the first one wrote.
-    const Bytes first = ReadAll(save.path);
-    EXPECT_FALSE(first == save.original);  // the tiles are now uncompressed
-    ASSERT_TRUE(save.file.Save(save.path));
-    EXPECT_TRUE(ReadAll(save.path + ".BAK") == first);
-    EXPECT_TRUE(ReadAll(save.path) == first);
-    EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
-}
-
-TEST(SaveWrite, WhereFilesCannotBeExchangedTheyMoveOneByOne)
-{
-    OpenSave save;
-    FaultyFileOps ops;
-    ops.NoExchange();
-    ScopedFileOps installed(ops);
-    LogCapture log;
-
-    ASSERT_TRUE(save.file.Save(save.path));
-    EXPECT_TRUE(log.Errors().empty());
-    EXPECT_TRUE(ReadAll(save.path + ".BAK") == save.original);
-    EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
-    EXPECT_EQ(Steps(ops), (std::vector<std::string>{"create", "write", "sync", "read", "name", "close",
-                                                    "exchange TEMP GAME.SV5", "rename GAME.SV5 GAME.SV5.BAK",
-                                                    "rename TEMP GAME.SV5", "syncdir"}));
+        // The next save replaces that backup with the file the first one wrote.
+        const Bytes first = ReadAll(save.path);
+        EXPECT_FALSE(first == save.original);  // the tiles are now uncompressed
+        ASSERT_TRUE(save.file.Save(save.path));
+        EXPECT_TRUE(ReadAll(save.path + ".BAK") == first);
+        EXPECT_TRUE(ReadAll(save.path) == first);
+        EXPECT_EQ(ListNames(save.dir.Path()), (std::vector<std::string>{"GAME.SV5", "GAME.SV5.BAK"}));
+    }
 }
 
 // Looked at after every step of a save: the game's file is there all the
