@@ -9,6 +9,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 struct ToolRun {
     int status;
     std::string out;
@@ -32,8 +34,9 @@ bool HasLine(const std::string& text, const std::string& line)
 TEST(CatalogueCommand, ReportsClassesAndFilesLeftOutAndWritesTheCache)
 {
     TempDir game, work;
-    WriteObjDataDir(game.Path(), {ObjectBuilder(23, "BUS1").Description("Bus"), ObjectBuilder(23, "BUS2"),
-                                  ObjectBuilder(20, "ROAD1"), ObjectBuilder(8, "ODD").ClassByte(0x3F)});
+    WriteObjDataDir(game.Path(), {ObjectBuilder(C::Vehicle, "BUS1").Description("Bus"),
+                                  ObjectBuilder(C::Vehicle, "BUS2"), ObjectBuilder(C::Road, "ROAD1"),
+                                  ObjectBuilder(C::Cargo, "ODD").ClassByte(0x3F)});
     const ToolRun run = RunTool({"catalogue", game.Path()}, work.Path());
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(Contains(run.out, ": 3 objects, 1 left out")) << run.out;
@@ -49,7 +52,7 @@ TEST(CatalogueCommand, ReportsClassesAndFilesLeftOutAndWritesTheCache)
 TEST(CatalogueCommand, XmlOptionAndFailures)
 {
     TempDir game, work;
-    WriteObjDataDir(game.Path(), {ObjectBuilder(8, "COAL")});
+    WriteObjDataDir(game.Path(), {ObjectBuilder(C::Cargo, "COAL")});
     const wxString dir = game.Path();
 
     EXPECT_EQ(RunTool({"catalogue", dir, "--xml", "other.xml"}, work.Path()).status, 0);

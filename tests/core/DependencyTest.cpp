@@ -15,6 +15,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 // The names an object requires, with the key of the entry each resolves to
 // ("-" for none).
 Names RequiredNames(const ObjDataFile& object)
@@ -134,11 +136,11 @@ TEST(Resolution, ClassAndHeaderNameComeBeforeTheKey)
 {
     // BRDGWOOD is the key of one bridge and the header name of another.
     const ObjectCatalogue catalogue = MakeCatalogue({
-        Entry("BRDGWOOD", 14, "PLAIN"),
-        Entry("OG_BRDGWOOD", 14, "BRDGWOOD"),
-        Entry("TRACK1", 17, "TRACK1",
-              {Ref(14, "BRDGWOOD", true), Ref(17, "BRDGWOOD", true), Ref(14, "brdgwood"), Ref(14, "PLAIN"),
-               Ref(14, "NOWHERE")}),
+        Entry("BRDGWOOD", C::Bridge, "PLAIN"),
+        Entry("OG_BRDGWOOD", C::Bridge, "BRDGWOOD"),
+        Entry("TRACK1", C::Track, "TRACK1",
+              {Ref(C::Bridge, "BRDGWOOD", true), Ref(C::Track, "BRDGWOOD", true), Ref(C::Bridge, "brdgwood"),
+               Ref(C::Bridge, "PLAIN"), Ref(C::Bridge, "NOWHERE")}),
     });
     const ObjDataFile& track = *catalogue.FindObject("TRACK1");
     const ObjDataFile* bridge = catalogue.FindObject("BRDGWOOD");
@@ -158,12 +160,13 @@ TEST(Resolution, BaseGameStyleFilesResolveAsTheNameRuleDid)
     // of origin 0, one of them of another class than its object.
     TempDir game;
     WriteObjDataDir(game.Path(),
-                    {ObjectBuilder(23, "BUS1").Description("Bus").Uses({{20, "ROAD1"}, {1, "SND1"}, {20, "NOROAD"}}),
-                     ObjectBuilder(20, "ROAD1").Description("Road").Uses({{20, "TRAM"}, {13, "TUNNEL1"}})
-                         .Byte(20, 1).Ref(14, "BRIDGE1"),
-                     ObjectBuilder(13, "TUNNEL1").Description("Tunnel"),
-                     ObjectBuilder(1, "SND1").Description("Horn"),
-                     ObjectBuilder(10, "SIG1").Description("Signal").Uses({{17, "ROAD1"}})});
+                    {ObjectBuilder(C::Vehicle, "BUS1").Description("Bus")
+                         .Uses({{C::Road, "ROAD1"}, {C::Sound, "SND1"}, {C::Road, "NOROAD"}}),
+                     ObjectBuilder(C::Road, "ROAD1").Description("Road")
+                         .Uses({{C::Road, "TRAM"}, {C::Tunnel, "TUNNEL1"}}).Byte(20, 1).Ref(C::Bridge, "BRIDGE1"),
+                     ObjectBuilder(C::Tunnel, "TUNNEL1").Description("Tunnel"),
+                     ObjectBuilder(C::Sound, "SND1").Description("Horn"),
+                     ObjectBuilder(C::Signal, "SIG1").Description("Signal").Uses({{C::Track, "ROAD1"}})});
     const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     ASSERT_EQ(catalogue.GetCount(), 5u);
     for (size_t i = 0; i < catalogue.GetCount(); ++i) {
@@ -186,34 +189,45 @@ TEST(RequiredObjects, WhichReferencesEachClassNeeds)
     const Bytes cargoLists = {0, 0};
     struct Case { const char* why; ObjectBuilder object; std::vector<bool> required; };
     const Case cases[] = {
-        {"exhaust: its sounds", ObjectBuilder(3, "SMOKE").Byte(30, 2).Variable({0xFF, 0xFF}).Ref(1, "S1").Ref(1, "S2"),
+        {"exhaust: its sounds",
+         ObjectBuilder(C::ExhaustFx, "SMOKE").Byte(30, 2).Variable({0xFF, 0xFF}).Ref(C::Sound, "S1")
+             .Ref(C::Sound, "S2"),
          {true, true}},
-        {"ground: cliff and replacement", ObjectBuilder(6, "GRASS").Byte(5, 0x02).Ref(4, "CLIFF").Ref(6, "DIRT"),
+        {"ground: cliff and replacement",
+         ObjectBuilder(C::Ground, "GRASS").Byte(5, 0x02).Ref(C::CliffFace, "CLIFF").Ref(C::Ground, "DIRT"),
          {true, true}},
-        {"signals: compatible tracks", ObjectBuilder(10, "SIG").Byte(18, 1).Ref(17, "T1"), {false}},
-        {"bridges: tracks and roads", ObjectBuilder(14, "BR").Byte(26, 1).Byte(34, 1).Ref(17, "T1").Ref(20, "R1"),
+        {"signals: compatible tracks", ObjectBuilder(C::Signal, "SIG").Byte(18, 1).Ref(C::Track, "T1"), {false}},
+        {"bridges: tracks and roads",
+         ObjectBuilder(C::Bridge, "BR").Byte(26, 1).Byte(34, 1).Ref(C::Track, "T1").Ref(C::Road, "R1"),
          {false, false}},
-        {"train stations: tracks", ObjectBuilder(15, "ST").Byte(34, 1).Ref(17, "T1"), {false}},
+        {"train stations: tracks", ObjectBuilder(C::TrainStation, "ST").Byte(34, 1).Ref(C::Track, "T1"), {false}},
         {"tracks: tunnel and bridges only",
-         ObjectBuilder(17, "TRACK").Byte(7, 1).Byte(8, 1).Byte(9, 1).Byte(36, 2).Byte(44, 1)
-             .Ref(20, "ROAD").Ref(16, "MOD").Ref(10, "SIG").Ref(13, "TUN").Ref(14, "B1").Ref(14, "B2").Ref(15, "STA"),
+         ObjectBuilder(C::Track, "TRACK").Byte(7, 1).Byte(8, 1).Byte(9, 1).Byte(36, 2).Byte(44, 1)
+             .Ref(C::Road, "ROAD").Ref(C::TrackMod, "MOD").Ref(C::Signal, "SIG").Ref(C::Tunnel, "TUN")
+             .Ref(C::Bridge, "B1").Ref(C::Bridge, "B2").Ref(C::TrainStation, "STA"),
          {false, false, false, true, true, true, false}},
-        {"road stations: roads and cargo", ObjectBuilder(18, "STOP").Byte(32, 1).Byte(11, 0x02).Ref(20, "R1").Ref(8, "PASS"),
+        {"road stations: roads and cargo",
+         ObjectBuilder(C::RoadStation, "STOP").Byte(32, 1).Byte(11, 0x02).Ref(C::Road, "R1").Ref(C::Cargo, "PASS"),
          {false, false}},
         {"roads: tunnel, bridges and stations",
-         ObjectBuilder(20, "ROAD").Byte(40, 1).Byte(37, 1).Byte(20, 1).Byte(28, 1)
-             .Ref(20, "TRAM").Ref(19, "MOD").Ref(13, "TUN").Ref(14, "BR").Ref(18, "STOP"),
+         ObjectBuilder(C::Road, "ROAD").Byte(40, 1).Byte(37, 1).Byte(20, 1).Byte(28, 1)
+             .Ref(C::Road, "TRAM").Ref(C::RoadMod, "MOD").Ref(C::Tunnel, "TUN").Ref(C::Bridge, "BR")
+             .Ref(C::RoadStation, "STOP"),
          {false, false, true, true, true}},
         {"vehicles: all but compatible vehicles and an exhaust of another class",
-         ObjectBuilder(23, "LOCO").Byte(2, 0).Byte(6, 1).Byte(271, 1).Byte(274, 1).Byte(15, 1).Word(224, 0x40)
+         ObjectBuilder(C::Vehicle, "LOCO").Byte(2, 0).Byte(6, 1).Byte(271, 1).Byte(274, 1).Byte(15, 1).Word(224, 0x40)
              .Byte(281, 1).Byte(346, 0x82)
-             .Ref(17, "TRACK").Ref(16, "EXTRA").Variable(cargoLists).Ref(3, "SMOKE").Ref(1, "NOTFX").Ref(23, "MATE")
-             .Ref(16, "RACK").Ref(1, "START").Ref(1, "SND1").Ref(1, "SND2"),
+             .Ref(C::Track, "TRACK").Ref(C::TrackMod, "EXTRA").Variable(cargoLists).Ref(C::ExhaustFx, "SMOKE")
+             .Ref(C::Sound, "NOTFX").Ref(C::Vehicle, "MATE").Ref(C::TrackMod, "RACK").Ref(C::Sound, "START")
+             .Ref(C::Sound, "SND1").Ref(C::Sound, "SND2"),
          {true, true, true, false, false, true, true, true, true}},
-        {"buildings: filled cargo slots", ObjectBuilder(28, "HOUSE").Uses({{8, "GOODS"}, {8, "MAIL"}}), {true, true}},
-        {"industries: filled slots", ObjectBuilder(30, "MINE").Uses({{8, "COAL"}, {9, "WALL"}}), {true, true}},
+        {"buildings: filled cargo slots",
+         ObjectBuilder(C::Building, "HOUSE").Uses({{C::Cargo, "GOODS"}, {C::Cargo, "MAIL"}}), {true, true}},
+        {"industries: filled slots",
+         ObjectBuilder(C::Industry, "MINE").Uses({{C::Cargo, "COAL"}, {C::Fence, "WALL"}}), {true, true}},
         {"regions: cargo, not the list after it",
-         ObjectBuilder(31, "REGION").Byte(8, 1).Ref(8, "COAL").Ref(28, "HOUSE").Variable({0xFF}), {true, false}},
+         ObjectBuilder(C::Region, "REGION").Byte(8, 1).Ref(C::Cargo, "COAL").Ref(C::Building, "HOUSE").Variable({0xFF}),
+         {true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -238,10 +252,10 @@ TEST(RequiredObjects, WhichReferencesEachClassNeeds)
 TEST(RequiredObjects, EachOnceAndNeverAnEmptyName)
 {
     const ObjectCatalogue catalogue = MakeCatalogue({
-        Entry("SND1", 1, "SND1"),
-        Entry("LOCO", 23, "LOCO",
-              {Ref(17, "TRACK", true), Ref(1, "SND1", true), Ref(1, "snd1", true), Ref(17, "TRACK", true),
-               Ref(17, "", true), Ref(23, "MATE")}),
+        Entry("SND1", C::Sound, "SND1"),
+        Entry("LOCO", C::Vehicle, "LOCO",
+              {Ref(C::Track, "TRACK", true), Ref(C::Sound, "SND1", true), Ref(C::Sound, "snd1", true),
+               Ref(C::Track, "TRACK", true), Ref(C::Track, "", true), Ref(C::Vehicle, "MATE")}),
     });
     EXPECT_EQ(RequiredNames(*catalogue.FindObject("LOCO")), Names({"TRACK=-", "SND1=SND1"}));
 }
@@ -253,22 +267,24 @@ TEST(RequiredObjects, ASavedGameListsWhatItsObjectsLack)
     // lacks it); OG_VOID's cliff is carried under its header name.
     TempDir game, saves;
     const std::vector<ObjectBuilder> objects = {
-        ObjectBuilder(17, "TRACK1").Uses({{13, "TUNNEL1"}}).Byte(36, 2).Ref(14, "BRIDGE1").Ref(14, "BRIDGE9"),
-        ObjectBuilder(13, "TUNNEL1"),
-        ObjectBuilder(14, "BRIDGE1"),
-        ObjectBuilder(23, "BUS").Uses({{20, "ROAD"}}),
-        ObjectBuilder(6, "VOID").Origin(ObjectOrigin::Community).FileName("OG_VOID.DAT").Uses({{4, "LSVOID"}}),
-        ObjectBuilder(4, "LSVOID").Origin(ObjectOrigin::Community).FileName("OG_LSVOID.DAT"),
+        ObjectBuilder(C::Track, "TRACK1").Uses({{C::Tunnel, "TUNNEL1"}}).Byte(36, 2).Ref(C::Bridge, "BRIDGE1")
+            .Ref(C::Bridge, "BRIDGE9"),
+        ObjectBuilder(C::Tunnel, "TUNNEL1"),
+        ObjectBuilder(C::Bridge, "BRIDGE1"),
+        ObjectBuilder(C::Vehicle, "BUS").Uses({{C::Road, "ROAD"}}),
+        ObjectBuilder(C::Ground, "VOID").Origin(ObjectOrigin::Community).FileName("OG_VOID.DAT")
+            .Uses({{C::CliffFace, "LSVOID"}}),
+        ObjectBuilder(C::CliffFace, "LSVOID").Origin(ObjectOrigin::Community).FileName("OG_LSVOID.DAT"),
     };
     WriteObjDataDir(game.Path(), objects);
     const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     const wxString path = SaveBuilder()
-                              .Slot(size_t(ObjectClassFirstSlot(17)), objects[0].Header())
-                              .Slot(size_t(ObjectClassFirstSlot(14)), objects[2].Header())
-                              .Slot(size_t(ObjectClassFirstSlot(23)), objects[3].Header())
-                              .SlotObject(size_t(ObjectClassFirstSlot(20)), 0x80 | 20, "ROAD")
-                              .Slot(size_t(ObjectClassFirstSlot(6)), objects[4].Header())
-                              .Slot(size_t(ObjectClassFirstSlot(4)), objects[5].Header())
+                              .Slot(size_t(ObjectClassFirstSlot(C::Track)), objects[0].Header())
+                              .Slot(size_t(ObjectClassFirstSlot(C::Bridge)), objects[2].Header())
+                              .Slot(size_t(ObjectClassFirstSlot(C::Vehicle)), objects[3].Header())
+                              .SlotObject(size_t(ObjectClassFirstSlot(C::Road)), 0x80 | C::Road, "ROAD")
+                              .Slot(size_t(ObjectClassFirstSlot(C::Ground)), objects[4].Header())
+                              .Slot(size_t(ObjectClassFirstSlot(C::CliffFace)), objects[5].Header())
                               .Write(saves);
     SaveGameFile file(path, catalogue);
     ASSERT_TRUE(file.IsOk());
@@ -280,7 +296,7 @@ TEST(RequiredObjects, ASavedGameListsWhatItsObjectsLack)
     ASSERT_EQ(lacking[0].missing.size(), 2u);
     EXPECT_EQ(lacking[0].missing[0].reference.name, "TUNNEL1");
     EXPECT_EQ(lacking[0].missing[0].entry, catalogue.FindObject("TUNNEL1"));
-    EXPECT_EQ(lacking[0].missing[0].reference.objectClass, 13);
+    EXPECT_EQ(lacking[0].missing[0].reference.objectClass, C::Tunnel);
     EXPECT_EQ(lacking[0].missing[1].reference.name, "BRIDGE9");
     EXPECT_EQ(lacking[0].missing[1].entry, nullptr);
 
@@ -306,17 +322,18 @@ namespace {
 std::vector<ObjectBuilder> SelectionObjects()
 {
     return {
-        ObjectBuilder(13, "TUNNEL1"),
-        ObjectBuilder(14, "BRIDGE1"),
-        ObjectBuilder(14, "BRIDGE2"),
-        ObjectBuilder(4, "CLIFF1"),
-        ObjectBuilder(17, "TRACK1").Uses({{13, "TUNNEL1"}}).Byte(36, 1).Ref(14, "BRIDGE1"),
-        ObjectBuilder(17, "TRACK2").Uses({{13, "TUNNEL1"}}),
-        ObjectBuilder(17, "TRACK3").Uses({{13, "TUNNEL1"}}).Byte(36, 2).Ref(14, "BRIDGE1").Ref(14, "BRIDGE2"),
-        ObjectBuilder(23, "LOCO").Uses({{17, "TRACK1"}}),
-        ObjectBuilder(23, "LOCO2").Uses({{17, "TRACK9"}}),
-        ObjectBuilder(6, "GROUNDA").Uses({{4, "CLIFF1"}, {6, "GROUNDB"}}),
-        ObjectBuilder(6, "GROUNDB").Uses({{4, "CLIFF1"}, {6, "GROUNDA"}}),
+        ObjectBuilder(C::Tunnel, "TUNNEL1"),
+        ObjectBuilder(C::Bridge, "BRIDGE1"),
+        ObjectBuilder(C::Bridge, "BRIDGE2"),
+        ObjectBuilder(C::CliffFace, "CLIFF1"),
+        ObjectBuilder(C::Track, "TRACK1").Uses({{C::Tunnel, "TUNNEL1"}}).Byte(36, 1).Ref(C::Bridge, "BRIDGE1"),
+        ObjectBuilder(C::Track, "TRACK2").Uses({{C::Tunnel, "TUNNEL1"}}),
+        ObjectBuilder(C::Track, "TRACK3").Uses({{C::Tunnel, "TUNNEL1"}}).Byte(36, 2).Ref(C::Bridge, "BRIDGE1")
+            .Ref(C::Bridge, "BRIDGE2"),
+        ObjectBuilder(C::Vehicle, "LOCO").Uses({{C::Track, "TRACK1"}}),
+        ObjectBuilder(C::Vehicle, "LOCO2").Uses({{C::Track, "TRACK9"}}),
+        ObjectBuilder(C::Ground, "GROUNDA").Uses({{C::CliffFace, "CLIFF1"}, {C::Ground, "GROUNDB"}}),
+        ObjectBuilder(C::Ground, "GROUNDB").Uses({{C::CliffFace, "CLIFF1"}, {C::Ground, "GROUNDA"}}),
     };
 }
 
@@ -375,18 +392,19 @@ TEST(RequiredObjects, SelectingAnObjectSelectsWhatItNeedsFirst)
     const Case cases[] = {
         {"a vehicle brings its track, the track its tunnel and bridge", {}, {}, "LOCO", "",
          {"TUNNEL1", "BRIDGE1", "TRACK1", "LOCO"}},
-        {"a carried track is not looked into", {{17, "TRACK1"}}, {}, "LOCO", "", {"LOCO"}},
-        {"an object already selected needs nothing more", {{23, "LOCO"}}, {}, "LOCO", "", {}},
+        {"a carried track is not looked into", {{C::Track, "TRACK1"}}, {}, "LOCO", "", {"LOCO"}},
+        {"an object already selected needs nothing more", {{C::Vehicle, "LOCO"}}, {}, "LOCO", "", {}},
         {"objects that need each other are selected once each", {}, {}, "GROUNDA", "",
          {"CLIFF1", "GROUNDB", "GROUNDA"}},
         {"a required object the game directory lacks", {}, {}, "LOCO2",
          "LOCO2 needs TRACK9, which is not in the game directory", {}},
-        {"a full class two steps down", {}, {13}, "LOCO", "TRACK1 needs TUNNEL1, but the Tunnels have no free slot left",
-         {}},
-        {"the second of two bridges finds no room", {{14, "GONE0"}, {14, "GONE1"}, {14, "GONE2"}, {14, "GONE3"},
-                                                     {14, "GONE4"}, {14, "GONE5"}, {14, "GONE6"}},
+        {"a full class two steps down", {}, {C::Tunnel}, "LOCO",
+         "TRACK1 needs TUNNEL1, but the Tunnels have no free slot left", {}},
+        {"the second of two bridges finds no room",
+         {{C::Bridge, "GONE0"}, {C::Bridge, "GONE1"}, {C::Bridge, "GONE2"}, {C::Bridge, "GONE3"}, {C::Bridge, "GONE4"},
+          {C::Bridge, "GONE5"}, {C::Bridge, "GONE6"}},
          {}, "TRACK3", "TRACK3 needs BRIDGE2, but the Bridges have no free slot left", {}},
-        {"its own class full, refused as a tick is", {}, {17}, "TRACK2", "Too many items selected!", {}},
+        {"its own class full, refused as a tick is", {}, {C::Track}, "TRACK2", "Too many items selected!", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -417,7 +435,7 @@ TEST(RequiredObjects, AddingWhatCanBePlacedBeforeASave)
     WriteObjDataDir(game.Path(), SelectionObjects());
     const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     const wxString path =
-        SaveCarrying({{17, "TRACK2"}, {23, "LOCO"}, {23, "LOCO2"}}, {14}).Write(saves);
+        SaveCarrying({{C::Track, "TRACK2"}, {C::Vehicle, "LOCO"}, {C::Vehicle, "LOCO2"}}, {C::Bridge}).Write(saves);
     SaveGameFile file(path, catalogue);
     ASSERT_TRUE(file.IsOk());
     ObjDataListBlock& table = *file.GetObjDataList();
@@ -431,12 +449,12 @@ TEST(RequiredObjects, AddingWhatCanBePlacedBeforeASave)
     EXPECT_EQ(EntryNames(addition.added), Names({"TUNNEL1"}));
     EXPECT_EQ(addition.notAdded, std::vector<wxString>({"TRACK1 needs BRIDGE1, but the Bridges have no free slot left",
                                                         "LOCO2 needs TRACK9, which is not in the game directory"}));
-    EXPECT_EQ(table.GetSelected(17), NameList({"TRACK2"}));  // TRACK1 could not come without its bridge
+    EXPECT_EQ(table.GetSelected(C::Track), NameList({"TRACK2"}));  // TRACK1 could not come without its bridge
 
     // The object lands in its class's range when the file is saved.
     ASSERT_TRUE(file.Save(path));
     SaveGameFile saved(path, catalogue);
     ASSERT_TRUE(saved.IsOk());
-    EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(13))), "TUNNEL1");
+    EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(C::Tunnel))), "TUNNEL1");
     EXPECT_EQ(FindLackingObjects(*saved.GetObjDataList(), catalogue).size(), 2u);
 }

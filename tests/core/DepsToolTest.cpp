@@ -104,11 +104,11 @@ TEST(ToolEdit, AddRequiredAddsWhatTheGameDirectoryHas)
     SaveGameFile saved(f.save, catalogue);
     ASSERT_TRUE(saved.IsOk());
     // Written with their own file headers, so the game finds them by OGBRDGWO and OGBUSSTO.
-    EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(14))), "OG_BRDGWOOD");
-    EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(18))), "OG_BUSSTOP");
+    EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(C::Bridge))), "OG_BRDGWOOD");
+    EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(C::RoadStation))), "OG_BUSSTOP");
     const Bytes table = saved.GetObjDataList()->GetData();
     const Bytes bridge = ReadAll(RealPath("OG_BRDGWOOD.dat"));
-    EXPECT_TRUE(std::equal(bridge.begin(), bridge.begin() + 16, table.begin() + 16 * ObjectClassFirstSlot(14)));
+    EXPECT_TRUE(std::equal(bridge.begin(), bridge.begin() + 16, table.begin() + 16 * ObjectClassFirstSlot(C::Bridge)));
 
     // What is left stays missing, and deps says so.
     ToolResult after = RunTool({"deps", f.Save(), "--game", f.Game()});
@@ -119,9 +119,10 @@ TEST(ToolEdit, AddRequiredAddsWhatTheGameDirectoryHas)
 TEST(ToolEdit, ASelectBringsItsRequirementsRecursively)
 {
     TempDir game, saves;
-    WriteObjDataDir(game.Path(), {ObjectBuilder(13, "TUNNEL1"), ObjectBuilder(14, "BRIDGE1"),
-                                  ObjectBuilder(17, "TRACK1").Uses({{13, "TUNNEL1"}}).Byte(36, 1).Ref(14, "BRIDGE1"),
-                                  ObjectBuilder(23, "LOCO").Uses({{17, "TRACK1"}})});
+    WriteObjDataDir(game.Path(), {ObjectBuilder(C::Tunnel, "TUNNEL1"), ObjectBuilder(C::Bridge, "BRIDGE1"),
+                                  ObjectBuilder(C::Track, "TRACK1").Uses({{C::Tunnel, "TUNNEL1"}}).Byte(36, 1)
+                                      .Ref(C::Bridge, "BRIDGE1"),
+                                  ObjectBuilder(C::Vehicle, "LOCO").Uses({{C::Track, "TRACK1"}})});
     const wxString save = SaveBuilder().Write(saves);
     // As a tick does: the select brings them, so --add-required finds nothing to add.
     ToolResult r = RunTool({"edit", save, "--game", game.Path(), "--select", "LOCO", "--add-required"});

@@ -154,8 +154,8 @@ TEST(SelectionRules, CountsOnlyTheClassOwnObjects)
     ASSERT_NE(lacked, nullptr);
     EXPECT_TRUE(table.IsLackedEntry(*lacked));
     EXPECT_NE(lacked, catalogue.FindObject("WATERX"));
-    EXPECT_EQ(table.GetSelectedCount(5), 0);
-    EXPECT_EQ(table.GetSelectionCap(5), 1);
+    EXPECT_EQ(table.GetSelectedCount(C::Water), 0);
+    EXPECT_EQ(table.GetSelectionCap(C::Water), 1);
 }
 
 struct VehicleCase {

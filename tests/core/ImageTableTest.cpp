@@ -11,12 +11,13 @@
 
 namespace {
 
+namespace C = ObjectClasses;
 using Run = ImageTableBuilder::Run;
 
 // A tunnel: no references, so its table follows the string tables.
 ObjectImages TunnelWith(const Bytes& table)
 {
-    return ObjectImages(13, ObjectBuilder(13, "TUNNEL").Description("Tunnel").Tail(table).Data());
+    return ObjectImages(C::Tunnel, ObjectBuilder(C::Tunnel, "TUNNEL").Description("Tunnel").Tail(table).Data());
 }
 
 // Every kind of entry: plain with and without transparency, run-length,
@@ -104,15 +105,16 @@ TEST(ImageTable, StartsWhereTheWalkAndTheClassListsEnd)
         ObjectBuilder object;
     };
     const Case cases[] = {
-        {"road station: 16 lists of cargo positions", ObjectBuilder(18, "STOP").Variable(cargoLists)},
-        {"road station with a road", ObjectBuilder(18, "STOP").Byte(32, 1).Ref(20, "ROAD").Variable(cargoLists)},
-        {"train station: 32 lists", ObjectBuilder(15, "STATION").Variable(twoSets)},
-        {"airport", ObjectBuilder(21, "AIRPORT").Byte(0x12, 2).Byte(0x13, 1).Byte(0xAC, 1).Byte(0xAD, 1)
+        {"road station: 16 lists of cargo positions", ObjectBuilder(C::RoadStation, "STOP").Variable(cargoLists)},
+        {"road station with a road",
+         ObjectBuilder(C::RoadStation, "STOP").Byte(32, 1).Ref(C::Road, "ROAD").Variable(cargoLists)},
+        {"train station: 32 lists", ObjectBuilder(C::TrainStation, "STATION").Variable(twoSets)},
+        {"airport", ObjectBuilder(C::Airport, "AIRPORT").Byte(0x12, 2).Byte(0x13, 1).Byte(0xAC, 1).Byte(0xAD, 1)
                         .Variable(airport)},
-        {"dock", ObjectBuilder(22, "DOCK").Byte(0x12, 2).Byte(0x13, 2).Variable(dock)},
-        {"vehicle after its references", ObjectBuilder(23, "LOCO").Uses({{17, "TRACK"}})},
-        {"building after its slots", ObjectBuilder(28, "HOUSE").Byte(6, 1).Byte(7, 1)
-                                         .Variable({4, 0, 0, 0, 0xFF}).Ref(8, "GOODS").Variable(EmptyRef())
+        {"dock", ObjectBuilder(C::Dock, "DOCK").Byte(0x12, 2).Byte(0x13, 2).Variable(dock)},
+        {"vehicle after its references", ObjectBuilder(C::Vehicle, "LOCO").Uses({{C::Track, "TRACK"}})},
+        {"building after its slots", ObjectBuilder(C::Building, "HOUSE").Byte(6, 1).Byte(7, 1)
+                                         .Variable({4, 0, 0, 0, 0xFF}).Ref(C::Cargo, "GOODS").Variable(EmptyRef())
                                          .Variable(EmptyRef()).Variable(EmptyRef())},
     };
     for (const Case& c : cases) {
@@ -128,7 +130,7 @@ TEST(ImageTable, StartsWhereTheWalkAndTheClassListsEnd)
 
 TEST(ImageTable, ClassesWithoutImagesHaveNoTable)
 {
-    for (int c : {1, 7, 26, 33}) {
+    for (int c : {C::Sound, C::TownNames, C::Climate, C::Text}) {
         const ObjectImages object(c, ObjectBuilder(c, "NONE").Tail(ImageTableBuilder().Build()).Data());
         EXPECT_FALSE(object.IsOk());
         EXPECT_TRUE(Contains(object.GetProblem(), "keeps no images")) << object.GetProblem();
@@ -245,7 +247,7 @@ TEST(ImageTable, ListsThatRunPastTheEndLeaveNoTable)
     Bytes lists;
     for (int i = 0; i < 15; ++i)
         Append(lists, {0, 0xFF, 0, 0, 0});
-    const ObjectImages object(18, ObjectBuilder(18, "STOP").Variable(lists).Data());
+    const ObjectImages object(C::RoadStation, ObjectBuilder(C::RoadStation, "STOP").Variable(lists).Data());
     EXPECT_FALSE(object.IsOk());
     EXPECT_EQ(object.GetProblem(), "its data ends before its image table");
 }

@@ -38,6 +38,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 // What the buffers of a file stream and the messages may take besides.
 constexpr size_t HeapSlack = 64 * 1024;
 
@@ -314,12 +316,13 @@ std::vector<SoundObject> SoundObjects()
 {
     std::vector<SoundObject> objects;
     const ObjectBuilder built[] = {
-        ObjectBuilder(8, "COAL").Description("Coal").Encoding(CompressionType::Uncompressed),
-        ObjectBuilder(17, "TRACK").Description("Track").Uses({{20, "ROAD1"}, {13, "TUNNEL"}})
+        ObjectBuilder(C::Cargo, "COAL").Description("Coal").Encoding(CompressionType::Uncompressed),
+        ObjectBuilder(C::Track, "TRACK").Description("Track").Uses({{C::Road, "ROAD1"}, {C::Tunnel, "TUNNEL"}})
             .Encoding(CompressionType::RunLength).ImageTable(1, Bytes(100, 3)),
-        ObjectBuilder(23, "LOCO").Description("Loco").Uses({{17, "TRACK"}})
+        ObjectBuilder(C::Vehicle, "LOCO").Description("Loco").Uses({{C::Track, "TRACK"}})
             .Encoding(CompressionType::RunLengthRepeat).ImageTable(2, Bytes(64, 9)),
-        ObjectBuilder(31, "REGION").Description("Region").Uses({{8, "COAL"}}).Encoding(CompressionType::Rotate),
+        ObjectBuilder(C::Region, "REGION").Description("Region").Uses({{C::Cargo, "COAL"}})
+            .Encoding(CompressionType::Rotate),
     };
     for (const ObjectBuilder& object : built)
         objects.push_back({std::string(object.GetFileName().utf8_str()), object.Build(), object.Data(),
@@ -396,9 +399,9 @@ Bytes WithU32(Bytes data, size_t at, uint32_t value, size_t width)
 std::vector<size_t> EntriesToDamage(const ImageTable& table, int objectClass)
 {
     std::vector<size_t> entries = {0, table.GetCount() - 1};
-    if (objectClass == 13 && table.GetCount() > 1)
+    if (objectClass == C::Tunnel && table.GetCount() > 1)
         entries.push_back(1);
-    if (objectClass == 23)
+    if (objectClass == C::Vehicle)
         entries.push_back(6);
     return entries;
 }
@@ -466,7 +469,7 @@ std::vector<ObjectImages> SoundTables()
                                         .Plain(2, 2, {1, 2, 3, 4})
                                         .Duplicate(1, 1)
                                         .Colours(20, {{1, 2, 3}});
-    sound.emplace_back(13, ObjectBuilder(13, "TUNNEL").Tail(table.Build()).Data());
+    sound.emplace_back(C::Tunnel, ObjectBuilder(C::Tunnel, "TUNNEL").Tail(table.Build()).Data());
     return sound;
 }
 

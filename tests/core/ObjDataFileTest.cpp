@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 ObjDataBlock WalkData(int objectClass, const Bytes& data)
 {
     return ObjDataBlock(data, objectClass, ObjectClassFixedSize(objectClass), ObjectClassStringTables(objectClass));
@@ -28,7 +30,7 @@ Bytes Concat(std::initializer_list<Bytes> parts)
 // A stretch that would read as references if the walk strayed into it.
 Bytes Decoy()
 {
-    return Concat({ObjectRef(1, "DECOY1"), ObjectRef(1, "DECOY2")});
+    return Concat({ObjectRef(C::Sound, "DECOY1"), ObjectRef(C::Sound, "DECOY2")});
 }
 
 // An object whose walk must read these references and stop where the decoy
@@ -57,69 +59,77 @@ TEST(ObjectWalk, EachClassReadsItsReferencesInTheGamesLayout)
 {
     const WalkCase cases[] = {
         {"exhaust: two FF-lists, then B(30) sounds",
-         ObjectBuilder(3, "SMOKE").Byte(30, 2).Variable({1, 2, 3, 4, 0xFF, 0xFF}).Ref(1, "SND1").Ref(1, "SND2").Tail(Decoy()),
+         ObjectBuilder(C::ExhaustFx, "SMOKE").Byte(30, 2).Variable({1, 2, 3, 4, 0xFF, 0xFF}).Ref(C::Sound, "SND1")
+             .Ref(C::Sound, "SND2").Tail(Decoy()),
          {"SND1", "SND2"}},
         {"ground without a replacement",
-         ObjectBuilder(6, "GRASS").Ref(4, "CLIFF").Tail(Decoy()), {"CLIFF"}},
+         ObjectBuilder(C::Ground, "GRASS").Ref(C::CliffFace, "CLIFF").Tail(Decoy()), {"CLIFF"}},
         {"ground with a replacement (B(5) & 2)",
-         ObjectBuilder(6, "GRASS").Byte(5, 0x03).Ref(4, "CLIFF").Ref(6, "DIRT").Tail(Decoy()), {"CLIFF", "DIRT"}},
+         ObjectBuilder(C::Ground, "GRASS").Byte(5, 0x03).Ref(C::CliffFace, "CLIFF").Ref(C::Ground, "DIRT")
+             .Tail(Decoy()), {"CLIFF", "DIRT"}},
         {"signals: B(18) tracks",
-         ObjectBuilder(10, "SIG").Byte(18, 2).Ref(17, "TRACK1").Ref(17, "TRACK2").Tail(Decoy()), {"TRACK1", "TRACK2"}},
+         ObjectBuilder(C::Signal, "SIG").Byte(18, 2).Ref(C::Track, "TRACK1").Ref(C::Track, "TRACK2")
+             .Tail(Decoy()), {"TRACK1", "TRACK2"}},
         {"bridges: B(26) tracks, then B(34) roads",
-         ObjectBuilder(14, "BRIDGE").Byte(26, 1).Byte(34, 2).Ref(17, "TRACK1").Ref(20, "ROAD1").Ref(20, "ROAD2")
-             .Tail(Decoy()),
+         ObjectBuilder(C::Bridge, "BRIDGE").Byte(26, 1).Byte(34, 2).Ref(C::Track, "TRACK1").Ref(C::Road, "ROAD1")
+             .Ref(C::Road, "ROAD2").Tail(Decoy()),
          {"TRACK1", "ROAD1", "ROAD2"}},
         {"train stations: B(34) tracks, not the cargo positions after them",
-         ObjectBuilder(15, "STATION").Byte(34, 1).Ref(17, "TRACK1").Tail(Decoy()), {"TRACK1"}},
+         ObjectBuilder(C::TrainStation, "STATION").Byte(34, 1).Ref(C::Track, "TRACK1").Tail(Decoy()), {"TRACK1"}},
         {"tracks with every count 0 still read the tunnel",
-         ObjectBuilder(17, "TRACK").Ref(13, "TUNNEL").Tail(Decoy()), {"TUNNEL"}},
+         ObjectBuilder(C::Track, "TRACK").Ref(C::Tunnel, "TUNNEL").Tail(Decoy()), {"TUNNEL"}},
         {"tracks: compatible, mods, signals, tunnel, bridges, stations",
-         ObjectBuilder(17, "TRACK").Byte(7, 1).Byte(8, 1).Byte(9, 1).Byte(36, 1).Byte(44, 1)
-             .Ref(20, "ROAD").Ref(16, "MOD").Ref(10, "SIG").Ref(13, "TUNNEL").Ref(14, "BRIDGE").Ref(15, "STAT")
+         ObjectBuilder(C::Track, "TRACK").Byte(7, 1).Byte(8, 1).Byte(9, 1).Byte(36, 1).Byte(44, 1)
+             .Ref(C::Road, "ROAD").Ref(C::TrackMod, "MOD").Ref(C::Signal, "SIG").Ref(C::Tunnel, "TUNNEL")
+             .Ref(C::Bridge, "BRIDGE").Ref(C::TrainStation, "STAT")
              .Tail(Decoy()),
          {"ROAD", "MOD", "SIG", "TUNNEL", "BRIDGE", "STAT"}},
         {"tracks record an empty reference as an empty name",
-         ObjectBuilder(17, "TRACK").Variable(EmptyRef()).Tail(Decoy()), {""}},
+         ObjectBuilder(C::Track, "TRACK").Variable(EmptyRef()).Tail(Decoy()), {""}},
         {"road stations: B(32) roads, no cargo without B(11) & 6",
-         ObjectBuilder(18, "STOP").Byte(32, 2).Byte(11, 0x01).Ref(20, "ROAD1").Ref(20, "ROAD2").Tail(Decoy()),
+         ObjectBuilder(C::RoadStation, "STOP").Byte(32, 2).Byte(11, 0x01).Ref(C::Road, "ROAD1").Ref(C::Road, "ROAD2")
+             .Tail(Decoy()),
          {"ROAD1", "ROAD2"}},
         {"road stations: B(32) roads, then their cargo",
-         ObjectBuilder(18, "STOP").Byte(32, 1).Byte(11, 0x04).Ref(20, "ROAD1").Ref(8, "PASS").Tail(Decoy()),
+         ObjectBuilder(C::RoadStation, "STOP").Byte(32, 1).Byte(11, 0x04).Ref(C::Road, "ROAD1").Ref(C::Cargo, "PASS")
+             .Tail(Decoy()),
          {"ROAD1", "PASS"}},
         {"roads: compatible, mods, tunnel, bridges, stations",
-         ObjectBuilder(20, "ROAD").Byte(40, 1).Byte(37, 1).Byte(20, 1).Byte(28, 1)
-             .Ref(20, "TRAM").Ref(19, "MOD").Ref(13, "TUNNEL").Ref(14, "BRIDGE").Ref(18, "STOP").Tail(Decoy()),
+         ObjectBuilder(C::Road, "ROAD").Byte(40, 1).Byte(37, 1).Byte(20, 1).Byte(28, 1)
+             .Ref(C::Road, "TRAM").Ref(C::RoadMod, "MOD").Ref(C::Tunnel, "TUNNEL").Ref(C::Bridge, "BRIDGE")
+             .Ref(C::RoadStation, "STOP").Tail(Decoy()),
          {"TRAM", "MOD", "TUNNEL", "BRIDGE", "STOP"}},
         {"buildings skip B(6) + 2 x B(6) bytes and B(7) FF-lists before the slots",
-         ObjectBuilder(28, "HOUSE").Byte(6, 2).Byte(7, 2)
+         ObjectBuilder(C::Building, "HOUSE").Byte(6, 2).Byte(7, 2)
              .Variable({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 7, 8, 0xFF, 0xFF})
-             .Ref(8, "GOODS").Variable(EmptyRef()).Ref(8, "COAL").Variable(EmptyRef()).Tail(Decoy()),
+             .Ref(C::Cargo, "GOODS").Variable(EmptyRef()).Ref(C::Cargo, "COAL").Variable(EmptyRef()).Tail(Decoy()),
          {"GOODS", "COAL"}},
         {"building slots: class byte 0xFF or an empty name is an empty slot",
-         ObjectBuilder(28, "HOUSE").Variable(Concat({EmptyRef(), ObjectRef(8, "")}))
-             .Variable([] { Bytes r = ObjectRef(8, "GHOST"); r[0] = 0xFF; return r; }()).Ref(8, "MAIL").Tail(Decoy()),
+         ObjectBuilder(C::Building, "HOUSE").Variable(Concat({EmptyRef(), ObjectRef(C::Cargo, "")}))
+             .Variable([] { Bytes r = ObjectRef(C::Cargo, "GHOST"); r[0] = 0xFF; return r; }()).Ref(C::Cargo, "MAIL")
+             .Tail(Decoy()),
          {"MAIL"}},
         {"industries skip parts, four animation sequences, FF-lists and buildings before 11 slots",
-         ObjectBuilder(30, "MINE").Byte(30, 1).Byte(31, 2).Byte(189, 3)
+         ObjectBuilder(C::Industry, "MINE").Byte(30, 1).Byte(31, 2).Byte(189, 3)
              .Variable({0xFF, 0xFF, 0xFF})                      // B(30) + 2 x B(30) bytes
              .Variable({3, 0xFF, 0xFF, 0xFF, 0, 1, 0xFF, 0})    // four sequences: 3, 0, 1, 0 bytes
              .Variable({1, 2, 3, 4, 0xFF})                      // FF-list of 2-byte entries
              .Variable({5, 0xFF, 0xFF})                         // B(31) FF-lists of 1-byte entries
              .Variable({0xFF, 0xFF, 0xFF})                      // B(189) bytes
-             .Ref(8, "COAL").Variable(EmptyRef()).Ref(8, "STEEL").Variable(EmptyRef()).Variable(EmptyRef())
-             .Ref(9, "WALL1").Variable(EmptyRef()).Variable(EmptyRef()).Variable(EmptyRef()).Ref(9, "WALL2")
-             .Ref(9, "GATE").Tail(Decoy()),
+             .Ref(C::Cargo, "COAL").Variable(EmptyRef()).Ref(C::Cargo, "STEEL").Variable(EmptyRef())
+             .Variable(EmptyRef()).Ref(C::Fence, "WALL1").Variable(EmptyRef()).Variable(EmptyRef())
+             .Variable(EmptyRef()).Ref(C::Fence, "WALL2").Ref(C::Fence, "GATE").Tail(Decoy()),
          {"COAL", "STEEL", "WALL1", "WALL2", "GATE"}},
         {"regions with B(8) 0 and an 0xFF right after the strings",
-         ObjectBuilder(31, "REGION").Variable({0xFF}).Tail(Decoy()), {}},
+         ObjectBuilder(C::Region, "REGION").Variable({0xFF}).Tail(Decoy()), {}},
         {"regions: B(8) cargo, then references up to an 0xFF",
-         ObjectBuilder(31, "REGION").Byte(8, 1).Ref(8, "COAL").Ref(28, "HOUSE1").Ref(28, "HOUSE2").Variable({0xFF})
-             .Tail(Decoy()),
+         ObjectBuilder(C::Region, "REGION").Byte(8, 1).Ref(C::Cargo, "COAL").Ref(C::Building, "HOUSE1")
+             .Ref(C::Building, "HOUSE2").Variable({0xFF}).Tail(Decoy()),
          {"COAL", "HOUSE1", "HOUSE2"}},
-        {"cargo has no variable part", ObjectBuilder(8, "COAL").Tail(Decoy()), {}},
-        {"airports have no variable part", ObjectBuilder(21, "AIRPORT").Tail(Decoy()), {}},
+        {"cargo has no variable part", ObjectBuilder(C::Cargo, "COAL").Tail(Decoy()), {}},
+        {"airports have no variable part", ObjectBuilder(C::Airport, "AIRPORT").Tail(Decoy()), {}},
         {"reference names keep their case and lose trailing blanks",
-         ObjectBuilder(10, "SIG").Byte(18, 1).Ref(17, "tRack 1").Tail(Decoy()), {"tRack 1"}},
+         ObjectBuilder(C::Signal, "SIG").Byte(18, 1).Ref(C::Track, "tRack 1").Tail(Decoy()), {"tRack 1"}},
     };
     ExpectWalks(cases);
 }
@@ -130,25 +140,26 @@ TEST(ObjectWalk, VehicleStepsInTheGamesOrder)
     // cargo lists, (d) (e) exhausts, (f) compatible vehicles, (g) rack rail,
     // (h) start sound, (i) sounds.
     const auto full = [] {
-        return ObjectBuilder(23, "LOCO").Byte(2, 0).Byte(6, 1).Byte(271, 1).Byte(274, 1).Byte(15, 2)
+        return ObjectBuilder(C::Vehicle, "LOCO").Byte(2, 0).Byte(6, 1).Byte(271, 1).Byte(274, 1).Byte(15, 2)
             .Word(224, 0x40).Byte(281, 1).Byte(346, 0x82);
     };
     const Bytes cargoLists = {1, 10, 20, 30, 40, 50, 60, 0xFF, 0xFF, 2, 0xFF, 0xFF};
     const WalkCase cases[] = {
         {"every step",
-         full().Ref(17, "TRACK").Ref(16, "EXTRA").Variable(cargoLists).Ref(3, "SMOKE1").Ref(3, "SMOKE2")
-             .Ref(23, "MATE1").Ref(23, "MATE2").Ref(16, "RACK").Ref(1, "START").Ref(1, "SND1").Ref(1, "SND2")
+         full().Ref(C::Track, "TRACK").Ref(C::TrackMod, "EXTRA").Variable(cargoLists)
+             .Ref(C::ExhaustFx, "SMOKE1").Ref(C::ExhaustFx, "SMOKE2").Ref(C::Vehicle, "MATE1").Ref(C::Vehicle, "MATE2")
+             .Ref(C::TrackMod, "RACK").Ref(C::Sound, "START").Ref(C::Sound, "SND1").Ref(C::Sound, "SND2")
              .Tail(Decoy()),
          {"TRACK", "EXTRA", "SMOKE1", "SMOKE2", "MATE1", "MATE2", "RACK", "START", "SND1", "SND2"}},
         {"flag 0x200 means any track: no track reference",
-         ObjectBuilder(23, "LOCO").Word(224, 0x200).Variable({0, 0}).Tail(Decoy()), {}},
+         ObjectBuilder(C::Vehicle, "LOCO").Word(224, 0x200).Variable({0, 0}).Tail(Decoy()), {}},
         {"an aircraft has no track, but its rack-rail flag still reads one",
-         ObjectBuilder(23, "PLANE").Byte(2, 2).Byte(15, 1).Word(224, 0x40).Variable({0, 0}).Ref(23, "MATE")
-             .Ref(16, "RACK").Tail(Decoy()),
+         ObjectBuilder(C::Vehicle, "PLANE").Byte(2, 2).Byte(15, 1).Word(224, 0x40).Variable({0, 0})
+             .Ref(C::Vehicle, "MATE").Ref(C::TrackMod, "RACK").Tail(Decoy()),
          {"MATE", "RACK"}},
         {"a road vehicle with no cargo and one sound",
-         ObjectBuilder(23, "BUS").Byte(2, 1).Byte(346, 0x01).Ref(20, "ROAD").Variable({0, 0}).Ref(1, "SND")
-             .Tail(Decoy()),
+         ObjectBuilder(C::Vehicle, "BUS").Byte(2, 1).Byte(346, 0x01).Ref(C::Road, "ROAD").Variable({0, 0})
+             .Ref(C::Sound, "SND").Tail(Decoy()),
          {"ROAD", "SND"}},
     };
     ExpectWalks(cases);
@@ -157,7 +168,7 @@ TEST(ObjectWalk, VehicleStepsInTheGamesOrder)
 // Later tests build objects with Uses(); the walk must give back exactly those names.
 TEST(ObjectWalk, BuilderUsesGivesBackItsReferences)
 {
-    const std::vector<Dependency> refs = {{20, "ROAD1"}, {8, "PASS"}};
+    const std::vector<Dependency> refs = {{C::Road, "ROAD1"}, {C::Cargo, "PASS"}};
     for (int c = 0; c < ObjectClassCount; ++c) {
         SCOPED_TRACE(ObjectClassName(c));
         for (size_t n : {0u, 1u, 2u}) {
@@ -179,10 +190,10 @@ TEST(ObjectWalk, BuilderUsesGivesBackItsReferences)
 TEST(ObjectWalk, StringTables)
 {
     // Signals have two tables; their references follow the second.
-    const ObjDataBlock block = Walk(ObjectBuilder(10, "SIG")
+    const ObjDataBlock block = Walk(ObjectBuilder(C::Signal, "SIG")
                                         .String(0, "Signal", 1).String(0, "Signal DE", 2).String(0, "Signal FR", 3)
                                         .String(1, "Second table")
-                                        .Byte(18, 1).Ref(17, "TRACK"));
+                                        .Byte(18, 1).Ref(C::Track, "TRACK"));
     ASSERT_EQ(block.GetStrings().size(), 2u);
     EXPECT_EQ(ToNames(block.GetStrings()[0]), Names({"Signal", "Signal DE", "Signal FR"}));
     EXPECT_EQ(ToNames(block.GetStrings()[1]), Names({"Second table"}));
@@ -191,10 +202,10 @@ TEST(ObjectWalk, StringTables)
 
 TEST(ObjectWalk, DataEndingEarlyKeepsWhatWasRead)
 {
-    const ObjectBuilder tracks = ObjectBuilder(17, "TRACK").Description("Track").Byte(7, 2)
-                                     .Ref(20, "ROAD1").Ref(20, "ROAD2").Ref(13, "TUNNEL");
+    const ObjectBuilder tracks = ObjectBuilder(C::Track, "TRACK").Description("Track").Byte(7, 2)
+                                     .Ref(C::Road, "ROAD1").Ref(C::Road, "ROAD2").Ref(C::Tunnel, "TUNNEL");
     const Bytes data = tracks.Data();
-    const size_t fixed = size_t(ObjectClassFixedSize(17));
+    const size_t fixed = size_t(ObjectClassFixedSize(C::Track));
     const size_t strings = fixed + 1 + 6 + 1;  // language, "Track", zero, end of table
     struct Case { const char* why; size_t size; Names strings; Names depends; };
     const Case cases[] = {
@@ -208,23 +219,23 @@ TEST(ObjectWalk, DataEndingEarlyKeepsWhatWasRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const ObjDataBlock block = WalkData(17, Bytes(data.begin(), data.begin() + long(c.size)));
+        const ObjDataBlock block = WalkData(C::Track, Bytes(data.begin(), data.begin() + long(c.size)));
         EXPECT_FALSE(block.IsComplete());
         const Names read = block.GetStrings().empty() ? Names() : ToNames(block.GetStrings()[0]);
         EXPECT_EQ(read, c.strings);
         EXPECT_EQ(ToNames(block.GetDepends()), c.depends);
     }
-    EXPECT_TRUE(WalkData(17, data).IsComplete());
+    EXPECT_TRUE(WalkData(C::Track, data).IsComplete());
 }
 
 TEST(ObjectWalk, TablesThatRunOffTheEndStopTheWalk)
 {
     struct Case { const char* why; ObjectBuilder object; };
     const Case cases[] = {
-        {"FF-list without its end", ObjectBuilder(3, "SMOKE").Byte(30, 1).Variable({1, 2, 3, 4})},
-        {"word list without its end", ObjectBuilder(23, "LOCO").Byte(2, 2).Variable({1, 5, 6, 7, 8, 9, 10})},
-        {"region list without its 0xFF", ObjectBuilder(31, "REGION").Ref(28, "HOUSE")},
-        {"animation sequence longer than the data", ObjectBuilder(30, "MINE").Variable({200, 1, 2})},
+        {"FF-list without its end", ObjectBuilder(C::ExhaustFx, "SMOKE").Byte(30, 1).Variable({1, 2, 3, 4})},
+        {"word list without its end", ObjectBuilder(C::Vehicle, "LOCO").Byte(2, 2).Variable({1, 5, 6, 7, 8, 9, 10})},
+        {"region list without its 0xFF", ObjectBuilder(C::Region, "REGION").Ref(C::Building, "HOUSE")},
+        {"animation sequence longer than the data", ObjectBuilder(C::Industry, "MINE").Variable({200, 1, 2})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -236,7 +247,7 @@ TEST(ObjectWalk, TablesThatRunOffTheEndStopTheWalk)
 
 TEST(ObjectWalk, Readers)
 {
-    const ObjDataBlock block(Bytes{0xFE, 0xFF, 0x7F, 0x80, 'h', 'i', 0, 'x'}, 0, 0, 0);
+    const ObjDataBlock block(Bytes{0xFE, 0xFF, 0x7F, 0x80, 'h', 'i', 0, 'x'}, C::Interface, 0, 0);
     EXPECT_EQ(block.ReadUnsigned(0, 1), 0xFEu);
     EXPECT_EQ(block.ReadUnsigned(0, 2), 0xFFFEu);
     EXPECT_EQ(block.ReadUnsigned(0, 4), 0x807FFFFEu);
@@ -254,7 +265,7 @@ TEST(ObjectWalk, Readers)
     EXPECT_EQ(block.SkipTable(0, 1, -1), 2u);   // one entry, then the 0xFF
     EXPECT_GT(block.SkipTable(2, 1, -1), 6u);   // no 0xFF after offset 2: past the end
 
-    const ObjDataBlock words(Bytes{1, 2, 0xFF, 0xFF}, 0, 0, 0);
+    const ObjDataBlock words(Bytes{1, 2, 0xFF, 0xFF}, C::Interface, 0, 0);
     EXPECT_EQ(words.SkipTable(0, 2, -2), 4u);   // one 2-byte entry and a 2-byte terminator
 }
 
@@ -264,14 +275,16 @@ TEST(ObjectFile, ReadsHeaderNamesAndDescriptionInEveryEncoding)
                                      CompressionType::RunLengthRepeat, CompressionType::Rotate}) {
         SCOPED_TRACE(int(encoding));
         TempDir dir;
-        const ObjectBuilder object = ObjectBuilder(23, "BUS1").Origin(ObjectOrigin::Custom).FlagBytes(0x7C, 0x82, 0x11)
-                                         .Encoding(encoding).Description("Bus").Uses({{20, "ROAD1"}, {1, "SND1"}})
+        const ObjectBuilder object = ObjectBuilder(C::Vehicle, "BUS1")
+                                         .Origin(ObjectOrigin::Custom).FlagBytes(0x7C, 0x82, 0x11)
+                                         .Encoding(encoding).Description("Bus")
+                                         .Uses({{C::Road, "ROAD1"}, {C::Sound, "SND1"}})
                                          .ImageTable(2, Bytes(500, 0));
         const ObjDataFile file(WriteObjectFile(dir.Path(), object));
         ASSERT_TRUE(file.IsOk()) << file.GetProblem();
         EXPECT_TRUE(file.IsComplete());
         EXPECT_EQ(file.GetName(), "BUS1");
-        EXPECT_EQ(file.GetObjectClass(), 23);
+        EXPECT_EQ(file.GetObjectClass(), C::Vehicle);
         EXPECT_EQ(file.GetHeaderName(), "BUS1");
         EXPECT_EQ(file.GetDescription(), "Bus");
         EXPECT_EQ(ToNames(file.GetDepends()), Names({"ROAD1", "SND1"}));
@@ -294,7 +307,7 @@ TEST(ObjectFile, HeaderNameLosesEverySpace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TempDir dir;
-        const ObjDataFile file(WriteObjectFile(dir.Path(), ObjectBuilder(8, "X").NameField(c.field)));
+        const ObjDataFile file(WriteObjectFile(dir.Path(), ObjectBuilder(C::Cargo, "X").NameField(c.field)));
         ASSERT_TRUE(file.IsOk());
         EXPECT_EQ(file.GetHeaderName(), c.headerName);
         EXPECT_EQ(file.GetName(), "X");  // the key comes from the file name
@@ -306,13 +319,13 @@ TEST(ObjectFile, DescriptionRules)
     struct Case { const char* why; ObjectBuilder object; wxString description; };
     const Case cases[] = {
         {"the first of three languages",
-         ObjectBuilder(8, "C").String(0, "Coal", 5).String(0, "Kohle", 1).String(0, "Charbon", 2), "Coal"},
-        {"accented letters go", ObjectBuilder(8, "C").Description("Caf\xE9 \xC9toile"), "Caf toile"},
-        {"trailing blanks go", ObjectBuilder(8, "C").Description("Bus \t \r\n"), "Bus"},
-        {"blanks left of a dropped byte go too", ObjectBuilder(8, "C").Description("Bus \x80"), "Bus"},
-        {"leading blanks stay", ObjectBuilder(8, "C").Description("  Bus"), "  Bus"},
-        {"an empty first table", ObjectBuilder(8, "C").String(1, "Coal"), ""},
-        {"other tables do not count", ObjectBuilder(8, "C").String(0, "").String(1, "Coal"), ""},
+         ObjectBuilder(C::Cargo, "C").String(0, "Coal", 5).String(0, "Kohle", 1).String(0, "Charbon", 2), "Coal"},
+        {"accented letters go", ObjectBuilder(C::Cargo, "C").Description("Caf\xE9 \xC9toile"), "Caf toile"},
+        {"trailing blanks go", ObjectBuilder(C::Cargo, "C").Description("Bus \t \r\n"), "Bus"},
+        {"blanks left of a dropped byte go too", ObjectBuilder(C::Cargo, "C").Description("Bus \x80"), "Bus"},
+        {"leading blanks stay", ObjectBuilder(C::Cargo, "C").Description("  Bus"), "  Bus"},
+        {"an empty first table", ObjectBuilder(C::Cargo, "C").String(1, "Coal"), ""},
+        {"other tables do not count", ObjectBuilder(C::Cargo, "C").String(0, "").String(1, "Coal"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -332,7 +345,7 @@ TEST(ObjectFile, KeyIsTheUpperCasedBaseName)
         SCOPED_TRACE(c.fileName);
         TempDir dir;
         const wxString fileName = wxString::FromUTF8(c.fileName);
-        const ObjDataFile file(WriteObjectFile(dir.Path(), ObjectBuilder(8, "COAL").FileName(fileName)));
+        const ObjDataFile file(WriteObjectFile(dir.Path(), ObjectBuilder(C::Cargo, "COAL").FileName(fileName)));
         ASSERT_TRUE(file.IsOk());
         EXPECT_EQ(file.GetName(), wxString::FromUTF8(c.name));  // é is no letter A to Z
         EXPECT_EQ(file.GetHeaderName(), "COAL");
@@ -341,14 +354,14 @@ TEST(ObjectFile, KeyIsTheUpperCasedBaseName)
 
 TEST(ObjectFile, UnusableFilesSayWhy)
 {
-    const Bytes good = ObjectBuilder(8, "COAL").Description("Coal").Build();
+    const Bytes good = ObjectBuilder(C::Cargo, "COAL").Description("Coal").Build();
     Bytes badEncoding = good;
     badEncoding[ObjectHeaderSize] = 9;
     Bytes longPayload = good;
     longPayload[ObjectHeaderSize + 1] = 0xFF;
     Bytes badRunLength = Bytes(good.begin(), good.begin() + ObjectHeaderSize);
     Append(badRunLength, MakeRawChunk(1, {0x05, 'a'}));  // a literal run of six with one byte
-    const ObjectBuilder coal = ObjectBuilder(8, "COAL").Description("Coal");
+    const ObjectBuilder coal = ObjectBuilder(C::Cargo, "COAL").Description("Coal");
     const Bytes coalData = coal.Data();
     const Bytes shortData(coalData.begin(), coalData.begin() + 20);
     Bytes shortFile = ObjectBuilder(coal).Checksum(ObjectChecksum(coal.Header().data(), shortData)).Header();
@@ -367,13 +380,14 @@ TEST(ObjectFile, UnusableFilesSayWhy)
         {"payload length past the end", longPayload, "runs past the end of the file"},
         {"invalid encoding", badEncoding, "Invalid compression-type 9 found!"},
         {"malformed run-length data", badRunLength, "runs past the end of the payload"},
-        {"checksum that does not match", ObjectBuilder(8, "COAL").Checksum(0x12345678).Build(),
+        {"checksum that does not match", ObjectBuilder(C::Cargo, "COAL").Checksum(0x12345678).Build(),
          "its checksum 0x12345678 does not match its data (0x"},
         {"length one short", shrunkLength, "does not match its data"},
         {"data shorter than the fixed part", shortFile,
          "its data holds 20 bytes, fewer than the 31 of its class's fixed part"},
-        {"class 34", ObjectBuilder(8, "X").ClassByte(0xE2).Build(), "class 34"},
-        {"empty header", [] { Bytes b = ObjectBuilder(8, "X").Build(); std::fill_n(b.begin(), 16, 0xFF); return b; }(),
+        {"class 34", ObjectBuilder(C::Cargo, "X").ClassByte(0xE2).Build(), "class 34"},
+        {"empty header",
+         [] { Bytes b = ObjectBuilder(C::Cargo, "X").Build(); std::fill_n(b.begin(), 16, 0xFF); return b; }(),
          "class 63"},
     };
     for (const Case& c : cases) {
@@ -394,7 +408,8 @@ TEST(ObjectFile, UnusableFilesSayWhy)
 
 TEST(ObjectFile, DataEndingEarlyKeepsTheEntry)
 {
-    const ObjectBuilder tracks = ObjectBuilder(17, "TRACK").Description("Track").Byte(7, 1).Ref(20, "ROAD1").Ref(13, "TUNNEL");
+    const ObjectBuilder tracks = ObjectBuilder(C::Track, "TRACK").Description("Track").Byte(7, 1)
+                                     .Ref(C::Road, "ROAD1").Ref(C::Tunnel, "TUNNEL");
     const Bytes data = tracks.Data();
     const Bytes cut(data.begin(), data.end() - 4);
     // Sound as the game sees it (the checksum is over the data as it stands),
@@ -427,7 +442,7 @@ TEST(ObjectFile, VehicleYearsAsTheGameWordsThem)
         {"never obsolete", ObjectBuilder(VehicleClass, "LOCO").Word(0x114, 1900).Word(0x116, 0xFFFF), 1900, 0xFFFF,
          "Designed 1900"},
         {"no years in the data", ObjectBuilder(VehicleClass, "LOCO"), 0, 0, ""},
-        {"not a vehicle", ObjectBuilder(8, "COAL"), 0, 0, ""},
+        {"not a vehicle", ObjectBuilder(C::Cargo, "COAL"), 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

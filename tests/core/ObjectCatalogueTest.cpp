@@ -20,6 +20,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 Names CatalogueNames(const ObjectCatalogue& catalogue)
 {
     Names names;
@@ -95,14 +97,14 @@ TEST(ObjectCatalogueLoad, KeepsListingOrderAndOnlyObjectFiles)
     TempDir game;
     std::vector<ObjectBuilder> objects;
     for (const char* name : {"ZEBRA", "ALPHA", "MIKE", "BRAVO", "YANKEE", "CHARLIE", "XRAY", "DELTA"})
-        objects.push_back(ObjectBuilder(8, name).Description(name));
-    objects.push_back(ObjectBuilder(8, "QX42").FileName("QX42.dat"));
+        objects.push_back(ObjectBuilder(C::Cargo, name).Description(name));
+    objects.push_back(ObjectBuilder(C::Cargo, "QX42").FileName("QX42.dat"));
     const wxString objData = WriteObjDataDir(game.Path(), objects);
     game.Write("ObjData/QX42.txt", {1, 2, 3});
     game.Write("ObjData/readme", {1, 2, 3});
-    game.Write("ObjData/.HIDDEN.DAT", ObjectBuilder(8, "HIDDEN").Build());
+    game.Write("ObjData/.HIDDEN.DAT", ObjectBuilder(C::Cargo, "HIDDEN").Build());
     wxMkdir(objData + "/SUB.DAT");
-    game.Write("ObjData/SUB.DAT/INNER.DAT", ObjectBuilder(8, "INNER").Build());
+    game.Write("ObjData/SUB.DAT/INNER.DAT", ObjectBuilder(C::Cargo, "INNER").Build());
 
     const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
     EXPECT_EQ(catalogue.GetCount(), 9u);
@@ -119,7 +121,7 @@ TEST(ObjectCatalogueLoad, KeepsListingOrderAndOnlyObjectFiles)
 TEST(ObjectCatalogueLoad, EveryObjectFileThatCannotBeReadIsLeftOutWithItsReason)
 {
     TempDir game;
-    const wxString objData = WriteObjDataDir(game.Path(), {ObjectBuilder(8, "GOOD")});
+    const wxString objData = WriteObjDataDir(game.Path(), {ObjectBuilder(C::Cargo, "GOOD")});
     const auto at = [&](const char* name) { return std::string((objData + "/" + name).fn_str()); };
     ASSERT_EQ(symlink("GOOD.DAT", at("LINKED.DAT").c_str()), 0);
     ASSERT_EQ(symlink("GONE.DAT", at("BROKEN.DAT").c_str()), 0);
@@ -179,7 +181,7 @@ TEST(ObjectCatalogueLoad, AnObjDataThatCannotBeReadIsNotCalledMissing)
 TEST(ObjectCatalogueLoad, ProgressCountsEveryListedFile)
 {
     TempDir game;
-    WriteObjDataDir(game.Path(), {ObjectBuilder(8, "QX42").FileName("QX42.dat")});
+    WriteObjDataDir(game.Path(), {ObjectBuilder(C::Cargo, "QX42").FileName("QX42.dat")});
     game.Write("ObjData/QX42.txt", {1});
     game.Write("ObjData/readme", {1});
     TempDir work;
@@ -198,10 +200,10 @@ TEST(ObjectCatalogueLoad, ProgressCountsEveryListedFile)
 TEST(ObjectCatalogueLoad, UnusableFilesAreLeftOutWithOneLineEach)
 {
     TempDir game;
-    WriteObjDataDir(game.Path(), {ObjectBuilder(8, "GOOD1"), ObjectBuilder(8, "GOOD2"),
-                                  ObjectBuilder(8, "WRONG").ClassByte(0xE5)});
+    WriteObjDataDir(game.Path(), {ObjectBuilder(C::Cargo, "GOOD1"), ObjectBuilder(C::Cargo, "GOOD2"),
+                                  ObjectBuilder(C::Cargo, "WRONG").ClassByte(0xE5)});
     game.Write("ObjData/SHORT.DAT", {0xC8, 0, 0});
-    Bytes badEncoding = ObjectBuilder(8, "BADENC").Build();
+    Bytes badEncoding = ObjectBuilder(C::Cargo, "BADENC").Build();
     badEncoding[ObjectHeaderSize] = 7;
     game.Write("ObjData/BADENC.DAT", badEncoding);
 
@@ -233,8 +235,8 @@ TEST(ObjectCatalogueLoad, UnusableFilesAreLeftOutWithOneLineEach)
 TEST(ObjectCatalogueLoad, NamesDifferingInCaseReadTheFirstListedFile)
 {
     TempDir game;
-    WriteObjDataDir(game.Path(), {ObjectBuilder(8, "A").Description("lower").FileName("abc.DAT"),
-                                  ObjectBuilder(8, "B").Description("upper").FileName("ABC.dat")});
+    WriteObjDataDir(game.Path(), {ObjectBuilder(C::Cargo, "A").Description("lower").FileName("abc.DAT"),
+                                  ObjectBuilder(C::Cargo, "B").Description("upper").FileName("ABC.dat")});
     const std::vector<wxString> paths = ListObjDataDirectory(game.Path());
     if (paths.size() == 1)
         GTEST_SKIP() << "this file system does not tell names apart by case (as on Windows)";
@@ -266,8 +268,8 @@ TEST(ObjectCatalogueLoad, MissingDirectoryGivesAnEmptyCatalogueAndCache)
 TEST(ObjectCatalogueLoad, StartUpReadsLocodirAndWritesTheCacheIntoTheWorkingDirectory)
 {
     TempDir game, work;
-    WriteObjDataDir(game.Path(), {ObjectBuilder(23, "BUS1").Description("Bus").Uses({{20, "ROAD1"}}),
-                                  ObjectBuilder(20, "ROAD1").Description("Road").Uses({{13, "TUNNEL"}})});
+    WriteObjDataDir(game.Path(), {ObjectBuilder(C::Vehicle, "BUS1").Description("Bus").Uses({{C::Road, "ROAD1"}}),
+                                  ObjectBuilder(C::Road, "ROAD1").Description("Road").Uses({{C::Tunnel, "TUNNEL"}})});
     wxFileConfig* config = new wxFileConfig("Kestrin", wxEmptyString, work.File("config"), wxEmptyString,
                                             wxCONFIG_USE_LOCAL_FILE);
     config->Write("locodir", game.Path());
@@ -293,10 +295,10 @@ TEST(ObjectCatalogueLoad, StartUpReadsLocodirAndWritesTheCacheIntoTheWorkingDire
 TEST(ObjectCatalogueLookup, FirstMatchInCatalogueOrder)
 {
     const ObjectCatalogue catalogue = MakeCatalogue({
-        Entry("ROAD1", 20, "first road"),
-        Entry("TRAM", 20, "tram"),
-        Entry("ROAD1", 20, "second road"),
-        Entry(wxString("R") + wxUniChar(0xE9), 20, "accented"),
+        Entry("ROAD1", C::Road, "first road"),
+        Entry("TRAM", C::Road, "tram"),
+        Entry("ROAD1", C::Road, "second road"),
+        Entry(wxString("R") + wxUniChar(0xE9), C::Road, "accented"),
     });
     EXPECT_EQ(catalogue.FindObject("ROAD1"), &catalogue.Get(0));
     EXPECT_EQ(catalogue.FindObject("road1"), nullptr);
@@ -312,28 +314,28 @@ TEST(ObjectCatalogueLookup, FirstMatchInCatalogueOrder)
 TEST(ObjectCatalogueLookup, ByHeaderNameBytes)
 {
     const ObjectCatalogue catalogue = MakeCatalogue({
-        Entry("OG_BRDGWOOD", 14, "wood", {}, "OGBRDGWO"),
-        Entry("OG_VOID", 6, "void", {}, "OGVOID"),
-        Entry("OTHER", 14, "copy", {}, "OGBRDGWO"),
-        Entry("OGVOID", 4, "cliff of the same name", {}, "OGVOID"),
+        Entry("OG_BRDGWOOD", C::Bridge, "wood", {}, "OGBRDGWO"),
+        Entry("OG_VOID", C::Ground, "void", {}, "OGVOID"),
+        Entry("OTHER", C::Bridge, "copy", {}, "OGBRDGWO"),
+        Entry("OGVOID", C::CliffFace, "cliff of the same name", {}, "OGVOID"),
     });
     const auto field = [](const char* eight) { return reinterpret_cast<const uint8_t*>(eight); };
-    EXPECT_EQ(catalogue.FindByHeaderName(14, field("OGBRDGWO")), &catalogue.Get(0));
-    EXPECT_EQ(catalogue.FindByHeaderName(6, field("OGVOID  ")), &catalogue.Get(1));
-    EXPECT_EQ(catalogue.FindByHeaderName(4, field("OGVOID  ")), &catalogue.Get(3));
-    EXPECT_EQ(catalogue.FindByHeaderName(5, field("OGVOID  ")), nullptr);   // class counts
-    EXPECT_EQ(catalogue.FindByHeaderName(6, field("OGVOID\0\0")), nullptr);  // all 8 bytes count
-    EXPECT_EQ(catalogue.FindByHeaderName(6, field("ogvoid  ")), nullptr);
+    EXPECT_EQ(catalogue.FindByHeaderName(C::Bridge, field("OGBRDGWO")), &catalogue.Get(0));
+    EXPECT_EQ(catalogue.FindByHeaderName(C::Ground, field("OGVOID  ")), &catalogue.Get(1));
+    EXPECT_EQ(catalogue.FindByHeaderName(C::CliffFace, field("OGVOID  ")), &catalogue.Get(3));
+    EXPECT_EQ(catalogue.FindByHeaderName(C::Water, field("OGVOID  ")), nullptr);   // class counts
+    EXPECT_EQ(catalogue.FindByHeaderName(C::Ground, field("OGVOID\0\0")), nullptr);  // all 8 bytes count
+    EXPECT_EQ(catalogue.FindByHeaderName(C::Ground, field("ogvoid  ")), nullptr);
 }
 
 TEST(ObjectCatalogueLinks, UsesAndUsedByFollowTheirCaseRules)
 {
     const ObjectCatalogue catalogue = MakeCatalogue({
-        Entry("BUS", 23, "Bus", {"road1", "SND1", "NOWHERE", "ROAD1"}),
-        Entry("ROAD1", 20, "Road", {"ROAD1"}),
-        Entry("TRAM", 23, "Tram", {"ROAD1", "ROAD1"}),
-        Entry("SND1", 1, "Horn"),
-        Entry("CAR", 23, "Car", {"ROAD1", ""}),
+        Entry("BUS", C::Vehicle, "Bus", {"road1", "SND1", "NOWHERE", "ROAD1"}),
+        Entry("ROAD1", C::Road, "Road", {"ROAD1"}),
+        Entry("TRAM", C::Vehicle, "Tram", {"ROAD1", "ROAD1"}),
+        Entry("SND1", C::Sound, "Horn"),
+        Entry("CAR", C::Vehicle, "Car", {"ROAD1", ""}),
     });
     const ObjDataFile& bus = *catalogue.FindObject("BUS");
     EXPECT_EQ(ToNames(bus.GetUses()), Names({"Road", "Horn", "NOWHERE", "Road"}));
@@ -353,7 +355,8 @@ TEST(ObjectCatalogueLinks, UsesAndUsedByFollowTheirCaseRules)
 // lists the referring object under "Used by", whatever the case of the name.
 TEST(ObjectCatalogueLinks, LowerCaseDependencyFindsItsEntryForUsesAndUsedByAlike)
 {
-    const ObjectCatalogue catalogue = MakeCatalogue({Entry("BUS", 23, "Bus", {"road1"}), Entry("ROAD1", 20, "Road")});
+    const ObjectCatalogue catalogue =
+        MakeCatalogue({Entry("BUS", C::Vehicle, "Bus", {"road1"}), Entry("ROAD1", C::Road, "Road")});
     EXPECT_EQ(ToNames(catalogue.FindObject("BUS")->GetUses()), Names({"Road"}));
     EXPECT_EQ(ToNames(catalogue.FindObject("ROAD1")->GetUsedByNames()), Names({"BUS"}));
 }
@@ -361,8 +364,8 @@ TEST(ObjectCatalogueLinks, LowerCaseDependencyFindsItsEntryForUsesAndUsedByAlike
 TEST(ObjectCatalogueLinks, EveryEntryWithTheSameNameIsUsed)
 {
     // Two files whose names differ only in case share the name; both are used.
-    const ObjectCatalogue catalogue = MakeCatalogue({Entry("ABC", 8, "first"), Entry("BUS", 23, "Bus", {"ABC"}),
-                                                 Entry("ABC", 8, "second")});
+    const ObjectCatalogue catalogue = MakeCatalogue(
+        {Entry("ABC", C::Cargo, "first"), Entry("BUS", C::Vehicle, "Bus", {"ABC"}), Entry("ABC", C::Cargo, "second")});
     EXPECT_EQ(ToNames(catalogue.Get(0).GetUsedByNames()), Names({"BUS"}));
     EXPECT_EQ(ToNames(catalogue.Get(2).GetUsedByNames()), Names({"BUS"}));
     EXPECT_EQ(ToNames(catalogue.Get(1).GetUses()), Names({"first"}));
@@ -371,11 +374,11 @@ TEST(ObjectCatalogueLinks, EveryEntryWithTheSameNameIsUsed)
 TEST(ObjectCache, ExactBytesAsTinyXmlPrintsThem)
 {
     const ObjectCatalogue catalogue = MakeCatalogue({
-        Entry("QX42", 23, "Bus", {"QX43"}),
-        Entry("EMPTY", 0, ""),
-        Entry("QUOTES", 8, "It's \"Bus\" & <Tram>", {"", "a&b"}),
-        Entry("CTRL", 1, "bell\x07"),
-        Entry("LATIN", 1, "", {wxString("CAF") + wxUniChar(0xC9)}),
+        Entry("QX42", C::Vehicle, "Bus", {"QX43"}),
+        Entry("EMPTY", C::Interface, ""),
+        Entry("QUOTES", C::Cargo, "It's \"Bus\" & <Tram>", {"", "a&b"}),
+        Entry("CTRL", C::Sound, "bell\x07"),
+        Entry("LATIN", C::Sound, "", {wxString("CAF") + wxUniChar(0xC9)}),
     });
     TempDir work;
     ASSERT_TRUE(catalogue.WriteCache(work.File("objcache.xml")));

@@ -13,6 +13,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 struct Pixel {
     int x, y;
     uint32_t rgba;  // RRGGBBAA
@@ -221,7 +223,7 @@ Bytes WithOneVisibleEntry(ObjectBuilder object, size_t count, size_t k)
 {
     ImageTableBuilder table;
     for (size_t i = 0; i < count; ++i) {
-        if (object.GetObjectClass() == 5 && i == 41) {
+        if (object.GetObjectClass() == C::Water && i == 41) {
             Bytes map(256, 0);
             map[15] = 100;  // the grey that stands for the box
             table.Plain(256, 1, map);
@@ -261,51 +263,52 @@ std::vector<Composition> Compositions()
     const Bytes slots4 = [] { Bytes b; for (int i = 0; i < 4; ++i) Append(b, EmptyRef()); return b; }();
     const Bytes slots11 = [] { Bytes b; for (int i = 0; i < 11; ++i) Append(b, EmptyRef()); return b; }();
     return {
-        {"interface", ObjectBuilder(0, "UI"), 2, {{0, {{24, 24}}}}},
-        {"currency: the sign as text", ObjectBuilder(2, "POUND"), 5, {{3, {{56, 47}}}}},
-        {"cliff", ObjectBuilder(4, "CLIFF"), 20, {{0, {{26, 56}}}, {16, {{26, 56}}}}},
-        {"water: the mask in the map's colour, then the ripples", ObjectBuilder(5, "WATER"), 42,
+        {"interface", ObjectBuilder(C::Interface, "UI"), 2, {{0, {{24, 24}}}}},
+        {"currency: the sign as text", ObjectBuilder(C::Currency, "POUND"), 5, {{3, {{56, 47}}}}},
+        {"cliff", ObjectBuilder(C::CliffFace, "CLIFF"), 20, {{0, {{26, 56}}}, {16, {{26, 56}}}}},
+        {"water: the mask in the map's colour, then the ripples", ObjectBuilder(C::Water, "WATER"), 42,
          {{35, {{56, 56}}}, {30, {{56, 56}}}}},
-        {"land of 2 stages and 1 angle", ObjectBuilder(6, "GRASS").Byte(3, 2).Byte(4, 1).Uses({{4, "CLIFF"}}), 150,
+        {"land of 2 stages and 1 angle",
+         ObjectBuilder(C::Ground, "GRASS").Byte(3, 2).Byte(4, 1).Uses({{C::CliffFace, "CLIFF"}}), 150,
          {{139, {{56, 56}}}}},
-        {"wall with a second image", ObjectBuilder(9, "WALL").Byte(7, 0x10).Byte(8, 3), 8,
+        {"wall with a second image", ObjectBuilder(C::Fence, "WALL").Byte(7, 0x10).Byte(8, 3), 8,
          {{0, {{70, 78}}}, {1, {{70, 78}}}}},
-        {"wall with glass", ObjectBuilder(9, "WALL").Byte(7, 0x02), 8, {{0, {{70, 72}}}, {6, {{70, 72}}}}},
-        {"signal", ObjectBuilder(10, "SIGNAL"), 12, {{8, {{56, 71}}}}},
-        {"level crossing", ObjectBuilder(11, "XING").Byte(9, 1), 24,
+        {"wall with glass", ObjectBuilder(C::Fence, "WALL").Byte(7, 0x02), 8, {{0, {{70, 72}}}, {6, {{70, 72}}}}},
+        {"signal", ObjectBuilder(C::Signal, "SIGNAL"), 12, {{8, {{56, 71}}}}},
+        {"level crossing", ObjectBuilder(C::Crossing, "XING").Byte(9, 1), 24,
          {{16, {{56, 56}}}, {17, {{56, 56}}}, {18, {{56, 56}}}, {19, {{56, 56}}}}},
-        {"street lights", ObjectBuilder(12, "LIGHTS"), 12,
+        {"street lights", ObjectBuilder(C::StreetLight, "LIGHTS"), 12,
          {{2, {{22, 55}}}, {0, {{36, 48}}}, {6, {{42, 65}}}, {4, {{56, 58}}}, {10, {{62, 75}}}, {8, {{76, 68}}}}},
-        {"tunnel", ObjectBuilder(13, "TUNNEL"), 4, {{0, {{40, 71}}}, {1, {{40, 71}}}}},
-        {"bridge", ObjectBuilder(14, "BRIDGE"), 4, {{0, {{35, 47}}}}},
-        {"train station", ObjectBuilder(15, "STATION").Variable(CargoPositionLists(32)), 4,
+        {"tunnel", ObjectBuilder(C::Tunnel, "TUNNEL"), 4, {{0, {{40, 71}}}, {1, {{40, 71}}}}},
+        {"bridge", ObjectBuilder(C::Bridge, "BRIDGE"), 4, {{0, {{35, 47}}}}},
+        {"train station", ObjectBuilder(C::TrainStation, "STATION").Variable(CargoPositionLists(32)), 4,
          {{0, {{22, 22}}}, {1, {{22, 22}}}}},
-        {"track mod", ObjectBuilder(16, "CATENARY").Byte(4, 1), 110,
+        {"track mod", ObjectBuilder(C::TrackMod, "CATENARY").Byte(4, 1), 110,
          {{8, {{56, 56}}}, {105, {{56, 56}}}, {104, {{56, 56}}}}},
-        {"track", ObjectBuilder(17, "TRACK").Uses({{13, "TUNNEL"}}), 30,
+        {"track", ObjectBuilder(C::Track, "TRACK").Uses({{C::Tunnel, "TUNNEL"}}), 30,
          {{18, {{56, 56}}}, {20, {{56, 56}}}, {22, {{56, 56}}}}},
-        {"road station", ObjectBuilder(18, "STOP").Variable(CargoPositionLists(16)), 4,
+        {"road station", ObjectBuilder(C::RoadStation, "STOP").Variable(CargoPositionLists(16)), 4,
          {{0, {{22, 22}}}, {1, {{22, 22}}}}},
-        {"road mod", ObjectBuilder(19, "TRAMWIRE"), 50,
+        {"road mod", ObjectBuilder(C::RoadMod, "TRAMWIRE"), 50,
          {{44, {{56, 56}}}, {45, {{56, 56}}}, {8, {{56, 56}}}, {41, {{56, 56}}}, {40, {{56, 56}}}}},
-        {"road with its extra images", ObjectBuilder(20, "ROAD").Byte(0x24, 1).Uses({{13, "TUNNEL"}}), 40,
+        {"road with its extra images", ObjectBuilder(C::Road, "ROAD").Byte(0x24, 1).Uses({{C::Tunnel, "TUNNEL"}}), 40,
          {{34, {{56, 56}}}, {36, {{56, 56}}}, {38, {{56, 56}}}}},
-        {"road", ObjectBuilder(20, "ROAD").Uses({{13, "TUNNEL"}}), 40, {{34, {{56, 56}}}}},
-        {"airport", ObjectBuilder(21, "AIRPORT").Variable({0xFF}), 2, {{0, {{22, 22}}}}},
-        {"dock", ObjectBuilder(22, "DOCK"), 2, {{0, {{22, 22}}}}},
-        {"tree", ObjectBuilder(24, "TREE").Byte(6, 2).Byte(7, 3).Byte(0x3C, 0x05).Byte(0x3D, 2), 20,
+        {"road", ObjectBuilder(C::Road, "ROAD").Uses({{C::Tunnel, "TUNNEL"}}), 40, {{34, {{56, 56}}}}},
+        {"airport", ObjectBuilder(C::Airport, "AIRPORT").Variable({0xFF}), 2, {{0, {{22, 22}}}}},
+        {"dock", ObjectBuilder(C::Dock, "DOCK"), 2, {{0, {{22, 22}}}}},
+        {"tree", ObjectBuilder(C::Tree, "TREE").Byte(6, 2).Byte(7, 3).Byte(0x3C, 0x05).Byte(0x3D, 2), 20,
          {{10, {{56, 104}}}}},
-        {"snow", ObjectBuilder(25, "SNOW"), 100, {{95, {{56, 56}}}}},
-        {"hill shapes", ObjectBuilder(27, "HILLS").Byte(2, 3).Byte(3, 4), 10, {{7, {{56, 56}}}}},
-        {"building: parts 1 then 0 stacked", ObjectBuilder(28, "HOUSE").Byte(6, 2).Byte(7, 1)
+        {"snow", ObjectBuilder(C::Snow, "SNOW"), 100, {{95, {{56, 56}}}}},
+        {"hill shapes", ObjectBuilder(C::HillShapes, "HILLS").Byte(2, 3).Byte(3, 4), 10, {{7, {{56, 56}}}}},
+        {"building: parts 1 then 0 stacked", ObjectBuilder(C::Building, "HOUSE").Byte(6, 2).Byte(7, 1)
                                                 .Variable({5, 7, 0, 0, 0, 0, 1, 0, 0xFF}).Variable(slots4),
          10, {{5, {{56, 96}}}, {1, {{56, 89}}}}},
-        {"scaffolding", ObjectBuilder(29, "SCAFFOLD").Word(0x0A, 5), 30,
+        {"scaffolding", ObjectBuilder(C::Scaffolding, "SCAFFOLD").Word(0x0A, 5), 30,
          {{24, {{56, 79}}}, {25, {{56, 79}}}, {27, {{56, 74}}}}},
-        {"industry with shadows first", ObjectBuilder(30, "MINE").Byte(0x1E, 1).Byte(0x1F, 1).Byte(0xE6, 0x20)
+        {"industry with shadows first", ObjectBuilder(C::Industry, "MINE").Byte(0x1E, 1).Byte(0x1F, 1).Byte(0xE6, 0x20)
                                             .Variable({6, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0xFF}).Variable(slots11),
          10, {{5, {{56, 96}}}}},
-        {"region", ObjectBuilder(31, "REGION").Variable({0xFF}), 2, {{0, {{56, 56}}}}},
+        {"region", ObjectBuilder(C::Region, "REGION").Variable({0xFF}), 2, {{0, {{56, 56}}}}},
     };
 }
 
@@ -332,7 +335,7 @@ TEST(ObjectPicture, ColoursFollowTheClass)
     // (202): company colour goes to the muted dark red ramp, pink stays.
     ImageTableBuilder table;
     table.Plain(3, 1, {246, 202, 7});
-    const ObjectImages bridge(14, ObjectBuilder(14, "BRIDGE").Tail(table.Build()).Data());
+    const ObjectImages bridge(C::Bridge, ObjectBuilder(C::Bridge, "BRIDGE").Tail(table.Build()).Data());
     const ObjectPicture picture = DrawObjectPicture(bridge);
     ASSERT_TRUE(picture.IsOk()) << picture.problem;
     EXPECT_EQ(At(picture.image, 35, 47), Rgba(58 + 3));
@@ -342,7 +345,8 @@ TEST(ObjectPicture, ColoursFollowTheClass)
     // Glass: half of its tint where nothing lies below, mixed where something does.
     ImageTableBuilder station;
     station.Plain(1, 1, {10}).Plain(2, 1, {1, 1});
-    const ObjectImages stop(18, ObjectBuilder(18, "STOP").Variable(CargoPositionLists(16)).Tail(station.Build()).Data());
+    const ObjectImages stop(C::RoadStation, ObjectBuilder(C::RoadStation, "STOP")
+                                                .Variable(CargoPositionLists(16)).Tail(station.Build()).Data());
     const RgbaImage glass = DrawObjectPicture(stop).image;
     EXPECT_EQ(At(glass, 23, 22) & 0xFF, 0x80u);
     const uint32_t mixed = At(glass, 22, 22);
@@ -352,7 +356,8 @@ TEST(ObjectPicture, ColoursFollowTheClass)
     // The competitor stands on a sea-green box.
     ImageTableBuilder face;
     face.Plain(1, 1, {0}).Plain(1, 1, {20});
-    const RgbaImage competitor = DrawObjectPicture(ObjectImages(32, ObjectBuilder(32, "BOSS").Tail(face.Build()).Data())).image;
+    const ObjectImages boss(C::Competitor, ObjectBuilder(C::Competitor, "BOSS").Tail(face.Build()).Data());
+    const RgbaImage competitor = DrawObjectPicture(boss).image;
     EXPECT_EQ(At(competitor, 24, 24), Rgba(20));
     EXPECT_EQ(At(competitor, 0, 0), Rgba(142 + 6));
     EXPECT_EQ(At(competitor, 111, 111), Rgba(142 + 6));
@@ -365,7 +370,7 @@ namespace {
 // 0 has 0-7, body 1 8-15, the bogie 16-47.
 ObjectBuilder TwoCarVehicle()
 {
-    ObjectBuilder vehicle(23, "TRAIN");
+    ObjectBuilder vehicle(C::Vehicle, "TRAIN");
     vehicle.Byte(2, 3).Byte(4, 2).Variable({0, 0});  // no track to reference; two empty cargo lists
     const uint8_t cars[2][6] = {{10, 10, 0, 0, 0, 0}, {8, 8, 0, 0, 0x81, 0}};
     for (size_t car = 0; car < 2; ++car)
@@ -391,7 +396,7 @@ TEST(ObjectPicture, AVehicleStandsAlongItsTrackAtAThreeQuarterView)
                               {{1, {{64, 77}}}, {11, {{43, 72}}}, {22, {{74, 79}, {54, 75}, {48, 73}, {38, 71}}}}};
     for (size_t k = 0; k < vehicle.count; ++k) {
         SCOPED_TRACE(k);
-        const ObjectImages object(23, WithOneVisibleEntry(vehicle.object, vehicle.count, k));
+        const ObjectImages object(C::Vehicle, WithOneVisibleEntry(vehicle.object, vehicle.count, k));
         ASSERT_TRUE(object.IsOk()) << object.GetProblem();
         const ObjectPicture picture = DrawObjectPicture(object);
         ASSERT_TRUE(picture.IsOk()) << picture.problem;
@@ -408,20 +413,21 @@ TEST(ObjectPicture, APictureThatNeedsAMissingOrDamagedEntryIsNone)
         const char* problem;
     };
     const Case cases[] = {
-        {"a bridge without entries", ObjectBuilder(14, "BRIDGE"), ImageTableBuilder(),
+        {"a bridge without entries", ObjectBuilder(C::Bridge, "BRIDGE"), ImageTableBuilder(),
          "entry 0 is no entry of its image table, which has 0"},
-        {"a track of 20 entries", ObjectBuilder(17, "TRACK").Uses({{13, "TUNNEL"}}),
+        {"a track of 20 entries", ObjectBuilder(C::Track, "TRACK").Uses({{C::Tunnel, "TUNNEL"}}),
          [] { ImageTableBuilder t; for (int i = 0; i < 20; ++i) t.Plain(1, 1, {1}); return t; }(),
          "entry 20 is no entry"},
-        {"a tunnel whose entry 1 is damaged", ObjectBuilder(13, "TUNNEL"),
+        {"a tunnel whose entry 1 is damaged", ObjectBuilder(C::Tunnel, "TUNNEL"),
          ImageTableBuilder().Plain(1, 1, {1}).Plain(1, 1, {1}).SetField(1, 4, 5000),
          "entry 1 is 5000 x 1 pixels"},
-        {"a tunnel whose entry 0 is colours", ObjectBuilder(13, "TUNNEL"), ImageTableBuilder().Colours(10, {{1, 2, 3}}),
+        {"a tunnel whose entry 0 is colours", ObjectBuilder(C::Tunnel, "TUNNEL"),
+         ImageTableBuilder().Colours(10, {{1, 2, 3}}),
          "entry 0, which the picture needs, holds palette colours"},
-        {"a vehicle body of 12 rotations", ObjectBuilder(23, "ODD").Byte(2, 3).Byte(4, 1).Byte(0x3C, 12)
+        {"a vehicle body of 12 rotations", ObjectBuilder(C::Vehicle, "ODD").Byte(2, 3).Byte(4, 1).Byte(0x3C, 12)
                                                .Byte(0x3E, 1).Byte(0x40, 1).Byte(0x41, 1).Byte(0x43, 1).Variable({0, 0}),
          ImageTableBuilder().Plain(1, 1, {1}), "a vehicle body has 12 flat rotations"},
-        {"land without growth stages", ObjectBuilder(6, "GRASS").Byte(4, 1).Uses({{4, "CLIFF"}}),
+        {"land without growth stages", ObjectBuilder(C::Ground, "GRASS").Byte(4, 1).Uses({{C::CliffFace, "CLIFF"}}),
          ImageTableBuilder().Plain(1, 1, {1}), "it has no growth stages"},
     };
     for (const Case& c : cases) {
@@ -444,7 +450,7 @@ TEST(ObjectPicture, OneEntryAloneIsDrawnWithoutARemap)
                                         .Duplicate(4, 4)
                                         .Colours(5, {{1, 2, 3}})
                                         .Plain(0, 3, {});
-    const ObjectImages object(13, ObjectBuilder(13, "TUNNEL").Tail(table.Build()).Data());
+    const ObjectImages object(C::Tunnel, ObjectBuilder(C::Tunnel, "TUNNEL").Tail(table.Build()).Data());
     ASSERT_TRUE(object.IsOk());
 
     const ObjectPicture opaque = DrawTableImage(object, 0);

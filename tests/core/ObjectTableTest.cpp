@@ -210,7 +210,7 @@ TEST(ObjectTable, AFullClassRangeTakesNothingMoreAndSaysSo)
 
 TEST(ObjectTable, TheLastClassOwnsTheLastSlot)
 {
-    Game game({ObjectBuilder(33, "TEXTS")});
+    Game game({ObjectBuilder(C::Text, "TEXTS")});
     TempDir saves;
     const wxString path = SaveBuilder().Write(saves);
     SaveGameFile file(path, game.catalogue);

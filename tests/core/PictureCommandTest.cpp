@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 PngPicture ReadPngFile(const wxString& path)
 {
     std::string problem;
@@ -69,13 +71,15 @@ TEST(ToolPicture, RefusalsGiveOneLineExit2AndNoFile)
 {
     TempDir dir;
     const wxString colours = WriteObjectFile(
-        dir.Path(), ObjectBuilder(13, "COLOURS").Tail(ImageTableBuilder().Colours(10, {{1, 2, 3}}).Build()));
+        dir.Path(), ObjectBuilder(C::Tunnel, "COLOURS").Tail(ImageTableBuilder().Colours(10, {{1, 2, 3}}).Build()));
     const wxString damaged = WriteObjectFile(
-        dir.Path(), ObjectBuilder(13, "DAMAGED").Tail(ImageTableBuilder().Plain(1, 1, {5}).SetCount(2).Build()));
+        dir.Path(), ObjectBuilder(C::Tunnel, "DAMAGED").Tail(ImageTableBuilder().Plain(1, 1, {5}).SetCount(2).Build()));
     const wxString badEntry = WriteObjectFile(
-        dir.Path(), ObjectBuilder(14, "BADENTRY").Tail(ImageTableBuilder().Plain(1, 1, {5}).SetField(0, 6, 0x9000).Build()));
-    const wxString sound = WriteObjectFile(dir.Path(), ObjectBuilder(1, "SOUND"));
-    const wxString checksum = WriteObjectFile(dir.Path(), ObjectBuilder(14, "SUMS").Checksum(1).FileName("SUMS.DAT"));
+        dir.Path(),
+        ObjectBuilder(C::Bridge, "BADENTRY").Tail(ImageTableBuilder().Plain(1, 1, {5}).SetField(0, 6, 0x9000).Build()));
+    const wxString sound = WriteObjectFile(dir.Path(), ObjectBuilder(C::Sound, "SOUND"));
+    const wxString checksum =
+        WriteObjectFile(dir.Path(), ObjectBuilder(C::Bridge, "SUMS").Checksum(1).FileName("SUMS.DAT"));
     struct Case {
         std::vector<wxString> args;
         std::string err;

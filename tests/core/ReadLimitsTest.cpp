@@ -28,6 +28,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 // A file of size bytes that starts with head and holds zeros after it,
 // without the zeros taking room on the disk.
 wxString WriteSparse(const TempDir& dir, const wxString& name, const Bytes& head, int64_t size)
@@ -43,7 +45,7 @@ wxString WriteSparse(const TempDir& dir, const wxString& name, const Bytes& head
 // a file of size bytes: a sound object's data, then zeros.
 Bytes ObjectFileHead(int64_t size)
 {
-    const ObjectBuilder object(8, "HUGE");
+    const ObjectBuilder object(C::Cargo, "HUGE");
     Bytes head = object.Header();
     Append(head, MakeRawChunk(0, object.Data()));
     PutU32LE(&head[ObjectHeaderSize + 1], uint32_t(size - int64_t(ObjectHeaderSize + ChunkHeaderSize)));
@@ -241,8 +243,8 @@ TEST(ReadLimits, AFileThatCannotBeAllocatedIsRefusedNotAborted)
 {
     TempDir dir;
     const wxString save = SaveBuilder().Write(dir);  // its game state is 4.8 MB
-    const ObjectBuilder big = ObjectBuilder(8, "BIG").Tail(Bytes(size_t(2) << 20, 7));
-    const ObjectBuilder small = ObjectBuilder(8, "SMALL");
+    const ObjectBuilder big = ObjectBuilder(C::Cargo, "BIG").Tail(Bytes(size_t(2) << 20, 7));
+    const ObjectBuilder small = ObjectBuilder(C::Cargo, "SMALL");
     WriteObjDataDir(dir.Path(), {big, small});
 
     LogCapture log;

@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 // The bytes are made only when the case runs: gtest makes every case's
 // parameter at start-up, also in runs of other tests.
 struct BadSave {
@@ -124,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Malformed, RefusedSave, ::testing::Values(
             "chunk 3 (object table): a literal run at payload byte 0 runs past the end of the payload"},
     BadSave{"Scenario", [] { return SaveBuilder().FileType(1).Build(); },
             "GAME.SV5: This filetype is not yet supported!"},
-    BadSave{"ObjectDataFile", [] { return ObjectBuilder(23, "LOCO").Build(); },
+    BadSave{"ObjectDataFile", [] { return ObjectBuilder(C::Vehicle, "LOCO").Build(); },
             "GAME.SV5 is an object data file, not a saved game"},
     BadSave{"Landscape", [] { return SaveBuilder().FileType(3).Build(); },
             "not a saved game"},

@@ -20,6 +20,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 // Reads back a PNG as kestrin-tool writes it, every chunk's CRC checked;
 // fails the test unless it is 8-bit RGB.
 RgbImage DecodePng(const Bytes& png)
@@ -156,15 +158,16 @@ TEST(ToolInfo, SaysOfEachChallengeFlagWhatThePageSays)
 TEST(ToolInfo, ARefusedFileGivesOneLineAndExit2)
 {
     TempDir dir, game;
-    WriteObjDataDir(game.Path(), {ObjectBuilder(23, "LOCO")});
+    WriteObjDataDir(game.Path(), {ObjectBuilder(C::Vehicle, "LOCO")});
     const wxString realObject = RealPath("OG_HGE44.dat");
     struct Case { const char* why; wxString path; std::string error; };
     const Case cases[] = {
         {"an object data file", dir.Write("OG_HGE44.dat", ReadAll(realObject)),
          "OG_HGE44.dat is an object data file, not a saved game\n"},
-        {"an object data file named as a saved game", dir.Write("OBJ.SV5", ObjectBuilder(8, "COAL").Build()),
+        {"an object data file named as a saved game", dir.Write("OBJ.SV5", ObjectBuilder(C::Cargo, "COAL").Build()),
          "OBJ.SV5 is an object data file, not a saved game\n"},
-        {"a custom object of class 0", dir.Write("IFACE.DAT", ObjectBuilder(0, "IFACE").Origin(ObjectOrigin::Custom).Build()),
+        {"a custom object of class 0",
+         dir.Write("IFACE.DAT", ObjectBuilder(C::Interface, "IFACE").Origin(ObjectOrigin::Custom).Build()),
          "IFACE.DAT is an object data file, not a saved game\n"},
         {"a scenario", dir.Write("SCEN.SC5", SaveBuilder().FileType(1).Build()),
          "SCEN.SC5: This filetype is not yet supported!\n"},

@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 Bytes SlotBytes(const SaveGameFile& file, size_t slot)
 {
     const auto& data = file.GetObjDataList()->GetData();
@@ -25,10 +27,11 @@ Bytes SlotBytes(const SaveGameFile& file, size_t slot)
 TEST(SlotClass, AFileOfAnotherClassUnderTheSlotsNameLeavesTheSlotAsRead)
 {
     TempDir game, saves;
-    WriteObjDataDir(game.Path(), {ObjectBuilder(8, "COAL").Description("Coal"), ObjectBuilder(23, "BUS")});
+    WriteObjDataDir(game.Path(),
+                    {ObjectBuilder(C::Cargo, "COAL").Description("Coal"), ObjectBuilder(C::Vehicle, "BUS")});
     const ObjectCatalogue catalogue = ReadCatalogueOf(game.Path());
-    const size_t vehicleSlot = size_t(ObjectClassFirstSlot(23));
-    const Bytes asRead = ObjectHeaderBytes(0x80 | 23, "COAL", 0x12345678);
+    const size_t vehicleSlot = size_t(ObjectClassFirstSlot(C::Vehicle));
+    const Bytes asRead = ObjectHeaderBytes(0x80 | C::Vehicle, "COAL", 0x12345678);
     const wxString path = SaveBuilder().Slot(vehicleSlot, asRead).Write(saves);
 
     SaveGameFile file(path, catalogue);
@@ -39,7 +42,7 @@ TEST(SlotClass, AFileOfAnotherClassUnderTheSlotsNameLeavesTheSlotAsRead)
     SaveGameFile saved(path, catalogue);
     ASSERT_TRUE(saved.IsOk());
     EXPECT_EQ(SlotBytes(saved, vehicleSlot), asRead);
-    EXPECT_EQ(saved.GetObjDataList()->GetSlotClass(vehicleSlot), 23);
+    EXPECT_EQ(saved.GetObjDataList()->GetSlotClass(vehicleSlot), C::Vehicle);
     EXPECT_EQ(log.Warnings(), std::vector<wxString>{wxString::Format(
                                   "Slot %zu keeps its object header as read: the game directory's COAL is an object "
                                   "of the Cargo types, which the slot's range does not hold.",

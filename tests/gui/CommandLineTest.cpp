@@ -14,6 +14,7 @@
 
 namespace {
 
+namespace C = ObjectClasses;
 using CommandLineTest = AppTest;
 
 std::vector<wxString> Titles(MainFrame* frame)
@@ -53,9 +54,9 @@ TEST_F(CommandLineTest, FilesOpenOnlyOnceTheGameDirectoryIsKnownAndItsObjectsRea
     // The slot's header names the object QXBUS; only the catalogue knows its
     // file is KSBUS.DAT, so the window shows KSBUS only if it was read first.
     const wxString game = Work().File("Locomotion");
-    const ObjectBuilder bus = ObjectBuilder(23, "QXBUS").FileName("KSBUS.DAT");
+    const ObjectBuilder bus = ObjectBuilder(C::Vehicle, "QXBUS").FileName("KSBUS.DAT");
     WriteObjDataDir(game, {bus});
-    const size_t slot = size_t(ObjectClassFirstSlot(23));
+    const size_t slot = size_t(ObjectClassFirstSlot(C::Vehicle));
     SaveBuilder().Slot(slot, bus.Header()).Write(Work(), "GAME.SV5");
 
     MainFrame* frame = nullptr;

@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 // The program started on one game directory, with a second one at hand.
 class GameDirectoryTest : public AppTest {
 protected:
@@ -19,8 +21,8 @@ protected:
     {
         oldGame = Work().File("Old");
         newGame = Work().File("New");
-        WriteObjDataDir(oldGame, {ObjectBuilder(8, "QXCOAL")});
-        WriteObjDataDir(newGame, {ObjectBuilder(8, "QXGRAIN"), ObjectBuilder(23, "QXBUS")});
+        WriteObjDataDir(oldGame, {ObjectBuilder(C::Cargo, "QXCOAL")});
+        WriteObjDataDir(newGame, {ObjectBuilder(C::Cargo, "QXGRAIN"), ObjectBuilder(C::Vehicle, "QXBUS")});
         StoreGameDirectory(oldGame);
         frame = StartKestrin();
     }

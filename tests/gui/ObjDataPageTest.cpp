@@ -42,7 +42,7 @@ Bytes Header(int objectClass, const std::string& name)
 std::vector<ObjDataFile> GameEntries()
 {
     return {
-        CatalogueEntry(0, "FACE", "The interface"),
+        CatalogueEntry(C::Interface, "FACE", "The interface"),
         CatalogueEntry(VehicleClass, "LOCOZ", "Zeta loco", {"TRACK1", "CARGO1"}),
         CatalogueEntry(VehicleClass, "LOCOA", "Alpha loco", {"TRACK1"}),
         CatalogueEntry(VehicleClass, "COACHM", "Mail coach", {"CARGO2"}),
@@ -189,7 +189,7 @@ TEST_F(ObjDataPageTest, ListsTheClassesAndShowsTheFirst)
     for (int c = 0; c < ObjectClassCount; ++c)
         EXPECT_EQ(classes->GetString(unsigned(c)), ObjectClassName(c));
     EXPECT_EQ(classes->GetSelection(), 0);
-    EXPECT_EQ(classPage->GetClass(), 0);
+    EXPECT_EQ(classPage->GetClass(), C::Interface);
     EXPECT_EQ(Labels(objects), NameList({"The interface"}));
     EXPECT_EQ(Caption(), "The interface");
     EXPECT_EQ(Status(0), "1 Interfaces");

@@ -337,7 +337,7 @@ TEST_F(ObjectPicturePagesTest, AnObjectWithoutPictureLeavesTheAreaEmptyAndSaysWh
 TEST_F(ObjectPicturePagesTest, PicturesAreDrawnWhenMetAndTheCacheStaysBounded)
 {
     Open(wxRect(0, 40, 1000, 960));
-    ShowClass(0);  // the window is open, on a class without objects
+    ShowClass(C::Interface);  // the window is open, on a class without objects
     EXPECT_EQ(GetObjectPictureCache().GetCount(), 0u);
     ShowClass(VehicleClass);  // its first object is described
     EXPECT_EQ(GetObjectPictureCache().GetCount(), 1u);

@@ -10,6 +10,7 @@
 
 namespace {
 
+namespace C = ObjectClasses;
 using StartupTest = AppTest;
 
 TEST_F(StartupTest, FirstStartAsksForTheGameDirectoryAndStoresIt)
@@ -30,8 +31,8 @@ TEST_F(StartupTest, FirstStartAsksForTheGameDirectoryAndStoresIt)
 TEST_F(StartupTest, BuildsTheObjectCatalogueBeforeTheFrame)
 {
     const wxString game = Work().File("Locomotion");
-    WriteObjDataDir(game, {ObjectBuilder(8, "QXCOAL").Description("Coal"),
-                           ObjectBuilder(23, "QXBUS").Description("Bus").Uses({{8, "QXCOAL"}})});
+    WriteObjDataDir(game, {ObjectBuilder(C::Cargo, "QXCOAL").Description("Coal"),
+                           ObjectBuilder(C::Vehicle, "QXBUS").Description("Bus").Uses({{C::Cargo, "QXCOAL"}})});
     StoreGameDirectory(game);
 
     MainFrame* frame = StartKestrin();
@@ -101,7 +102,7 @@ TEST_F(StartupTest, LaterStartsUseTheStoredDirectoryWithoutAsking)
 TEST_F(StartupTest, AStoredDirectoryWithoutObjDataIsSaidAndMayBeChosenAgain)
 {
     const wxString moved = Work().File("moved");
-    WriteObjDataDir(moved, {ObjectBuilder(8, "QXCOAL").Description("Coal")});
+    WriteObjDataDir(moved, {ObjectBuilder(C::Cargo, "QXCOAL").Description("Coal")});
     const struct {
         const char* why;
         int answer;

@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 // A vehicle sprite as the game's vehicles have them: a plain image without
 // transparency flag whose margins are index 0, the body between them in
 // short runs of colours, company colour among them.
@@ -32,7 +34,7 @@ ObjectBuilder GeneratedVehicle(size_t variant, const std::string& name)
 {
     std::mt19937 random{unsigned(variant)};
     const uint8_t rotations = variant % 2 ? 64 : 32;
-    ObjectBuilder vehicle(23, name);
+    ObjectBuilder vehicle(C::Vehicle, name);
     vehicle.Origin(ObjectOrigin::Community).Description("Generated vehicle " + name);
     vehicle.Byte(2, 3).Byte(4, 1).Variable({0, 0});
     const uint8_t car[6] = {20, 20, 0, 0, 0, 0};

@@ -18,6 +18,8 @@
 
 namespace {
 
+namespace C = ObjectClasses;
+
 void WriteSeed(const wxString& dir, const wxString& name, const Bytes& bytes)
 {
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -48,18 +50,19 @@ void ChunkSeeds(const wxString& dir)
 // every encoding; a few with every step of their class's walk; the real files.
 void ObjectSeeds(const wxString& dir)
 {
-    const std::vector<Dependency> two = {{17, "TRACK1"}, {20, "ROAD1"}};
+    const std::vector<Dependency> two = {{C::Track, "TRACK1"}, {C::Road, "ROAD1"}};
     for (int c = 0; c < ObjectClassCount; ++c) {
         ObjectBuilder object(c, "SEED" + std::to_string(c));
         object.Encoding(CompressionType(c % 4)).Description("Seed object " + std::to_string(c));
         for (int table = 1; table < ObjectClassStringTables(c); ++table)
             object.String(table, "text", uint8_t(table)).String(table, "texte", 1);
         switch (c) {
-        case 3: case 10: case 14: case 15: case 17: case 18: case 20: case 23: case 28: case 30: case 31:
+        case C::ExhaustFx: case C::Signal: case C::Bridge: case C::TrainStation: case C::Track: case C::RoadStation:
+        case C::Road: case C::Vehicle: case C::Building: case C::Industry: case C::Region:
             object.Uses(two);
             break;
-        case 6:
-            object.Uses({{4, "CLIFF"}});
+        case C::Ground:
+            object.Uses({{C::CliffFace, "CLIFF"}});
             break;
         default:
             break;
@@ -69,28 +72,32 @@ void ObjectSeeds(const wxString& dir)
     }
     const Bytes cargoLists = {1, 10, 20, 30, 40, 50, 60, 0xFF, 0xFF, 2, 0xFF, 0xFF};
     WriteSeed(dir, "vehicle-every-step",
-              ObjectBuilder(23, "LOCO").Byte(2, 0).Byte(6, 1).Byte(271, 1).Byte(274, 1).Byte(15, 2).Word(224, 0x40)
-                  .Byte(281, 1).Byte(346, 0x82).Ref(17, "TRACK").Ref(16, "EXTRA").Variable(cargoLists)
-                  .Ref(3, "SMOKE1").Ref(3, "SMOKE2").Ref(23, "MATE1").Ref(23, "MATE2").Ref(16, "RACK")
-                  .Ref(1, "START").Ref(1, "SND1").Ref(1, "SND2").Build());
+              ObjectBuilder(C::Vehicle, "LOCO").Byte(2, 0).Byte(6, 1).Byte(271, 1).Byte(274, 1).Byte(15, 2)
+                  .Word(224, 0x40).Byte(281, 1).Byte(346, 0x82).Ref(C::Track, "TRACK").Ref(C::TrackMod, "EXTRA")
+                  .Variable(cargoLists).Ref(C::ExhaustFx, "SMOKE1").Ref(C::ExhaustFx, "SMOKE2")
+                  .Ref(C::Vehicle, "MATE1").Ref(C::Vehicle, "MATE2").Ref(C::TrackMod, "RACK")
+                  .Ref(C::Sound, "START").Ref(C::Sound, "SND1").Ref(C::Sound, "SND2").Build());
     WriteSeed(dir, "industry-every-step",
-              ObjectBuilder(30, "MINE").Byte(30, 1).Byte(31, 2).Byte(189, 3).Variable({0xFF, 0xFF, 0xFF})
+              ObjectBuilder(C::Industry, "MINE").Byte(30, 1).Byte(31, 2).Byte(189, 3).Variable({0xFF, 0xFF, 0xFF})
                   .Variable({3, 0xFF, 0xFF, 0xFF, 0, 1, 0xFF, 0}).Variable({1, 2, 3, 4, 0xFF})
-                  .Variable({5, 0xFF, 0xFF}).Variable({0xFF, 0xFF, 0xFF}).Ref(8, "COAL").Variable(EmptyRef())
-                  .Ref(8, "STEEL").Build());
+                  .Variable({5, 0xFF, 0xFF}).Variable({0xFF, 0xFF, 0xFF}).Ref(C::Cargo, "COAL").Variable(EmptyRef())
+                  .Ref(C::Cargo, "STEEL").Build());
     WriteSeed(dir, "building-every-step",
-              ObjectBuilder(28, "HOUSE").Byte(6, 2).Byte(7, 2)
-                  .Variable({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 7, 8, 0xFF, 0xFF}).Ref(8, "GOODS")
-                  .Variable(EmptyRef()).Ref(8, "COAL").Variable(EmptyRef()).Build());
+              ObjectBuilder(C::Building, "HOUSE").Byte(6, 2).Byte(7, 2)
+                  .Variable({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 7, 8, 0xFF, 0xFF}).Ref(C::Cargo, "GOODS")
+                  .Variable(EmptyRef()).Ref(C::Cargo, "COAL").Variable(EmptyRef()).Build());
     WriteSeed(dir, "exhaust-every-step",
-              ObjectBuilder(3, "SMOKE").Byte(30, 2).Variable({1, 2, 3, 4, 0xFF, 0xFF}).Ref(1, "SND1")
-                  .Ref(1, "SND2").Build());
+              ObjectBuilder(C::ExhaustFx, "SMOKE").Byte(30, 2).Variable({1, 2, 3, 4, 0xFF, 0xFF}).Ref(C::Sound, "SND1")
+                  .Ref(C::Sound, "SND2").Build());
     WriteSeed(dir, "region-every-step",
-              ObjectBuilder(31, "REGION").Byte(8, 1).Ref(8, "COAL").Ref(28, "HOUSE1").Variable({0xFF}).Build());
+              ObjectBuilder(C::Region, "REGION").Byte(8, 1).Ref(C::Cargo, "COAL").Ref(C::Building, "HOUSE1")
+                  .Variable({0xFF}).Build());
     WriteSeed(dir, "ground-with-replacement",
-              ObjectBuilder(6, "GRASS").Byte(5, 0x03).Ref(4, "CLIFF").Ref(6, "DIRT").Build());
+              ObjectBuilder(C::Ground, "GRASS").Byte(5, 0x03).Ref(C::CliffFace, "CLIFF").Ref(C::Ground, "DIRT")
+                  .Build());
     WriteSeed(dir, "road-station-with-cargo",
-              ObjectBuilder(18, "STOP").Byte(32, 1).Byte(11, 0x04).Ref(20, "ROAD1").Ref(8, "PASS").Build());
+              ObjectBuilder(C::RoadStation, "STOP").Byte(32, 1).Byte(11, 0x04).Ref(C::Road, "ROAD1")
+                  .Ref(C::Cargo, "PASS").Build());
 
     for (const wxString& name : RealObjectFiles())
         WriteSeed(dir, name, ReadAll(RealPath(name)));
@@ -170,16 +177,16 @@ void ImageTableSeeds(const wxString& dir)
                                 .Plain(2, 1, {0, 246}, 0, 0, 0x00)
                                 .Colours(10, {{1, 2, 3}, {4, 5, 6}})
                                 .Build();
-    seed("tunnel-every-kind", ObjectBuilder(13, "TUNNEL").Tail(everyKind));
+    seed("tunnel-every-kind", ObjectBuilder(C::Tunnel, "TUNNEL").Tail(everyKind));
     ImageTableBuilder many;
     for (int k = 0; k < 110; ++k)
         many.Plain(2, 2, {uint8_t(k), 7, 246, 0}, k % 5 - 2, k % 3 - 1);
-    seed("track-mod", ObjectBuilder(16, "CATENARY").Byte(4, 1).Tail(many.Build()));
-    seed("street-lights", ObjectBuilder(12, "LIGHTS").Tail(many.Build()));
-    seed("building", ObjectBuilder(28, "HOUSE").Byte(6, 2).Byte(7, 1)
+    seed("track-mod", ObjectBuilder(C::TrackMod, "CATENARY").Byte(4, 1).Tail(many.Build()));
+    seed("street-lights", ObjectBuilder(C::StreetLight, "LIGHTS").Tail(many.Build()));
+    seed("building", ObjectBuilder(C::Building, "HOUSE").Byte(6, 2).Byte(7, 1)
                          .Variable({5, 7, 0, 0, 0, 0, 1, 0, 0xFF}).Variable(EmptyRef()).Variable(EmptyRef())
                          .Variable(EmptyRef()).Variable(EmptyRef()).Tail(many.Build()));
-    ObjectBuilder vehicle(23, "TRAIN");
+    ObjectBuilder vehicle(C::Vehicle, "TRAIN");
     vehicle.Byte(2, 3).Byte(4, 2).Variable({0, 0});
     const uint8_t cars[2][6] = {{10, 10, 0, 0, 0, 0}, {8, 8, 0, 0, 0x81, 0}};
     const uint8_t bodies[2][8] = {{8, 0, 1, 1, 1, 1, 40, 0x01}, {16, 0, 1, 1, 1, 1, 24, 0x03}};
