@@ -18,8 +18,11 @@
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/ObjectClass.h"
 
 namespace {
+
+namespace C = ObjectClasses;
 
 // A refused file gives exactly one error; a file that is read gives none.
 class ErrorCount : public wxLog {
@@ -70,14 +73,14 @@ ObjDataFile Entry(int objectClass, const char* fileName, const char* headerName)
 ObjectCatalogue MakeCatalogue()
 {
     ObjectCatalogue catalogue;
-    catalogue.Add(Entry(23, "LOCO1", "LOCO1"));
-    catalogue.Add(Entry(23, "LOCO2", "LOCO2"));
-    catalogue.Add(Entry(23, "BUS1", "BUS1"));
-    catalogue.Add(Entry(23, "OG_TRAM", "OGTRAM"));
-    catalogue.Add(Entry(17, "TRACKST", "TRACKST"));
-    catalogue.Add(Entry(5, "WATER1", "WATER1"));
-    catalogue.Add(Entry(5, "WATER2", "WATER2"));  // a class of one slot: no room for both
-    catalogue.Add(Entry(8, "COAL", "COAL"));
+    catalogue.Add(Entry(C::Vehicle, "LOCO1", "LOCO1"));
+    catalogue.Add(Entry(C::Vehicle, "LOCO2", "LOCO2"));
+    catalogue.Add(Entry(C::Vehicle, "BUS1", "BUS1"));
+    catalogue.Add(Entry(C::Vehicle, "OG_TRAM", "OGTRAM"));
+    catalogue.Add(Entry(C::Track, "TRACKST", "TRACKST"));
+    catalogue.Add(Entry(C::Water, "WATER1", "WATER1"));
+    catalogue.Add(Entry(C::Water, "WATER2", "WATER2"));  // a class of one slot: no room for both
+    catalogue.Add(Entry(C::Cargo, "COAL", "COAL"));
     catalogue.ResolveDependencies();
     return catalogue;
 }
