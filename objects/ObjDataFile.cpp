@@ -46,6 +46,16 @@ std::string Utf8(const wxString& text)
 
 }  // namespace
 
+wxString ReadObjectHeader(wxInputStream& in, ObjDataFile::Header& header, int& objectClass)
+{
+    if (ReadUpTo(in, header.data(), header.size()) != header.size())
+        return "the file is shorter than its 16-byte object header";
+    objectClass = HeaderClass(header.data());
+    if (!IsObjectClass(objectClass))
+        return wxString::Format("its header gives class %d, which is no object class", objectClass);
+    return wxString();
+}
+
 wxString CheckObjectData(const ObjDataBlock& block, const ObjDataFile::Header& header, int fixedSize)
 {
     if (!block.IsOk())
@@ -141,15 +151,9 @@ void ObjDataFile::ReadWithinMemory(wxInputStream& in)
 
 void ObjDataFile::Read(wxInputStream& in)
 {
-    if (ReadUpTo(in, m_header.data(), m_header.size()) != m_header.size()) {
-        m_problem = "the file is shorter than its 16-byte object header";
+    m_problem = ReadObjectHeader(in, m_header, m_class);
+    if (!m_problem.empty())
         return;
-    }
-    m_class = HeaderClass(m_header.data());
-    if (!IsObjectClass(m_class)) {
-        m_problem = wxString::Format("its header gives class %d, which is no object class", m_class);
-        return;
-    }
     ReadHeaderName();
 
     const int fixedSize = ObjectClassFixedSize(m_class);

@@ -142,6 +142,11 @@ wxString VehicleYearsText(const ObjDataFile& entry, const wxString& between = ",
 // The description rule: bytes 0x80 and above dropped, then trailing white space.
 wxString MakeDescription(const wxString& firstString);
 
+// Reads an object file's 16-byte header from in, and the class it gives.
+// Empty when the header is whole and the class is an object class; else the
+// problem in words.
+wxString ReadObjectHeader(wxInputStream& in, ObjDataFile::Header& header, int& objectClass);
+
 // Why an object's decoded data cannot be used (empty when it can): the chunk
 // could not be read, the data is shorter than the class's fixed part, or the
 // header's checksum does not match it. The game refuses such an object.

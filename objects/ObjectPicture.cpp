@@ -639,16 +639,9 @@ ObjectImages::ObjectImages(const wxString& path)
     }
     wxFileInputStream in(file);
     ObjDataFile::Header header{};
-    in.Read(header.data(), header.size());
-    if (in.LastRead() != header.size()) {
-        m_problem = "the file is shorter than its 16-byte object header";
+    m_problem = ReadObjectHeader(in, header, m_class);
+    if (!m_problem.empty())
         return;
-    }
-    m_class = HeaderClass(header.data());
-    if (!IsObjectClass(m_class)) {
-        m_problem = wxString::Format("its header gives class %d, which is no object class", m_class);
-        return;
-    }
     const int fixedSize = ObjectClassFixedSize(m_class);
     m_block = std::make_unique<ObjDataBlock>(in, m_class, fixedSize, ObjectClassStringTables(m_class));
     m_problem = CheckObjectData(*m_block, header, fixedSize);
