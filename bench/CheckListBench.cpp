@@ -219,7 +219,7 @@ private:
 
 wxScrolledWindow* MakeList(wxWindow* parent)
 {
-    auto* list = new LocoCheckListBox(parent, 6000, 1000000);
+    auto* list = new LocoCheckListBox(parent, wxID_ANY, LocoCheckListBox::NoCap);
     // As the pages do: the item reported is highlighted.
     list->Bind(CheckListBoxEventType, [list](CheckListBoxEvent& event) {
         if (!event.IsCheckChange() && !event.IsRefused())
@@ -230,7 +230,7 @@ wxScrolledWindow* MakeList(wxWindow* parent)
 
 wxScrolledWindow* MakeNative(wxWindow* parent)
 {
-    auto* list = new NativeCheckList(parent, 1000000);
+    auto* list = new NativeCheckList(parent, LocoCheckListBox::NoCap);
     list->onEnter = [list](int index) { list->HighlightItem(index); };
     return list;
 }
@@ -291,6 +291,16 @@ void BM_Filter(benchmark::State& state, wxScrolledWindow* (*make)(wxWindow*))
     TimeRefill<Window>(state, make, int(state.range(0)), Typed);
 }
 
+// The stage's window filled with n items, once it is painted.
+template <class Window>
+Window* ShowFilled(Stage& stage, int n)
+{
+    auto* window = static_cast<Window*>(stage.Window());
+    Fill(window, n);
+    stage.WaitPainted();
+    return window;
+}
+
 int RowsInView(wxScrolledWindow* window)
 {
     int step = 0;
@@ -303,11 +313,8 @@ int RowsInView(wxScrolledWindow* window)
 template <class Window>
 void TimeEnter(benchmark::State& state, wxScrolledWindow* (*make)(wxWindow*), void (*enter)(Window*, int))
 {
-    const int n = int(state.range(0));
     Stage stage(make);
-    auto* list = static_cast<Window*>(stage.Window());
-    Fill(list, n);
-    stage.WaitPainted();
+    auto* list = ShowFilled<Window>(stage, int(state.range(0)));
     const int rows = RowsInView(list);
     int item = 0;
     for (auto _ : state) {
@@ -354,12 +361,8 @@ void BM_Frame(benchmark::State& state)
 template <class Window>
 void BM_Scroll(benchmark::State& state, wxScrolledWindow* (*make)(wxWindow*))
 {
-    const int n = int(state.range(0));
     Stage stage(make);
-    auto* window = static_cast<Window*>(stage.Window());
-    Fill(window, n);
-    stage.WaitPainted();
-    const int rows = RowsInView(window);
+    const int rows = RowsInView(ShowFilled<Window>(stage, int(state.range(0))));
     for (auto _ : state) {
         stage.ScrollPage(rows);
         stage.WaitPainted();

@@ -107,7 +107,7 @@ protected:
 
     // The list with one item per entry of checked, labelled "Item i", the
     // client pointer of item i being &clientData[i].
-    LocoCheckListBox* Build(int cap, const std::vector<bool>& checked, wxWindowID id = 6000)
+    LocoCheckListBox* Build(int cap, const std::vector<bool>& checked, wxWindowID id = wxID_ANY)
     {
         list = new LocoCheckListBox(receiver, id, cap);
         receiver->list = list;
@@ -191,13 +191,7 @@ protected:
                 darkest = std::min(darkest, (row.GetRed(x, y) + row.GetGreen(x, y) + row.GetBlue(x, y)) / 3);
         return darkest;
     }
-    std::vector<bool> States() const
-    {
-        std::vector<bool> states;
-        for (int i = 0; i < list->GetCount(); ++i)
-            states.push_back(list->IsChecked(i));
-        return states;
-    }
+    std::vector<bool> States() const { return CheckStates(*list); }
 
     wxUIActionSimulator sim;
     wxFrame* frame;
@@ -405,7 +399,7 @@ TEST_F(CheckListTest, KeysAtTheCapAreRefusedWithTheMessage)
 
 TEST_F(CheckListTest, ANonCheckableListIgnoresClicksAndKeysSilentlyButReportsEntering)
 {
-    Build(100000, {false, true, false});
+    Build(LocoCheckListBox::NoCap, {false, true, false});
     list->SetCheckable(false);
     LogCapture log;
     for (int i = 0; i < 3; ++i)
@@ -466,9 +460,9 @@ TEST_F(CheckListTest, AKeyboardToggleBringsOnlyTheCheckChange)
 TEST_F(CheckListTest, AClickFromABoxThatIsNoItemIsReportedWithIndexMinusOne)
 {
     Build(5, {false});
-    auto* stray = new wxCheckBox(list, 6000, "Stray");
+    auto* stray = new wxCheckBox(list, wxID_ANY, "Stray");
     receiver->seen.clear();
-    wxCommandEvent click(wxEVT_CHECKBOX, 6000);
+    wxCommandEvent click(wxEVT_CHECKBOX, stray->GetId());
     click.SetEventObject(stray);
     click.SetInt(1);
     stray->GetEventHandler()->ProcessEvent(click);
