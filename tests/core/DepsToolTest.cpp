@@ -19,10 +19,7 @@ namespace C = ObjectClasses;
 
 // A game directory with the rough road, the wooden bridge and the bus stop;
 // a saved game that carries the rough road alone.
-struct RoadGame {
-    TempDir game, saves;
-    wxString save;
-
+struct RoadGame : ToolGame {
     RoadGame()
     {
         WriteRealObjData(game, {"OG_ROADRGH.dat", "OG_BRDGWOOD.dat", "OG_BUSSTOP.dat"});
@@ -30,8 +27,6 @@ struct RoadGame {
         save = SaveBuilder().Slot(size_t(ObjectClassFirstSlot(C::Road)), Bytes(road.begin(), road.begin() + 16))
                    .Write(saves);
     }
-    std::string Game() const { return std::string(game.Path().utf8_str()); }
-    std::string Save() const { return std::string(save.utf8_str()); }
 };
 
 }  // namespace

@@ -21,9 +21,7 @@ Bytes U16(uint16_t v)
 
 // A game directory with three locomotives and two water objects, and a save
 // that carries LOCOA and LOCOB, with company 2 named and flagging LOCOB.
-struct EditFixture {
-    TempDir game, saves;
-    wxString save;
+struct EditFixture : ToolGame {
     std::vector<ObjectBuilder> objects = {
         ObjectBuilder(C::Vehicle, "LOCOA").Description("Loco A"), ObjectBuilder(C::Vehicle, "LOCOB"),
         ObjectBuilder(C::Vehicle, "LOCOC"), ObjectBuilder(C::Water, "WATER1"), ObjectBuilder(C::Water, "WATER2")};
@@ -43,8 +41,6 @@ struct EditFixture {
                    .GameStateBytes(company2 + GameState::VehicleFlagsOffset, {0x02})
                    .Write(saves);
     }
-    std::string Game() const { return std::string(game.Path().utf8_str()); }
-    std::string Save() const { return std::string(save.utf8_str()); }
 };
 
 }  // namespace

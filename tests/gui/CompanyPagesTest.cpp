@@ -254,13 +254,7 @@ protected:
         return marks;
     }
 
-    std::vector<bool> Checks() const
-    {
-        std::vector<bool> checks;
-        for (int i = 0; i < list->GetCount(); ++i)
-            checks.push_back(list->IsChecked(i));
-        return checks;
-    }
+    std::vector<bool> Checks() const { return CheckStates(*list); }
     std::vector<int> Highlighted() const
     {
         std::vector<int> highlighted;

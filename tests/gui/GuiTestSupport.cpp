@@ -20,6 +20,7 @@
 #include "app/SaveGameWindow.h"
 #include "format/Progress.h"
 #include "objects/ObjectCatalogue.h"
+#include "pages/LocoCheckListBox.h"
 
 AppTest::AppTest()
 {
@@ -238,4 +239,12 @@ void ChooseListLine(wxListBox* list, int line)
     event.SetEventObject(list);
     event.SetInt(line);
     list->GetEventHandler()->ProcessEvent(event);
+}
+
+std::vector<bool> CheckStates(const LocoCheckListBox& list)
+{
+    std::vector<bool> states;
+    for (int i = 0; i < list.GetCount(); ++i)
+        states.push_back(list.IsChecked(i));
+    return states;
 }

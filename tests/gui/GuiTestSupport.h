@@ -15,6 +15,7 @@
 #include "app/FileWindow.h"
 #include "support/TestFiles.h"
 
+class LocoCheckListBox;
 class MainFrame;
 class ObjectCatalogue;
 class SaveGameWindow;
@@ -120,6 +121,8 @@ bool WaitFor(const std::function<bool()>& done);
 bool AllocatedAsSized(wxWindow* window);
 // Selects a line of a list box and sends the event a user's click would.
 void ChooseListLine(wxListBox* list, int line);
+// Whether each item of list is checked, in order.
+std::vector<bool> CheckStates(const LocoCheckListBox& list);
 
 // The directory dialog answered with a path (or cancelled).
 class ExpectDirDialog : public wxExpectModalBase<wxDirDialog, ExpectDirDialog> {

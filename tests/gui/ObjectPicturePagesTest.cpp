@@ -189,13 +189,16 @@ protected:
         WaitLaidOut(classPage->GetObjectList(), classPage);
     }
     // The "Companies" page with its "Vehicles" page, ready for the pointer.
+    // Opens the saved game and shows the first company's four vehicles.
     void ShowVehicles()
     {
+        Open(wxRect(40, 150, 900, 700));
         ASSERT_NE(ShowPage<wxWindow>("Companies"), nullptr);
         vehiclePage = window->GetCompanyPage()->GetCompanyPage()->GetVehiclePage();
         window->GetCompanyPage()->GetCompanyPage()->GetNotebook()->SetSelection(1);
         window->Raise();
         WaitLaidOut(vehiclePage->GetVehicleList(), vehiclePage);
+        ASSERT_EQ(vehiclePage->GetVehicleList()->GetCount(), 4);
     }
     void WaitLaidOut(LocoCheckListBox* list, wxWindow* page)
     {
@@ -361,11 +364,9 @@ TEST_F(ObjectPicturePagesTest, PicturesAreDrawnWhenMetAndTheCacheStaysBounded)
 
 TEST_F(ObjectPicturePagesTest, TheVehicleUnderThePointerShowsItsPictureBesideTheCompanysList)
 {
-    Open(wxRect(40, 150, 900, 700));
-    ShowVehicles();
+    ASSERT_NO_FATAL_FAILURE(ShowVehicles());
     LocoCheckListBox* list = vehiclePage->GetVehicleList();
     ObjectPictureView* view = vehiclePage->GetPicture();
-    ASSERT_EQ(list->GetCount(), 4);
     EXPECT_EQ(view->GetScale(), 2);
     EXPECT_FALSE(view->GetBitmap().IsOk());  // nothing under the pointer yet
     EXPECT_GE(view->GetScreenRect().GetLeft(), list->GetScreenRect().GetRight());
@@ -386,11 +387,9 @@ TEST_F(ObjectPicturePagesTest, TheVehicleUnderThePointerShowsItsPictureBesideThe
 
 TEST_F(ObjectPicturePagesTest, TheKeyboardCursorShowsTheVehiclesPictureAsThePointerDoes)
 {
-    Open(wxRect(40, 150, 900, 700));
-    ShowVehicles();
+    ASSERT_NO_FATAL_FAILURE(ShowVehicles());
     LocoCheckListBox* list = vehiclePage->GetVehicleList();
     ObjectPictureView* view = vehiclePage->GetPicture();
-    ASSERT_EQ(list->GetCount(), 4);
     list->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list && list->GetCurrentItem() == 0; }));
 
