@@ -35,6 +35,7 @@
 #include "pages/ObjDataPage.h"
 #include "pages/ObjectPictureCache.h"
 #include "support/GeneratedVehicle.h"
+#include "support/ListEvents.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
@@ -167,13 +168,8 @@ struct Bench {
     void ShowClass(int objectClass)
     {
         window->Raise();
-        wxListBox* list = page->GetClassList();
-        list->SetSelection(objectClass);
-        wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
-        event.SetEventObject(list);
-        event.SetInt(objectClass);
         objectListPainted = false;
-        list->GetEventHandler()->ProcessEvent(event);
+        ChooseListLine(page->GetClassList(), objectClass);
         WaitPainted(window, objectListPainted);
     }
 

@@ -232,15 +232,6 @@ bool AllocatedAsSized(wxWindow* window)
     return allocation.width == window->GetSize().x && allocation.height == window->GetSize().y;
 }
 
-void ChooseListLine(wxListBox* list, int line)
-{
-    list->SetSelection(line);
-    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
-    event.SetEventObject(list);
-    event.SetInt(line);
-    list->GetEventHandler()->ProcessEvent(event);
-}
-
 std::vector<bool> CheckStates(const LocoCheckListBox& list)
 {
     std::vector<bool> states;

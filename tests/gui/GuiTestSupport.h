@@ -13,6 +13,7 @@
 #include <wx/testing.h>
 
 #include "app/FileWindow.h"
+#include "support/ListEvents.h"
 #include "support/TestFiles.h"
 
 class LocoCheckListBox;
@@ -119,8 +120,6 @@ bool WaitFor(const std::function<bool()>& done);
 // once and GTK follows when it next lays out; until then the pointer would
 // aim at where a control used to be.
 bool AllocatedAsSized(wxWindow* window);
-// Selects a line of a list box and sends the event a user's click would.
-void ChooseListLine(wxListBox* list, int line);
 // Whether each item of list is checked, in order.
 std::vector<bool> CheckStates(const LocoCheckListBox& list);
 
