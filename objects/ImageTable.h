@@ -124,6 +124,8 @@ void ImageTable::ForEachStretch(const ImageEntry& entry, Visit&& visit, int firs
 {
     // Read through a bounded reader all the same: an entry that was not
     // checked stops early instead of reading past the pixel data.
+    if (entry.offset > m_pixelSize)
+        return;
     const ByteReader image(Pixels() + entry.offset, m_pixelSize - entry.offset);
     first = std::max(first, 0);
     end = std::min(end, entry.height);

@@ -202,6 +202,11 @@ TEST(ImageTable, DamagedEntriesAreRefusedAndTheOthersStand)
         IndexedImage image;
         EXPECT_EQ(table.Decode(c.entry, image), reason);
         EXPECT_TRUE(image.pixels.empty());
+        // Walked unchecked, the entry reads nothing outside the object's data.
+        const Bytes& data = object.GetData();
+        table.ForEachStretch(table.GetEntry(c.entry), [&data](int, int, const uint8_t* indices, int count) {
+            EXPECT_TRUE(indices >= data.data() && indices + count <= data.data() + data.size());
+        });
         for (size_t k = 0; k < table.GetCount(); ++k) {
             // Entry 2 repeats entry 1.
             const bool damaged = k == c.entry || (c.entry == 1 && k == 2) || (c.entry == 2 && k == 1);
