@@ -54,8 +54,8 @@ public:
     // False when the object data ended early; what was read before stands.
     bool IsComplete() const { return m_complete; }
 
-    wxString GetName() const { return m_name; }
-    wxString GetDescription() const { return m_description; }
+    const wxString& GetName() const { return m_name; }
+    const wxString& GetDescription() const { return m_description; }
     int GetObjectClass() const { return m_class; }
     // The header's 8 name bytes with every space removed.
     const wxString& GetHeaderName() const { return m_headerName; }
