@@ -270,12 +270,16 @@ ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress
     return catalogue;
 }
 
-void AddLeftOutOfListing(ObjectCatalogue& catalogue, const ObjDataListing& listing)
+ObjectCatalogue ReadListedCatalogue(const ObjDataListing& listing)
 {
+    std::unique_ptr<Progress> progress =
+        StartProgress({"Reading object data files...", int(listing.paths.size()), true});
+    ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress);
     for (const LeftOutFile& file : listing.leftOut) {
         wxLogWarning("%s is left out of the object list: %s", wxFileName(file.path).GetFullName(), file.reason);
         catalogue.AddLeftOut(file.path, file.reason);
     }
+    return catalogue;
 }
 
 wxString StoredGameDirectory()
@@ -291,11 +295,12 @@ ObjectCatalogue LoadObjectCatalogue()
 
 ObjectCatalogue LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile)
 {
-    const ObjDataListing listing = ReadObjDataListing(gameDir);
-    std::unique_ptr<Progress> progress =
-        StartProgress({"Reading object data files...", int(listing.paths.size()), true});
-    ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress);
-    AddLeftOutOfListing(catalogue, listing);
+    return LoadObjectCatalogue(ReadObjDataListing(gameDir), cacheFile);
+}
+
+ObjectCatalogue LoadObjectCatalogue(const ObjDataListing& listing, const wxString& cacheFile)
+{
+    ObjectCatalogue catalogue = ReadListedCatalogue(listing);
     catalogue.SetDirectoryListed(listing.listed);
     // The editor never reads the cache back, so a failed write costs nothing at start-up.
     catalogue.SetCacheWritten(catalogue.WriteCache(cacheFile));

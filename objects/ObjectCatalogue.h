@@ -101,9 +101,10 @@ std::vector<wxString> ListObjDataDirectory(const wxString& gameDir, bool* listed
 // of each listed path to progress, and links the entries. A file that cannot
 // be used is left out with one warning naming it and the reason.
 ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress& progress);
-// Adds the files the listing could not read to the catalogue's left out,
-// with one warning each, as ReadObjectCatalogue does for the files it read.
-void AddLeftOutOfListing(ObjectCatalogue& catalogue, const ObjDataListing& listing);
+// Reads the listing's files as ReadObjectCatalogue does, behind the progress
+// report "Reading object data files...", and leaves out the files the
+// listing could not read, with one warning each.
+ObjectCatalogue ReadListedCatalogue(const ObjDataListing& listing);
 
 // The configuration key of the game's installation directory.
 constexpr char GameDirectoryKey[] = "locodir";
@@ -118,3 +119,5 @@ wxString StoredGameDirectory();
 // directory, behind the progress report "Reading object data files...".
 ObjectCatalogue LoadObjectCatalogue();
 ObjectCatalogue LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile);
+// The same for a listing already read.
+ObjectCatalogue LoadObjectCatalogue(const ObjDataListing& listing, const wxString& cacheFile);

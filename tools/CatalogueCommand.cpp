@@ -19,7 +19,7 @@ int RunCatalogueCommand(const wxCmdLineParser& line)
         return ExitRefused;
 
     InstallTerminalProgress();
-    const ObjectCatalogue catalogue = LoadObjectCatalogue(gameDir, cacheFile);
+    const ObjectCatalogue catalogue = LoadObjectCatalogue(listing, cacheFile);
     const wxString objData = ObjDataPath(gameDir);
     if (!catalogue.IsDirectoryListed())
         PrintError(wxString::Format("%s: the directory cannot be listed", objData));

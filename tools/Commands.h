@@ -58,12 +58,9 @@ wxString ObjDataPath(const wxString& gameDir);
 // Lists GAMEDIR/ObjData; false, with the one error line, when there is no
 // such directory or it cannot be read.
 bool ListObjData(const wxString& gameDir, ObjDataListing& listing);
-// Reads GAMEDIR/ObjData into catalogue as the editor does at start-up.
-// False, with a message, when there is no ObjData directory to read.
-bool ReadGameCatalogue(const wxString& gameDir, ObjectCatalogue& catalogue);
 // Reads the saved game at save against catalogue, which is first read from
-// GAMEDIR/ObjData when gameDir is given: reading the object table matches
-// its slots to it. Null when either cannot be read; the reason is already
+// GAMEDIR/ObjData as the editor reads it at start-up when gameDir is given:
+// reading the object table matches its slots to it. Null when either cannot be read; the reason is already
 // said in one line on stderr.
 std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gameDir, ObjectCatalogue& catalogue);
 

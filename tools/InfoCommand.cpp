@@ -12,7 +12,6 @@
 #include "objects/ObjectClass.h"
 #include "tools/Commands.h"
 #include "tools/Json.h"
-#include "tools/TerminalProgress.h"
 
 namespace {
 

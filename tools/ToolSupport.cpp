@@ -8,7 +8,6 @@
 #include <wx/filename.h>
 
 #include "format/FileOps.h"
-#include "format/Progress.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "tools/Commands.h"
@@ -35,23 +34,15 @@ bool ListObjData(const wxString& gameDir, ObjDataListing& listing)
     return listing.found && listing.listed;
 }
 
-bool ReadGameCatalogue(const wxString& gameDir, ObjectCatalogue& catalogue)
-{
-    ObjDataListing listing;
-    if (!ListObjData(gameDir, listing))
-        return false;
-    std::unique_ptr<Progress> progress =
-        StartProgress({"Reading object data files...", int(listing.paths.size()), true});
-    catalogue = ReadObjectCatalogue(listing.paths, *progress);
-    AddLeftOutOfListing(catalogue, listing);
-    return true;
-}
-
 std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gameDir, ObjectCatalogue& catalogue)
 {
     InstallTerminalProgress();
-    if (!gameDir.empty() && !ReadGameCatalogue(gameDir, catalogue))
-        return nullptr;
+    if (!gameDir.empty()) {
+        ObjDataListing listing;
+        if (!ListObjData(gameDir, listing))
+            return nullptr;
+        catalogue = ReadListedCatalogue(listing);
+    }
     auto file = std::make_unique<SaveGameFile>(save, catalogue);  // a refusal is logged as one line on stderr
     if (!file->IsOk())
         return nullptr;
