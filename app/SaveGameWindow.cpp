@@ -1,22 +1,17 @@
 #include "app/SaveGameWindow.h"
 
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include <wx/bitmap.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
-#include <wx/statbmp.h>
 
 #include "app/MainFrame.h"
 #include "format/FileOps.h"
 #include "format/GameDataBlock.h"
-#include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
@@ -147,7 +142,7 @@ bool SaveGameWindow::OfferLackingObjects()
     ObjDataListBlock* table = m_file->GetObjDataList();
     if (!table)
         return true;
-    const std::vector<LackingObject> lacking = FindLackingObjects(*table, m_file->GetCatalogue());
+    const std::vector<LackingObject> lacking = FindLackingObjects(*table);
     if (lacking.empty())
         return true;
     if (!GameDirectoryHasAny(lacking)) {
@@ -167,7 +162,7 @@ bool SaveGameWindow::OfferLackingObjects()
         return false;
     if (answer != wxID_YES)
         return true;
-    const RequiredAddition addition = AddRequiredObjects(*table, m_file->GetCatalogue());
+    const RequiredAddition addition = AddRequiredObjects(*table);
     for (const wxString& reason : addition.notAdded)
         wxLogWarning("Not added: %s", reason);
     if (!addition.added.empty()) {

@@ -28,11 +28,11 @@ std::vector<wxString> SaveCheck::Lines() const
     return lines;
 }
 
-SaveCheck CheckSave(const ObjDataListBlock& table, const ObjectCatalogue& catalogue)
+SaveCheck CheckSave(const ObjDataListBlock& table)
 {
     SaveCheck check;
     check.dangling = table.GetWorldUse().FindDangling(table);
-    check.lacking = FindLackingObjects(table, catalogue);
+    check.lacking = FindLackingObjects(table);
     check.emptyClasses = table.FindEmptyNeededClasses();
     return check;
 }

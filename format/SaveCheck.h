@@ -24,9 +24,9 @@ struct SaveCheck {
     std::vector<wxString> Lines() const;
 };
 
-// The catalogue tells what carried objects require; an empty one finds no
-// lacking objects.
-SaveCheck CheckSave(const ObjDataListBlock& table, const ObjectCatalogue& catalogue);
+// The table's catalogue tells what carried objects require; an empty one
+// finds no lacking objects.
+SaveCheck CheckSave(const ObjDataListBlock& table);
 
 // "12 track pieces refer to Tracks 3, a slot without an object".
 wxString DescribeDangling(const DanglingReference& dangling);

@@ -124,8 +124,9 @@ bool IsCarried(const ObjDataListBlock& table, const RequiredObject& required)
                                                      : UpperCase(required.reference.name));
 }
 
-std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table, const ObjectCatalogue& catalogue)
+std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table)
 {
+    const ObjectCatalogue& catalogue = table.GetCatalogue();
     const NameSet carried = CarriedNames(table);
     NameSet seen;
     std::vector<LackingObject> lacking;
@@ -200,10 +201,10 @@ wxString UntickObject(ObjDataListBlock& table, const ObjDataFile& entry)
     return table.DeselectObject(entry);
 }
 
-RequiredAddition AddRequiredObjects(ObjDataListBlock& table, const ObjectCatalogue& catalogue)
+RequiredAddition AddRequiredObjects(ObjDataListBlock& table)
 {
     RequiredAddition addition;
-    for (const LackingObject& lacking : FindLackingObjects(table, catalogue)) {
+    for (const LackingObject& lacking : FindLackingObjects(table)) {
         for (const RequiredObject& missing : lacking.missing) {
             if (!missing.entry) {
                 addition.notAdded.push_back(NotInGameDirectory(lacking.object->GetName(), missing.reference.name));

@@ -25,9 +25,10 @@ struct LackingObject {
 // name is the reference's name.
 bool IsCarried(const ObjDataListBlock& table, const RequiredObject& required);
 
-// The carried objects (those with a catalogue entry) whose required objects
-// the saved game does not carry, in class order and selection order, each once.
-std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table, const ObjectCatalogue& catalogue);
+// The carried objects (those with an entry in the table's catalogue) whose
+// required objects the saved game does not carry, in class order and
+// selection order, each once.
+std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table);
 // One line for a lacking object: what the game directory has first, then,
 // said once, what it lacks: "NAME needs A, B; not in the game directory:
 // C, D", or "NAME needs C, D (not in the game directory)".
@@ -67,4 +68,4 @@ struct RequiredAddition {
 
 // Adds, for every lacking object, the missing required objects that can be
 // placed (with what they require in turn); the others stay missing.
-RequiredAddition AddRequiredObjects(ObjDataListBlock& table, const ObjectCatalogue& catalogue);
+RequiredAddition AddRequiredObjects(ObjDataListBlock& table);

@@ -104,7 +104,7 @@ void GeneralPage::UpdateHealth()
                                              NotInGameDirectoryText, inUse));
     m_showLacked->Show(lacked > 0);
 
-    const std::vector<wxString> findings = CheckSave(table, m_game.GetCatalogue()).Lines();
+    const std::vector<wxString> findings = CheckSave(table).Lines();
     wxString verdict = findings.empty() ? "The game can load this save." : "The game cannot load this save:";
     for (size_t i = 0; i < findings.size() && i < MaxFindings; ++i)
         verdict << "\n    " << (findings[i].length() > MaxFindingLength

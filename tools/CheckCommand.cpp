@@ -11,7 +11,6 @@
 #include "objects/ObjectClass.h"
 #include "tools/Commands.h"
 #include "tools/Json.h"
-#include "tools/TerminalProgress.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ int RunCheckCommand(const wxCmdLineParser& line)
     const ArgumentSave opened(line);
     if (!opened.file)
         return ExitRefused;
-    const SaveCheck check = CheckSave(*opened.file->GetObjDataList(), opened.catalogue);
+    const SaveCheck check = CheckSave(*opened.file->GetObjDataList());
     PrintOut(opened.options.json ? CheckJson(check) : CheckText(check));
     return check.IsClean() ? ExitOk : ExitMissing;
 }

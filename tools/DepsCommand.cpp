@@ -11,7 +11,6 @@
 #include "objects/RequiredObjects.h"
 #include "tools/Commands.h"
 #include "tools/Json.h"
-#include "tools/TerminalProgress.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ int RunDepsCommand(const wxCmdLineParser& line)
     const ArgumentSave opened(line);
     if (!opened.file)
         return ExitRefused;
-    const std::vector<LackingObject> lacking = FindLackingObjects(*opened.file->GetObjDataList(), opened.catalogue);
+    const std::vector<LackingObject> lacking = FindLackingObjects(*opened.file->GetObjDataList());
     PrintOut(opened.options.json ? DepsJson(lacking) : DepsText(lacking));
     return lacking.empty() ? ExitOk : ExitMissing;
 }

@@ -9,13 +9,12 @@
 
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
-#include "objects/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
+#include "objects/RequiredObjects.h"
 #include "tools/Commands.h"
 #include "tools/Json.h"
-#include "tools/TerminalProgress.h"
 
 namespace {
 
@@ -252,7 +251,7 @@ int RunEditCommand(const wxCmdLineParser& line)
         return ExitRefused;
     }
     if (edit.addRequired) {
-        const RequiredAddition addition = AddRequiredObjects(*file.GetObjDataList(), catalogue);
+        const RequiredAddition addition = AddRequiredObjects(*file.GetObjDataList());
         for (const ObjDataFile* added : addition.added)
             PrintOut(wxString::Format("added %s (%s)\n", added->GetName(), ObjectClassName(added->GetObjectClass())));
         for (const wxString& reason : addition.notAdded)

@@ -290,7 +290,7 @@ TEST(RequiredObjects, ASavedGameListsWhatItsObjectsLack)
     ASSERT_TRUE(file.IsOk());
     ObjDataListBlock& table = *file.GetObjDataList();
 
-    std::vector<LackingObject> lacking = FindLackingObjects(table, catalogue);
+    std::vector<LackingObject> lacking = FindLackingObjects(table);
     ASSERT_EQ(lacking.size(), 1u);
     EXPECT_EQ(lacking[0].object->GetName(), "TRACK1");
     ASSERT_EQ(lacking[0].missing.size(), 2u);
@@ -304,13 +304,13 @@ TEST(RequiredObjects, ASavedGameListsWhatItsObjectsLack)
     // turned off lacks nothing.
     // (The locks would refuse these removals: the track requires the bridge.)
     table.RemoveUnjudged(*catalogue.FindObject("BRIDGE1"));
-    lacking = FindLackingObjects(table, catalogue);
+    lacking = FindLackingObjects(table);
     ASSERT_EQ(lacking.size(), 1u);
     EXPECT_EQ(lacking[0].missing.size(), 3u);
     table.RemoveUnjudged(*catalogue.FindObject("TRACK1"));
-    EXPECT_TRUE(FindLackingObjects(table, catalogue).empty());
+    EXPECT_TRUE(FindLackingObjects(table).empty());
     table.RemoveUnjudged(*catalogue.FindObject("OG_LSVOID"));
-    lacking = FindLackingObjects(table, catalogue);
+    lacking = FindLackingObjects(table);
     ASSERT_EQ(lacking.size(), 1u);
     EXPECT_EQ(lacking[0].object->GetName(), "OG_VOID");
 }
@@ -440,12 +440,12 @@ TEST(RequiredObjects, AddingWhatCanBePlacedBeforeASave)
     ASSERT_TRUE(file.IsOk());
     ObjDataListBlock& table = *file.GetObjDataList();
 
-    const std::vector<LackingObject> lacking = FindLackingObjects(table, catalogue);
+    const std::vector<LackingObject> lacking = FindLackingObjects(table);
     ASSERT_EQ(lacking.size(), 3u);
     EXPECT_EQ(DescribeLacking(lacking[0]), "TRACK2 needs TUNNEL1");
     EXPECT_EQ(DescribeLacking(lacking[2]), "LOCO2 needs TRACK9 (not in the game directory)");
 
-    const RequiredAddition addition = AddRequiredObjects(table, catalogue);
+    const RequiredAddition addition = AddRequiredObjects(table);
     EXPECT_EQ(EntryNames(addition.added), Names({"TUNNEL1"}));
     EXPECT_EQ(addition.notAdded, std::vector<wxString>({"TRACK1 needs BRIDGE1, but the Bridges have no free slot left",
                                                         "LOCO2 needs TRACK9, which is not in the game directory"}));
@@ -456,5 +456,5 @@ TEST(RequiredObjects, AddingWhatCanBePlacedBeforeASave)
     SaveGameFile saved(path, catalogue);
     ASSERT_TRUE(saved.IsOk());
     EXPECT_EQ(saved.GetObjDataList()->GetSlotName(size_t(ObjectClassFirstSlot(C::Tunnel))), "TUNNEL1");
-    EXPECT_EQ(FindLackingObjects(*saved.GetObjDataList(), catalogue).size(), 2u);
+    EXPECT_EQ(FindLackingObjects(*saved.GetObjDataList()).size(), 2u);
 }

@@ -443,7 +443,7 @@ TEST_F(Locks, CheckFindsWhatWouldBreakTheGame)
 {
     // Track id 1 has no object; the vehicle lacks its track's tunnel.
     Open({{C::Track, "TRK"}, {C::Vehicle, "VEH"}}, Element(Track, {{5, 0x10}}));
-    const SaveCheck check = CheckSave(Table(), m_catalogue);
+    const SaveCheck check = CheckSave(Table());
     EXPECT_FALSE(check.IsClean());
     const std::vector<wxString> lines = check.Lines();
     ASSERT_GE(lines.size(), 3u);

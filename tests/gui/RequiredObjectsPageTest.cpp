@@ -106,13 +106,6 @@ protected:
         return -1;
     }
     bool Ticked(const char* name) const { return objects->IsChecked(ItemOf(name)); }
-    static std::vector<bool> Ticks(LocoCheckListBox* list)
-    {
-        std::vector<bool> ticks;
-        for (int i = 0; i < list->GetCount(); ++i)
-            ticks.push_back(list->IsChecked(i));
-        return ticks;
-    }
     // The ticked labels of a detail list, sorted.
     static wxArrayString TickedLabels(LocoCheckListBox* list)
     {
@@ -176,7 +169,7 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
     Enter("TRACK1");
     EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 3);  // Loco, Old loco, OLD1
     EXPECT_EQ(TickedLabels(classPage->GetUsedByList()), NameList({"Old loco"}));
-    EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false}));
+    EXPECT_EQ(CheckStates(*classPage->GetUsesList()), (std::vector<bool>{false}));
 
     SelectClass(C::Vehicle);
     Tick("LOCO");
@@ -184,7 +177,7 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
     EXPECT_EQ(Table().GetSelected(C::Track), NameList({"TRACK1"}));
     EXPECT_EQ(Table().GetSelected(C::Tunnel), NameList({"TUNNEL1"}));
     EXPECT_TRUE(window->IsChanged());
-    EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{true}));  // its track came along
+    EXPECT_EQ(CheckStates(*classPage->GetUsesList()), (std::vector<bool>{true}));  // its track came along
 
     SelectClass(C::Track);
     EXPECT_TRUE(Ticked("TRACK1"));
@@ -193,7 +186,7 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
               wxString::Format("1/%d items selected", ObjectClassCapacity(C::Track)));
     Enter("TRACK1");
     EXPECT_EQ(TickedLabels(classPage->GetUsedByList()), NameList({"Loco", "Old loco"}));
-    EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{true}));
+    EXPECT_EQ(CheckStates(*classPage->GetUsesList()), (std::vector<bool>{true}));
 
     // The locos carried need the track: its tick is locked, the details say
     // why, and a click on it is refused with the reason.
@@ -336,7 +329,7 @@ TEST_F(RequiredObjectsPageTest, SavingAsksOnceAboutWhatCarriedObjectsLack)
             const ObjDataListBlock& table = *saved.GetObjDataList();
             EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(C::Tunnel))), "TUNNEL1");
             EXPECT_EQ(table.GetSlotName(size_t(ObjectClassFirstSlot(C::Track))), c.trackOnDisk ? "TRACK1" : "");
-            EXPECT_EQ(FindLackingObjects(table, Catalogue()).size(), c.trackOnDisk ? 0u : 1u);
+            EXPECT_EQ(FindLackingObjects(table).size(), c.trackOnDisk ? 0u : 1u);
         }
         if (window->IsChanged()) {
             wxTEST_DIALOG(window->Close(), ExpectQuestion(wxID_NO));
@@ -375,7 +368,7 @@ TEST_F(RequiredObjectsPageTest, TheSaveQuestionCountsALongListAndYesWarnsAboutWh
     EXPECT_FALSE(window->IsChanged());
     SaveGameFile saved(path, Catalogue());
     ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
-    EXPECT_EQ(FindLackingObjects(*saved.GetObjDataList(), Catalogue()).size(), size_t(LongListVehicles));
+    EXPECT_EQ(FindLackingObjects(*saved.GetObjDataList()).size(), size_t(LongListVehicles));
 }
 
 }  // namespace
