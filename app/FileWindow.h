@@ -8,8 +8,6 @@ class wxCommandEvent;
 class wxNotebook;
 class MainFrame;
 
-// Notebook id of every file window.
-
 // A top-level window for one open file, filled by a notebook. It knows whether
 // its file has unsaved changes, asks before losing them, and tells the main
 // frame when it becomes active and when it closes.

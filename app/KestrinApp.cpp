@@ -32,9 +32,8 @@ MainFrame* StartKestrin(const wxArrayString& files)
     // Kestrin.ini in the user's application data folder on Windows.
     delete wxConfigBase::Set(
         new wxFileConfig("Kestrin", wxString(), wxString(), wxString(), wxCONFIG_USE_LOCAL_FILE));
-    wxConfigBase& config = *wxConfigBase::Get();
 
-    const wxString stored = config.Read(GameDirectoryKey, wxString());
+    const wxString stored = StoredGameDirectory();
     if (stored.empty() && !ChooseGameDirectory(nullptr, wxString()))
         return nullptr;
     // Moved, unmounted or deleted since: without a word the lists would only be empty.

@@ -79,7 +79,6 @@ ObjDataListBlock::~ObjDataListBlock() = default;
 // of its own, so it can be listed, taken away and put back like any other.
 void ObjDataListBlock::ReadSlots()
 {
-    const ObjectCatalogue& catalogue = m_catalogue;
     const size_t slots = m_data.size() / SlotSize;
     m_slotNames.reserve(slots);
     for (size_t slot = 0; slot < slots; ++slot) {
@@ -87,8 +86,8 @@ void ObjDataListBlock::ReadSlots()
         const int objectClass = HeaderClass(header);
         wxString name = UpperCase(ReadString(slot * SlotSize + HeaderNameOffset, HeaderNameSize));
         const bool filed = !name.empty() && IsObjectClass(objectClass);
-        if (filed && !catalogue.FindObject(name)) {
-            if (const ObjDataFile* entry = catalogue.FindByHeaderName(objectClass, header + HeaderNameOffset))
+        if (filed && !m_catalogue.FindObject(name)) {
+            if (const ObjDataFile* entry = m_catalogue.FindByHeaderName(objectClass, header + HeaderNameOffset))
                 name = entry->GetName();
         }
         if (filed && !EntryOf(objectClass, name)) {

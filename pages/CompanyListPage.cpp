@@ -12,7 +12,7 @@ wxBEGIN_EVENT_TABLE(CompanyListPage, wxPanel)
 wxEND_EVENT_TABLE()
 
 CompanyListPage::CompanyListPage(wxWindow* parent, SaveGameFile& game)
-    : wxPanel(parent, wxID_ANY), m_game(game), m_gameData(game.GetGameData())
+    : wxPanel(parent, wxID_ANY), m_gameData(game.GetGameData())
 {
     m_sizer = new wxFlexGridSizer(1, 2, 0, 0);
     m_sizer->AddGrowableRow(0);

@@ -26,14 +26,12 @@ public:
     // vehicle selection.
     void RefreshVehicles(ObjDataListBlock* table);
 
-    SaveGameFile& GetGame() const { return m_game; }
     wxListBox* GetCompanyList() const { return m_listBox; }
     CompanyPage* GetCompanyPage() const { return m_companyPage; }
 
 private:
     void OnCompanySelected(wxCommandEvent& event);
 
-    SaveGameFile& m_game;
     GameDataBlock* m_gameData;
     wxFlexGridSizer* m_sizer;
     wxListBox* m_listBox;

@@ -17,8 +17,6 @@
 
 namespace {
 
-// A company may have any number of vehicles.
-
 // The picture is shown twice its size when the list keeps this much room.
 constexpr int ListRoom = 250;
 constexpr int ButtonsRoom = 60;

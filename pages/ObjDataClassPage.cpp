@@ -22,8 +22,6 @@
 
 namespace {
 
-// The detail lists are never capped in practice.
-
 // The picture is shown twice its size when its half of the page still
 // leaves this much room for the caption beside it and the lists below.
 constexpr int CaptionRoom = 150;
@@ -199,7 +197,7 @@ void ObjDataClassPage::FillObjectList()
 wxString ObjDataClassPage::ItemLabel(const ObjDataFile& entry) const
 {
     if (m_objDataList->IsLackedEntry(entry))
-        return entry.GetName() + " (" + LackedMark + ")";
+        return entry.GetName() + " (" + NotInGameDirectoryText + ")";
     return entry.GetDescription();
 }
 
@@ -283,10 +281,8 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
         ShowDetails(index);
         return;
     }
-    if (index < 0) {
-        m_game.NoteChanged();
-        return;
-    }
+    if (index < 0)
+        return;  // a box that is no item's: nothing of the saved game changed
     if (!m_objectList->IsChecked(index)) {
         // What the object required stays; a locked object stays too (the
         // list refuses a click on it before it comes here).
@@ -353,8 +349,8 @@ void ObjDataClassPage::UntickReplaced(const ObjDataFile& replaced)
             m_objectList->Check(i, false);
 }
 
-// Objects of the shown class that a tick brought along are ticked too, or
-// counted among the hidden ticks when the filter hides them.
+// Objects of the shown class that a tick brought along are ticked too, where
+// the filter lets them be listed.
 void ObjDataClassPage::TickAdded(const std::vector<const ObjDataFile*>& added, const ObjDataFile& ticked)
 {
     for (const ObjDataFile* object : added) {

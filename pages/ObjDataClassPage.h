@@ -4,8 +4,6 @@
 
 #include <wx/panel.h>
 
-#include "objects/ObjectCatalogue.h"
-
 class wxCommandEvent;
 class wxFlexGridSizer;
 class wxStaticText;
@@ -19,9 +17,6 @@ class ObjDataPage;
 class ObjectPictureView;
 class SaveGameFile;
 class wxSizeEvent;
-
-// What follows the name of an object the game directory lacks; the filter finds them by it.
-constexpr const char* LackedMark = NotInGameDirectoryText;
 
 // The right side of the "ObjData" page: the catalogue objects of one class,
 // checked when the saved game carries them, with the objects that the one

@@ -6,6 +6,7 @@
 
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
+#include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "pages/ObjDataClassPage.h"
 
@@ -40,7 +41,7 @@ bool ObjDataPage::ShowLackedObjects()
         if (m_objDataList->GetLackedEntries(c).empty())
             continue;
         m_classList->SetSelection(c);
-        m_classPage->GetFilter()->ChangeValue(LackedMark);
+        m_classPage->GetFilter()->ChangeValue(NotInGameDirectoryText);
         m_classPage->SetClass(c);
         return true;
     }
