@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,24 +12,22 @@
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Of repeated runs, the median counts: on a shared machine a single run
-    // can be slowed by other work.
+    // can be slowed by other work. It is reported after the repetitions, so
+    // it takes their place.
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const std::pair<double, double> times = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_times[run.run_name.str()] = times;
-                m_medians.insert(run.run_name.str());
-            } else if (run.run_type == Run::RT_Iteration && !m_medians.count(run.benchmark_name())) {
+            if (run.run_type == Run::RT_Iteration)
                 m_times[run.benchmark_name()] = times;
-            }
+            else if (run.aggregate_name == "median")
+                m_times[run.run_name.str()] = times;
         }
     }
-    // subject / base, e.g. 2.0x means the subject takes twice the baseline's time.
-    void PrintRatio(const std::string& subject, const std::string& base) const { PrintRatio(subject, base, nullptr); }
-    // The same with the ratio the subject is meant to keep to, e.g. "<= 2x".
-    void PrintRatio(const std::string& subject, const std::string& base, const char* target) const
+    // subject / base, e.g. 2.0x means the subject takes twice the baseline's
+    // time; with the ratio the subject is meant to keep to, e.g. "<= 2x".
+    void PrintRatio(const std::string& subject, const std::string& base, const char* target = nullptr) const
     {
         if (Time(subject) <= 0 || Time(base) <= 0)
             return;
@@ -69,5 +66,4 @@ private:
     }
 
     std::map<std::string, std::pair<double, double>> m_times;  // real, CPU
-    std::set<std::string> m_medians;  // the names whose times are medians
 };

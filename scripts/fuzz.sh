@@ -18,7 +18,7 @@ if [ ${#targets[@]} -eq 0 ]; then
         targets+=("$(basename "$source" .cpp)")
     done
 fi
-cmake --build build-fuzz -j "$jobs" --target fuzz-seeds "${targets[@]}"
+cmake --build --preset fuzz -j "$jobs" --target fuzz-seeds "${targets[@]}"
 
 # Inputs may grow somewhat past the largest seed of each target: real object
 # files reach 160 KB, the compact full-size saves about 70 KB, the real
