@@ -19,9 +19,7 @@ std::string Utf8(const wxString& text)
 }
 
 // A game directory with two locomotives and a save that carries the first.
-struct OutputFixture {
-    TempDir game, saves;
-    wxString save;
+struct OutputFixture : ToolGame {
     Bytes before;
     std::vector<ObjectBuilder> objects = {ObjectBuilder(C::Vehicle, "LOCOA"), ObjectBuilder(C::Vehicle, "LOCOB")};
 
@@ -33,7 +31,7 @@ struct OutputFixture {
     }
     ToolResult Edit(const wxString& output) const
     {
-        return RunTool({"edit", Utf8(save), "--game", Utf8(game.Path()), "--select", "LOCOB", "--output", Utf8(output)});
+        return RunTool({"edit", Save(), "--game", Game(), "--select", "LOCOB", "--output", Utf8(output)});
     }
     // The saved game at path carries both locomotives.
     void ExpectEdited(const wxString& path) const
@@ -82,13 +80,13 @@ TEST(ToolEditOutput, RefusalsWriteNothing)
         const char* inError;
     } cases[] = {
         {"a folder that does not exist",
-         {"edit", Utf8(f.save), "--game", Utf8(f.game.Path()), "--output", Utf8(f.saves.File("no/NEW.SV5"))}, 2,
+         {"edit", f.Save(), "--game", f.Game(), "--output", Utf8(f.saves.File("no/NEW.SV5"))}, 2,
          "Cannot save NEW.SV5"},
-        {"no name after --output", {"edit", Utf8(f.save), "--game", Utf8(f.game.Path()), "--output"}, 1, "usage"},
+        {"no name after --output", {"edit", f.Save(), "--game", f.Game(), "--output"}, 1, "usage"},
         {"an empty name after --output: not a save in place",
-         {"edit", Utf8(f.save), "--game", Utf8(f.game.Path()), "--select", "LOCOB", "--output", ""}, 1, "usage"},
+         {"edit", f.Save(), "--game", f.Game(), "--select", "LOCOB", "--output", ""}, 1, "usage"},
         {"a refused change",
-         {"edit", Utf8(f.save), "--game", Utf8(f.game.Path()), "--select", "NOPE", "--output",
+         {"edit", f.Save(), "--game", f.Game(), "--select", "NOPE", "--output",
           Utf8(f.saves.File("NEW.SV5"))},
          2, "no object NOPE"},
     };

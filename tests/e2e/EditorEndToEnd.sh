@@ -43,7 +43,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/OnScreen.sh"
 main_frame() {
     local screen width
     screen=$(xdotool getdisplaygeometry | cut -d ' ' -f 1)
-    for _ in $(seq 300); do
+    for _ in $(seq "$WAIT_STEPS"); do
         for w in $(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null); do
             width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
             [ "$width" = "$screen" ] && echo "$w" && return
@@ -72,7 +72,7 @@ ended() {
 # point is the control's middle; for a check box, its tick.
 place() {
     local rect
-    for _ in $(seq 300); do
+    for _ in $(seq "$WAIT_STEPS"); do
         rect=$(awk -F '\t' -v t="$1" -v k="$2" -v l="$3" '$1 == t && $2 == k && $3 ~ l { print $4; exit }' \
             "$layout" 2>/dev/null)
         if [ -n "$rect" ]; then
@@ -104,7 +104,7 @@ shows() {
 
 # Waits up to 60 seconds until the window TITLE no longer shows a control.
 hides() {
-    for _ in $(seq 300); do
+    for _ in $(seq "$WAIT_STEPS"); do
         awk -F '\t' -v t="$1" -v k="$2" -v l="$3" '$1 == t && $2 == k && $3 ~ l { found = 1 } END { exit !found }' \
             "$layout" 2>/dev/null || return 0
         sleep 0.2
@@ -131,11 +131,7 @@ shoot() {
 # seconds for it; fails with the words given when none comes.
 dismiss() {
     local box
-    for _ in $(seq 300); do
-        box=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$box" ] && break
-        sleep 0.2
-    done
+    box=$(window "$1")
     [ -n "$box" ] || fail "$2"
     xdotool windowfocus --sync "$box" key Return
 }
@@ -196,7 +192,7 @@ echo "The engine whose train runs on the map cannot be taken away: the click is 
 click "$save" box '^Kestrin Class 1 Steam Engine'
 dismiss 'Error$' "unticking the engine in use gave no refusal"
 xdotool windowfocus --sync "$savegame" key ctrl+s
-for _ in $(seq 300); do [ -f "$save.BAK" ] && break; sleep 0.1; done
+for _ in $(seq "$WAIT_STEPS"); do [ -f "$save.BAK" ] && break; sleep 0.1; done
 [ -f "$save.BAK" ] || fail "Ctrl+S made no $save.BAK"
 cmp -s "$save.BAK" "$scratch/original.SV5" || fail "$save.BAK is not the file as it was"
 "$tool" objects "$save" --game "$scratch/game" >"$scratch/saved.txt" || fail "kestrin-tool objects refused $save"

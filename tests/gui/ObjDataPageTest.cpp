@@ -122,13 +122,6 @@ protected:
             labels.Add(list->GetString(i));
         return labels;
     }
-    static std::vector<bool> Ticks(LocoCheckListBox* list)
-    {
-        std::vector<bool> ticks;
-        for (int i = 0; i < list->GetCount(); ++i)
-            ticks.push_back(list->IsChecked(i));
-        return ticks;
-    }
     wxString Status(int field) const { return classPage->GetStatusBar()->GetStatusText(field); }
     wxString Caption() const { return classPage->GetCaption()->GetLabel(); }
 
@@ -202,7 +195,7 @@ TEST_F(ObjDataPageTest, ShowsTheClassInCatalogueOrderAndLeavesUnknownNamesAlone)
     SelectClass(VehicleClass);
     EXPECT_EQ(classPage->GetClass(), VehicleClass);
     EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach", "GHOST (not in the game directory)"}));
-    EXPECT_EQ(Ticks(objects), (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(CheckStates(*objects), (std::vector<bool>{true, false, false, true}));
     EXPECT_EQ(objects->GetClientData(1), Catalogue().FindObject("LOCOA"));
     // GHOST, which the game directory lacks, comes after the catalogue's and counts.
     EXPECT_EQ(Status(0), "3 Vehicles");
@@ -214,7 +207,7 @@ TEST_F(ObjDataPageTest, ShowsTheClassInCatalogueOrderAndLeavesUnknownNamesAlone)
     // carries in any class: CARGO1 is a cargo.
     EXPECT_EQ(Caption(), "Zeta loco");
     EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Standard track", "Passengers"}));
-    EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false, true}));
+    EXPECT_EQ(CheckStates(*classPage->GetUsesList()), (std::vector<bool>{false, true}));
     EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 0);
     EXPECT_EQ(objects->GetHighlightedItem(), 0);
 }
@@ -224,16 +217,16 @@ TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
     SelectClass(VehicleClass);
     ASSERT_NO_FATAL_FAILURE(Enter(2));
     EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Mail"}));
-    EXPECT_EQ(Ticks(classPage->GetUsesList()), (std::vector<bool>{false}));
+    EXPECT_EQ(CheckStates(*classPage->GetUsesList()), (std::vector<bool>{false}));
     EXPECT_EQ(objects->GetHighlightedItem(), 2);  // and item 0 no longer
 
     SelectClass(C::Cargo);
     EXPECT_EQ(Caption(), "Passengers");
     EXPECT_EQ(Labels(classPage->GetUsedByList()), NameList({"Zeta loco"}));
-    EXPECT_EQ(Ticks(classPage->GetUsedByList()), (std::vector<bool>{true}));  // a vehicle: another class
+    EXPECT_EQ(CheckStates(*classPage->GetUsedByList()), (std::vector<bool>{true}));  // a vehicle: another class
     ASSERT_NO_FATAL_FAILURE(Enter(1));
     EXPECT_EQ(Labels(classPage->GetUsedByList()), NameList({"Mail coach"}));
-    EXPECT_EQ(Ticks(classPage->GetUsedByList()), (std::vector<bool>{false}));
+    EXPECT_EQ(CheckStates(*classPage->GetUsedByList()), (std::vector<bool>{false}));
 
     // The detail lists take no ticks from the user, and say nothing about it.
     LogCapture log;
@@ -259,9 +252,9 @@ TEST_F(ObjDataPageTest, TicksGoIntoTheSelectionAndSurviveAClassSwitch)
 
     // The details show the selection as it was when the pointer came.
     SelectClass(C::Cargo);
-    EXPECT_EQ(Ticks(classPage->GetUsedByList()), (std::vector<bool>{false}));  // Zeta loco is off now
+    EXPECT_EQ(CheckStates(*classPage->GetUsedByList()), (std::vector<bool>{false}));  // Zeta loco is off now
     SelectClass(VehicleClass);
-    EXPECT_EQ(Ticks(objects), (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(CheckStates(*objects), (std::vector<bool>{false, true, false, true}));
     EXPECT_EQ(Status(1), "2/224 items selected");
     ASSERT_NO_FATAL_FAILURE(Tick(0));  // on again: at the end of the list
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"GHOST", "LOCOA", "LOCOZ"}));

@@ -58,11 +58,6 @@ public:
     int count = 0;
 };
 
-wxString RealData(const wxString& name)
-{
-    return wxString(KESTRIN_TEST_DATA_DIR) + "/realdata/" + name + ".dat";
-}
-
 Bytes HeaderOf(const ObjDataFile& entry)
 {
     return Bytes(entry.GetHeader().begin(), entry.GetHeader().end());
@@ -150,7 +145,7 @@ protected:
             built.push_back(GeneratedVehicle(i % 8, std::string(GeneratedName(i).utf8_str())));
         const wxString objData = WriteObjDataDir(m_game.Path(), built);
         for (const char* name : {"OG_TRAM2", "OG_PCAR1", "OG_HGE44", "OG_COAL"})
-            wxCopyFile(RealData(name), objData + "/" + name + ".dat");
+            wxCopyFile(RealPath(wxString(name) + ".dat"), objData + "/" + name + ".dat");
         GetObjectPictureCache().Clear();  // another test's pictures, when tests share a process
         StartWith(ReadCatalogueOf(m_game.Path()));
     }
@@ -192,7 +187,7 @@ protected:
     // Opens the saved game and shows the first company's four vehicles.
     void ShowVehicles()
     {
-        Open(wxRect(40, 150, 900, 700));
+        ASSERT_NO_FATAL_FAILURE(Open(wxRect(40, 150, 900, 700)));
         ASSERT_NE(ShowPage<wxWindow>("Companies"), nullptr);
         vehiclePage = window->GetCompanyPage()->GetCompanyPage()->GetVehiclePage();
         window->GetCompanyPage()->GetCompanyPage()->GetNotebook()->SetSelection(1);
@@ -284,8 +279,8 @@ protected:
 
 TEST_F(ObjectPicturePagesTest, TheObjectUnderThePointerShowsItsPictureTwiceItsSizeWhenThereIsRoom)
 {
-    Open(wxRect(0, 40, 1000, 960));
-    ShowClass(VehicleClass);
+    ASSERT_NO_FATAL_FAILURE(Open(wxRect(0, 40, 1000, 960)));
+    ASSERT_NO_FATAL_FAILURE(ShowClass(VehicleClass));
     ObjectPictureView* view = classPage->GetPicture();
     EXPECT_EQ(view->GetScale(), 2);
     for (const char* name : {"OG_HGE44", "OG_TRAM2", "OG_PCAR1"}) {
@@ -316,11 +311,11 @@ TEST_F(ObjectPicturePagesTest, AnObjectWithoutPictureLeavesTheAreaEmptyAndSaysWh
         {VehicleClass, "BROKEN", "No picture of BROKEN.DAT:", "image table"},
         {C::Cargo, "OG_COAL", "No picture of OG_COAL.dat:", "has no picture"},
     };
-    Open(wxRect(0, 40, 1000, 960));
+    ASSERT_NO_FATAL_FAILURE(Open(wxRect(0, 40, 1000, 960)));
     LogCapture log;
     for (int round = 0; round < 2; ++round)
         for (const Case& c : cases) {
-            ShowClass(c.objectClass);
+            ASSERT_NO_FATAL_FAILURE(ShowClass(c.objectClass));
             ObjectPictureView* view = classPage->GetPicture();
             if (c.objectClass == VehicleClass) {  // from a picture to none: the old one goes
                 HoverObject(Entry("OG_TRAM2"));
@@ -339,10 +334,10 @@ TEST_F(ObjectPicturePagesTest, AnObjectWithoutPictureLeavesTheAreaEmptyAndSaysWh
 
 TEST_F(ObjectPicturePagesTest, PicturesAreDrawnWhenMetAndTheCacheStaysBounded)
 {
-    Open(wxRect(0, 40, 1000, 960));
-    ShowClass(C::Interface);  // the window is open, on a class without objects
+    ASSERT_NO_FATAL_FAILURE(Open(wxRect(0, 40, 1000, 960)));
+    ASSERT_NO_FATAL_FAILURE(ShowClass(C::Interface));  // the window is open, on a class without objects
     EXPECT_EQ(GetObjectPictureCache().GetCount(), 0u);
-    ShowClass(VehicleClass);  // its first object is described
+    ASSERT_NO_FATAL_FAILURE(ShowClass(VehicleClass));  // its first object is described
     EXPECT_EQ(GetObjectPictureCache().GetCount(), 1u);
 
     classPage->GetFilter()->SetValue("Generated");

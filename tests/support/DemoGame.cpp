@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <stdexcept>
@@ -28,19 +27,6 @@ constexpr unsigned PreviewHeight = 200;
 constexpr size_t RoadFlagsOffset = 0x12;
 constexpr uint16_t AnyRoadType = 0x0008;  // and not one-way: the generic road the game asks for
 constexpr size_t Companies = 4;
-
-bool WriteFile(const wxString& path, const Bytes& bytes)
-{
-    std::ofstream out(std::string(path.utf8_str()), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
-
-Bytes ReadFile(const wxString& path)
-{
-    std::ifstream in(std::string(path.utf8_str()), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Objects made here, so the demo has vehicles, cargo and scenery of its own,
 // and one object of each class that the game cannot start without. They
@@ -156,9 +142,9 @@ wxString WriteDemoGame(const wxString& gameDir)
     wxDir dir(realData);
     wxString name;
     for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxString(), wxDIR_FILES); more; more = dir.GetNext(&name)) {
-        Bytes bytes = ReadFile(realData + "/" + name);
+        Bytes bytes = ReadAll(realData + "/" + name);
         // The licence travels with the files it covers.
-        if (!WriteFile(objData + "/" + name, bytes))
+        if (!WriteAll(objData + "/" + name, bytes))
             return "cannot write " + name;
         if (name.Lower().EndsWith(".dat") && bytes.size() >= ObjectHeaderSize)
             realFiles.emplace_back(name, std::move(bytes));
@@ -232,7 +218,7 @@ wxString WriteDemoGame(const wxString& gameDir)
     save.TileBytes(tiles);
     const uint8_t engine = idOf(C::Vehicle, "KSSTEAM1");
     save.Entity(0, 0, 4, engine).Entity(1, 0, 5, engine);
-    if (!WriteFile(saves + "/DEMO.SV5", save.Build()))
+    if (!WriteAll(saves + "/DEMO.SV5", save.Build()))
         return "cannot write " + saves + "/DEMO.SV5";
     return wxString();
 }

@@ -64,9 +64,15 @@ std::string StreamPath(const wxString& path)
 wxString TempDir::Write(const wxString& name, const Bytes& bytes) const
 {
     const wxString path = File(name);
+    WriteAll(path, bytes);
+    return path;
+}
+
+bool WriteAll(const wxString& path, const Bytes& bytes)
+{
     std::ofstream out(StreamPath(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
+    return bool(out);
 }
 
 Bytes ReadAll(const wxString& path)

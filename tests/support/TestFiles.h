@@ -31,6 +31,8 @@ private:
 };
 
 Bytes ReadAll(const wxString& path);
+// Writes bytes to path, replacing a file there; false when it could not.
+bool WriteAll(const wxString& path, const Bytes& bytes);
 bool FileExists(const wxString& path);
 // The names of the files directly in dir, sorted.
 std::vector<std::string> ListNames(const wxString& dir);
