@@ -262,14 +262,15 @@ ended || fail "the editor ended with status $?"
 echo "kestrin-tool reads the edit back from the new file."
 "$tool" objects "$copy" --game "$scratch/game" >"$scratch/objects.txt" || fail "kestrin-tool objects refused $copy"
 grep -Eq '^ *[0-9]+ +23 Vehicles +KSCOACH$' "$scratch/objects.txt" || fail "the ticked coach is in no vehicle slot"
-"$tool" objects "$save" --game "$scratch/game" | grep -q 'KSCOACH' && fail "the original carries the coach"
+"$tool" objects "$save" --game "$scratch/game" >"$scratch/original.txt" || fail "kestrin-tool objects refused $save"
+grep -q 'KSCOACH' "$scratch/original.txt" && fail "the original carries the coach"
 "$tool" check "$copy" --game "$scratch/game" >/dev/null || fail "the game could not load $copy"
 # Company 3 holds every vehicle of the list but the second, the tank engine, in slot order.
 "$tool" companies "$copy" --game "$scratch/game" >"$scratch/companies.txt" || fail "kestrin-tool companies refused $copy"
 company3=$(awk '/^ *[0-9]+  / { inside = ($1 == 3); next } inside { print $1 }' "$scratch/companies.txt" | tr '\n' ' ')
 [ "$company3" = "KSSTEAM1 KSWAGON KSCOACH " ] \
     || fail "company 3 has the vehicles: ${company3:-none}"
-"$tool" companies "$save" --game "$scratch/game" >"$scratch/before.txt"
+"$tool" companies "$save" --game "$scratch/game" >"$scratch/before.txt" || fail "kestrin-tool companies refused $save"
 others() { awk '/^ *[0-9]+  / { c = $1 } c != 3' "$1"; }
 diff <(others "$scratch/before.txt") <(others "$scratch/companies.txt") >/dev/null \
     || fail "Save as changed another company's vehicles"
