@@ -14,6 +14,8 @@
 #include "app/FileWindow.h"
 #include "app/GameDirectory.h"
 #include "app/SaveGameWindow.h"
+#include "format/PackedObjects.h"
+#include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 
 namespace {
@@ -106,6 +108,32 @@ void MainFrame::FileWindowClosed(FileWindow* window)
     }
     m_current = static_cast<FileWindow*>(m_windows.GetLast()->GetData());
     m_current->SetFocus();
+}
+
+bool MainFrame::InstallPackedObjects(const SaveGameFile& file)
+{
+    const wxString gameDir = StoredGameDirectory();
+    if (m_catalogueStale || gameDir.empty()) {
+        wxLogError("Cannot install the objects: the game directory has changed since its objects were read; close "
+                   "the saved games and try again.");
+        return false;
+    }
+    const InstallOutcome outcome =
+        ::InstallPackedObjects(*file.GetObjDataList(), wxFileName(gameDir, "ObjData").GetFullPath());
+    bool ok = outcome.problem.empty();
+    for (const wxString& path : outcome.written) {
+        wxString problem;
+        if (!m_catalogue.AddInstalled(path, problem)) {
+            wxLogError("Cannot read the installed %s: %s.", wxFileName(path).GetFullName(), problem);
+            ok = false;
+        }
+    }
+    if (!outcome.problem.empty())
+        wxLogError("Cannot install %s.", outcome.problem);
+    for (wxWindowList::compatibility_iterator node = m_windows.GetFirst(); node; node = node->GetNext())
+        if (auto* window = dynamic_cast<SaveGameWindow*>(node->GetData()))
+            window->ShowCatalogueGrown();
+    return ok;
 }
 
 FileWindow* MainFrame::OpenFile(const wxString& path, int filterIndex)

@@ -27,6 +27,8 @@ enum MenuCommand {
 // with the File menu. It lists the open file windows without owning them and
 // saves the one activated last. It keeps the catalogue of the game directory
 // that the saved games are read against.
+class SaveGameFile;
+
 class MainFrame : public wxFrame {
 public:
     explicit MainFrame(ObjectCatalogue catalogue = ObjectCatalogue());
@@ -43,6 +45,10 @@ public:
     FileWindow* GetCurrent() const { return m_current; }
     const wxWindowList& GetFileWindows() const { return m_windows; }
     const ObjectCatalogue& GetCatalogue() const { return m_catalogue; }
+    // Writes the objects a saved game brings packed that the game directory
+    // lacks into its ObjData, reads them into the catalogue and matches every
+    // open saved game again. Errors are told to the user; false when one was.
+    bool InstallPackedObjects(const SaveGameFile& file);
 
 private:
     void OnOpen(wxCommandEvent& event);

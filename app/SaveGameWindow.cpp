@@ -88,7 +88,20 @@ SaveGameWindow::~SaveGameWindow()
 void SaveGameWindow::AddGeneralPage()
 {
     m_generalPage = new GeneralPage(m_notebook, *m_file);
+    m_generalPage->OnInstall([this] {
+        if (auto* frame = dynamic_cast<MainFrame*>(GetParent()))
+            frame->InstallPackedObjects(*m_file);
+    });
     m_notebook->AddPage(m_generalPage, "General");
+}
+
+void SaveGameWindow::ShowCatalogueGrown()
+{
+    m_file->GetObjDataList()->MatchInstalled();
+    if (m_objDataPage)
+        m_objDataPage->ShowCatalogueGrown();
+    if (m_generalPage)
+        m_generalPage->UpdateHealth();
 }
 
 void SaveGameWindow::OnEdited()

@@ -39,6 +39,9 @@ public:
     CompanyListPage* GetCompanyPage() const { return m_companyPage; }
     ObjDataPage* GetObjDataPage() const { return m_objDataPage; }
     GeneralPage* GetGeneralPage() const { return m_generalPage; }
+    // The catalogue gained objects: the save is matched to them again and
+    // its pages show it.
+    void ShowCatalogueGrown();
 
 private:
     // What the window last knew of its file on disk, to tell whether anything

@@ -46,7 +46,9 @@ wxString ReadPayload(wxInputStream& in, uint32_t length, std::vector<uint8_t>& b
 
 }  // namespace
 
-Block::Block(wxInputStream& in)
+Block::Block(wxInputStream& in) : Block(in, Encoding::Uncompressed) {}
+
+Block::Block(wxInputStream& in, Encoding written)
 {
     uint8_t header[ChunkHeaderSize];
     const size_t got = ReadUpTo(in, header, sizeof header);
@@ -68,10 +70,14 @@ Block::Block(wxInputStream& in)
         return;
     m_readSum = ByteSum(header, sizeof header) + ByteSum(payload.data(), payload.size());
 
-    if (CompressionType(m_compression) == CompressionType::Uncompressed)
+    if (CompressionType(m_compression) == CompressionType::Uncompressed) {
         m_data = std::move(payload);
-    else
+    } else {
         m_problem = DecodePayload(CompressionType(m_compression), payload.data(), payload.size(), m_data);
+        if (written == Encoding::AsRead)
+            m_encoded = std::move(payload);
+    }
+    m_writeAsRead = written == Encoding::AsRead && IsOk();
 }
 
 Block::Block(CompressionType type, std::vector<uint8_t> data)
@@ -82,17 +88,19 @@ Block::Block(CompressionType type, std::vector<uint8_t> data)
 bool Block::Write(wxOutputStream& out, LocoFile& owner)
 {
     UpdateData();
-    uint8_t header[ChunkHeaderSize] = {uint8_t(CompressionType::Uncompressed)};
-    PutU32LE(header + 1, uint32_t(m_data.size()));
+    const bool asRead = m_writeAsRead && m_compression != uint8_t(CompressionType::Uncompressed);
+    const std::vector<uint8_t>& payload = asRead ? m_encoded : m_data;
+    uint8_t header[ChunkHeaderSize] = {asRead ? m_compression : uint8_t(CompressionType::Uncompressed)};
+    PutU32LE(header + 1, uint32_t(payload.size()));
     owner.AddToChecksum(header, sizeof header);
-    owner.AddToChecksum(m_data.data(), m_data.size());
+    owner.AddToChecksum(payload.data(), payload.size());
 
     out.Write(header, sizeof header);
     if (out.LastWrite() != sizeof header)
         return false;
-    if (!m_data.empty()) {
-        out.Write(m_data.data(), m_data.size());
-        if (out.LastWrite() != m_data.size())
+    if (!payload.empty()) {
+        out.Write(payload.data(), payload.size());
+        if (out.LastWrite() != payload.size())
             return false;
     }
     return true;

@@ -20,6 +20,10 @@ class Block : public wxObject {
 public:
     // Reads one chunk from the stream's position and decodes it.
     explicit Block(wxInputStream& in);
+    // Whether a chunk is written back as it was read, encoding and all,
+    // rather than uncompressed.
+    enum class Encoding { Uncompressed, AsRead };
+    Block(wxInputStream& in, Encoding written);
     // A chunk made in memory, written back like any other.
     Block(CompressionType type, std::vector<uint8_t> data);
     ~Block() override = default;
@@ -27,7 +31,8 @@ public:
     // Stores a subclass's edits into m_data; called by Write only.
     virtual void UpdateData() {}
 
-    // Writes the chunk uncompressed, passing every byte to the owner's checksum.
+    // Writes the chunk uncompressed (or as read, see Encoding), passing every
+    // byte to the owner's checksum.
     // False when the stream refused a byte.
     bool Write(wxOutputStream& out, LocoFile& owner);
 
@@ -53,6 +58,9 @@ public:
 protected:
     uint8_t m_compression = 0;
     uint32_t m_length = 0;
+    // The payload as read, kept only for a chunk written as read and encoded.
+    std::vector<uint8_t> m_encoded;
+    bool m_writeAsRead = false;
     std::vector<uint8_t> m_data;
     wxString m_problem;
     uint32_t m_readSum = 0;

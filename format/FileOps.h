@@ -107,6 +107,11 @@ void AdviseHugePages(uint8_t* data, size_t size);
 // wide characters on Windows.
 std::filesystem::path FileSystemPath(const wxString& path);
 
+// Writes a whole file as a save is written: into a temporary file beside
+// path, synced, then renamed to path, so that a failed write leaves what
+// stood there as it was. Empty when the bytes are in place; otherwise why not.
+wxString WriteFileAtomically(const wxString& path, const void* data, size_t size);
+
 // The operations in force: the system's unless a test installed others.
 FileOps& GetFileOps();
 // Installs ops (not owned; null restores the real file system) and returns

@@ -59,24 +59,60 @@ wxString ListDescriptions(const std::vector<const ObjDataFile*>& objects)
 
 }  // namespace
 
-ObjDataListBlock::ObjDataListBlock(wxInputStream& in, const ObjectCatalogue& catalogue)
+ObjDataListBlock::ObjDataListBlock(wxInputStream& in, const ObjectCatalogue& catalogue,
+                                   const std::vector<ObjDataFile>& packed)
     : Block(in), m_catalogue(catalogue), m_worldUse(std::make_unique<WorldUse>())
 {
     if (IsOk() && m_data.size() < MinimumSize)
         m_problem = wxString::Format("it holds %zu bytes, fewer than the %zu of its first %zu slots",
                                      m_data.size(), MinimumSize, MinimumSlots);
-    if (IsOk())
-        ReadSlots();
+    if (!IsOk())
+        return;
+    // Each packed object is named as the game would name its file, kept apart
+    // from any other object of its class that already bears that name.
+    for (const ObjDataFile& object : packed) {
+        auto entry = std::make_unique<ObjDataFile>(object);
+        entry->SetName(FreeName(entry->GetObjectClass(), entry->GetName()));
+        entry->ResolveDependencies(m_catalogue);
+        m_packed.push_back(std::move(entry));
+    }
+    ReadSlots();
 }
 
 ObjDataListBlock::~ObjDataListBlock() = default;
 
-// A slot whose name is no catalogue name is matched as the game matches it: to
-// the first object of its class whose own file header holds the same name
-// bytes. Community files are often named otherwise than their header says, and
-// without this such an object would show as not selected and a tick would
-// place it a second time. An object the game directory lacks becomes an entry
-// of its own, so it can be listed, taken away and put back like any other.
+const ObjDataFile* ObjDataListBlock::FindPacked(const uint8_t* header) const
+{
+    for (const auto& object : m_packed)
+        if (object->IsOk() && HeadersMatch(header, object->GetHeader().data()))
+            return object.get();
+    return nullptr;
+}
+
+// As the game looks a slot up when it loads the save: among the installed
+// objects, of which those the save brings are a part once it installed them.
+const ObjDataFile* ObjDataListBlock::FindPresent(const uint8_t* header) const
+{
+    if (const ObjDataFile* installed = m_catalogue.FindInstalled(header))
+        return installed;
+    return FindPacked(header);
+}
+
+// A name of a class stands for one object only.
+wxString ObjDataListBlock::FreeName(int objectClass, const wxString& name) const
+{
+    wxString free = name;
+    for (int n = 2; EntryOf(objectClass, free); ++n)
+        free = wxString::Format("%s~%d", name, n);
+    return free;
+}
+
+// Each slot is matched as the game matches it: its header against the
+// installed objects' headers (class and name bytes; all 16 bytes between two
+// custom objects), then against the objects the save brings packed. Community
+// files are often named otherwise than their header says, so the file name
+// plays no part. An object neither has becomes an entry of its own, so it can
+// be listed, taken away and put back like any other.
 void ObjDataListBlock::ReadSlots()
 {
     const size_t slots = m_data.size() / SlotSize;
@@ -86,15 +122,11 @@ void ObjDataListBlock::ReadSlots()
         const int objectClass = HeaderClass(header);
         wxString name = UpperCase(ReadString(slot * SlotSize + HeaderNameOffset, HeaderNameSize));
         const bool filed = !name.empty() && IsObjectClass(objectClass);
-        if (filed && !m_catalogue.FindObject(name)) {
-            if (const ObjDataFile* entry = m_catalogue.FindByHeaderName(objectClass, header + HeaderNameOffset))
-                name = entry->GetName();
-        }
-        if (filed && !EntryOf(objectClass, name)) {
-            ObjDataFile::Header bytes;
-            std::copy(header, header + SlotSize, bytes.begin());
-            m_lacked.push_back(std::make_unique<ObjDataFile>(name, bytes, name, wxArrayString()));
-            m_lackedSet.insert(m_lacked.back().get());
+        if (filed) {
+            if (const ObjDataFile* present = FindPresent(header))
+                name = present->GetName();
+            else
+                name = LackedName(header, name);
         }
         m_slotNames.Add(name);
         m_keptAsRead.push_back(!name.empty() && !IsObjectClass(objectClass));
@@ -107,6 +139,79 @@ void ObjDataListBlock::ReadSlots()
         AddName(objectClass, m_slotNames[slot]);
         m_classHadObjects[size_t(objectClass)] = true;
     }
+    for (const auto& packed : m_packed)
+        if (!CarriesObject(packed->GetHeader().data()))
+            m_packedWithoutSlot.push_back(packed->GetHeader());
+}
+
+bool ObjDataListBlock::WasPackedWithoutSlot(const uint8_t* header) const
+{
+    return std::any_of(m_packedWithoutSlot.begin(), m_packedWithoutSlot.end(),
+                       [header](const std::array<uint8_t, ObjectHeaderSize>& packed) { return std::equal(packed.begin(), packed.end(), header); });
+}
+
+bool ObjDataListBlock::CarriesObject(const uint8_t* header) const
+{
+    const int objectClass = HeaderClass(header);
+    if (!IsObjectClass(objectClass))
+        return false;
+    for (const wxString& name : m_selected[size_t(objectClass)]) {
+        const ObjDataFile* entry = EntryOf(objectClass, name);
+        if (entry && HeadersMatch(header, entry->GetHeader().data()))
+            return true;
+    }
+    return false;
+}
+
+// Slots with the same header share one lacked entry.
+wxString ObjDataListBlock::LackedName(const uint8_t* header, const wxString& slotName)
+{
+    for (const auto& lacked : m_lacked)
+        if (std::equal(lacked->GetHeader().begin(), lacked->GetHeader().end(), header))
+            return lacked->GetName();
+    ObjDataFile::Header bytes;
+    std::copy(header, header + SlotSize, bytes.begin());
+    const wxString name = FreeName(HeaderClass(header), slotName);
+    m_lacked.push_back(std::make_unique<ObjDataFile>(name, bytes, name, wxArrayString()));
+    m_lackedSet.insert(m_lacked.back().get());
+    return name;
+}
+
+// The directory gained objects: a slot whose object was brought packed or
+// lacked, and that the directory now has, becomes the directory's object.
+void ObjDataListBlock::MatchInstalled()
+{
+    for (auto& object : m_packed)
+        object->ResolveDependencies(m_catalogue);
+    auto rename = [this](const std::vector<std::unique_ptr<ObjDataFile>>& entries) {
+        for (const auto& entry : entries) {
+            const ObjDataFile* installed = m_catalogue.FindInstalled(entry->GetHeader().data());
+            const int objectClass = entry->GetObjectClass();
+            if (!installed || !IsObjectClass(objectClass))
+                continue;
+            const wxString& from = entry->GetName();
+            for (size_t slot = 0; slot < m_slotNames.size(); ++slot)
+                if (m_slotNames[slot] == from && HeaderClass(m_data.data() + slot * SlotSize) == objectClass)
+                    m_slotNames[slot] = installed->GetName();
+            wxArrayString& selected = m_selected[size_t(objectClass)];
+            for (size_t i = 0; i < selected.size(); ++i)
+                if (selected[i] == from)
+                    selected[i] = installed->GetName();
+        }
+    };
+    rename(m_packed);
+    rename(m_lacked);
+    Recount();
+}
+
+void ObjDataListBlock::Recount()
+{
+    m_carried.clear();
+    m_neededBy.clear();
+    m_closures.clear();
+    for (int objectClass = 0; objectClass < ObjectClassCount; ++objectClass)
+        for (const wxString& name : m_selected[size_t(objectClass)])
+            Carry(EntryOf(objectClass, name), +1);
 }
 
 const ObjDataFile* ObjDataListBlock::EntryOf(int objectClass, const wxString& name) const
@@ -114,6 +219,9 @@ const ObjDataFile* ObjDataListBlock::EntryOf(int objectClass, const wxString& na
     const ObjDataFile* entry = m_catalogue.FindObject(name);
     if (entry && entry->GetObjectClass() == objectClass)
         return entry;
+    for (const auto& packed : m_packed)
+        if (packed->IsOk() && packed->GetObjectClass() == objectClass && packed->GetName() == name)
+            return packed.get();
     for (const auto& lacked : m_lacked)
         if (lacked->GetObjectClass() == objectClass && lacked->GetName() == name)
             return lacked.get();
@@ -122,18 +230,52 @@ const ObjDataFile* ObjDataListBlock::EntryOf(int objectClass, const wxString& na
 
 std::vector<const ObjDataFile*> ObjDataListBlock::GetLackedEntries(int objectClass) const
 {
-    std::vector<const ObjDataFile*> entries;
-    for (const auto& lacked : m_lacked)
-        if (lacked->GetObjectClass() == objectClass)
-            entries.push_back(lacked.get());
-    std::sort(entries.begin(), entries.end(),
-              [](const ObjDataFile* a, const ObjDataFile* b) { return a->GetName() < b->GetName(); });
-    return entries;
+    const auto byName = [](const ObjDataFile* a, const ObjDataFile* b) { return a->GetName() < b->GetName(); };
+    std::vector<const ObjDataFile*> packed, lacked;
+    for (const auto& entry : m_packed)
+        if (entry->GetObjectClass() == objectClass && IsPackedEntry(*entry))
+            packed.push_back(entry.get());
+    for (const auto& entry : m_lacked)
+        if (entry->GetObjectClass() == objectClass && !m_catalogue.FindInstalled(entry->GetHeader().data()))
+            lacked.push_back(entry.get());
+    std::sort(packed.begin(), packed.end(), byName);
+    std::sort(lacked.begin(), lacked.end(), byName);
+    packed.insert(packed.end(), lacked.begin(), lacked.end());
+    return packed;
 }
 
 bool ObjDataListBlock::IsLackedEntry(const ObjDataFile& entry) const
 {
     return m_lackedSet.count(&entry) != 0;
+}
+
+bool ObjDataListBlock::IsPackedEntry(const ObjDataFile& entry) const
+{
+    if (!entry.IsPacked() || !entry.IsOk() || m_catalogue.FindInstalled(entry.GetHeader().data()))
+        return false;
+    return std::any_of(m_packed.begin(), m_packed.end(), [&](const auto& packed) { return packed.get() == &entry; });
+}
+
+wxString ObjDataListBlock::GetLackReason(const ObjDataFile& entry) const
+{
+    wxString reason = NotInGameDirectoryText;
+    for (const auto& packed : m_packed)
+        if (!packed->IsOk() && HeaderClass(packed->GetHeader().data()) == entry.GetObjectClass()
+            && std::equal(packed->GetHeader().begin() + HeaderNameOffset,
+                          packed->GetHeader().begin() + HeaderNameOffset + HeaderNameSize,
+                          entry.GetHeader().begin() + HeaderNameOffset)) {
+            reason << "; the game skips the copy the saved game brings: " << packed->GetProblem();
+            break;
+        }
+    return reason;
+}
+
+bool ObjDataListBlock::IsSlotLacked(size_t slot) const
+{
+    if (slot >= m_slotNames.size() || m_slotNames[slot].empty() || m_keptAsRead[slot])
+        return false;
+    const ObjDataFile* entry = EntryOf(GetSlotClass(slot), m_slotNames[slot]);
+    return !entry || IsLackedEntry(*entry);
 }
 
 bool ObjDataListBlock::IsSelected(const ObjDataFile& entry) const
@@ -216,6 +358,12 @@ const ObjDataFile* ObjDataListBlock::ResolveRequired(const RequiredObject& requi
 {
     if (required.entry)
         return required.entry;
+    for (const auto& packed : m_packed) {
+        if (IsPackedEntry(*packed) && packed->GetObjectClass() == required.reference.objectClass
+            && std::equal(required.reference.nameBytes.begin(), required.reference.nameBytes.end(),
+                          packed->GetHeader().begin() + HeaderNameOffset))
+            return packed.get();
+    }
     for (const auto& lacked : m_lacked) {
         if (lacked->GetObjectClass() == required.reference.objectClass
             && std::equal(required.reference.nameBytes.begin(), required.reference.nameBytes.end(),

@@ -30,8 +30,11 @@ public:
     static constexpr size_t MinimumSize = MinimumSlots * SlotSize;
 
     // Reads the chunk; one too short for the slots the editor reads is invalid.
-    // Slots are matched to the catalogue's objects, which must outlive the table.
-    ObjDataListBlock(wxInputStream& in, const ObjectCatalogue& catalogue);
+    // Slots are matched, as the game matches them, to the catalogue's objects
+    // (which must outlive the table), else to the objects the save brings
+    // packed inside it (ObjDataFile::FromPacked, in file order).
+    ObjDataListBlock(wxInputStream& in, const ObjectCatalogue& catalogue,
+                     const std::vector<ObjDataFile>& packed = {});
     ~ObjDataListBlock() override;
 
     // The game directory's objects the table was read against.
@@ -58,12 +61,37 @@ public:
     // The class's capacity: no more objects than slots.
     int GetSelectionCap(int objectClass) const { return ObjectClassCapacity(objectClass); }
 
-    // The objects the saved game carried when it was read that the game
-    // directory lacks, as entries of their class named as their slot was,
-    // sorted by name. Their header is the slot's 16 bytes as read, which is
-    // what they are written back with wherever they are placed.
+    // The objects of a class that the game directory lacks but the saved
+    // game carries or brings packed inside it, sorted by name: those the
+    // game would install from the save first, then those it would not find.
+    // A lacked entry is named as its slot was and its header is the slot's 16
+    // bytes as read, which is what it is written back with wherever it is
+    // placed. An object the directory has gained since (InstallPacked) is
+    // no longer among them.
     std::vector<const ObjDataFile*> GetLackedEntries(int objectClass) const;
+    // Whether the game, loading the save with this game directory, would
+    // not find the object: neither the directory has it nor the save brings
+    // a copy it would install.
     bool IsLackedEntry(const ObjDataFile& entry) const;
+    // Whether the object is one the save brings packed inside it, which the
+    // game installs before it loads the save, and the directory lacks.
+    bool IsPackedEntry(const ObjDataFile& entry) const;
+    // Why a lacked object is not found: "not in the game directory", with
+    // the reason the game would skip the save's own copy when it brings one.
+    wxString GetLackReason(const ObjDataFile& entry) const;
+    // Whether the object a slot holds is one the game would not find.
+    bool IsSlotLacked(size_t slot) const;
+    // The packed objects the save brings, as read, in file order.
+    const std::vector<std::unique_ptr<ObjDataFile>>& GetPackedEntries() const { return m_packed; }
+    // Whether the selection carries an object of that header: a packed copy
+    // goes with its object when the player takes it out. Objects the save
+    // brought packed without a slot for them travel on as they came.
+    bool CarriesObject(const uint8_t* header) const;
+    bool WasPackedWithoutSlot(const uint8_t* header) const;
+    // After the game directory gained objects (installed from this save or
+    // another), matches every slot again, as the game would: an object
+    // brought packed that the directory now has becomes the directory's.
+    void MatchInstalled();
     // The entry a name of a class's selection stands for: the catalogue's
     // object of that class, or a lacked one; null for neither.
     const ObjDataFile* EntryOf(int objectClass, const wxString& name) const;
@@ -161,9 +189,18 @@ private:
     // The slots of the object's class range its name stands in.
     std::vector<size_t> SlotsOf(const ObjDataFile& entry) const;
 
-    // Carried objects that the game directory lacks, one entry each.
+    // Carried objects that the game directory lacks, one entry each, and
+    // the objects packed in the save, which may stand for some of them.
     std::vector<std::unique_ptr<ObjDataFile>> m_lacked;
     std::unordered_set<const ObjDataFile*> m_lackedSet;
+    std::vector<std::unique_ptr<ObjDataFile>> m_packed;
+    std::vector<std::array<uint8_t, ObjectHeaderSize>> m_packedWithoutSlot;
+    // The entry that stands for a slot's header, as the game finds it.
+    const ObjDataFile* FindPresent(const uint8_t* header) const;
+    const ObjDataFile* FindPacked(const uint8_t* header) const;
+    wxString FreeName(int objectClass, const wxString& name) const;
+    wxString LackedName(const uint8_t* header, const wxString& slotName);
+    void Recount();
     std::unique_ptr<WorldUse> m_worldUse;
     // How often each object stands in the selections, and for each object
     // the carried objects that require it.

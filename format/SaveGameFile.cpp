@@ -18,6 +18,7 @@
 #include "format/GameFileType.h"
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
+#include "format/PackedObjects.h"
 #include "format/Progress.h"
 #include "format/StreamRead.h"
 #include "format/WorldUse.h"
@@ -276,7 +277,11 @@ wxString SaveGameFile::Read(wxInputStream& in, Progress& progress)
     problem = ReadPackedObjects(in);
     if (!problem.empty())
         return problem;
-    if (!(m_objDataList = ReadChunk<ObjDataListBlock>(ChunkRole::ObjectTable, in, problem, m_catalogue)))
+    std::vector<ObjDataFile> packed;
+    for (const SaveChunk& chunk : m_blocks)
+        if (chunk.role == ChunkRole::PackedObject)
+            packed.push_back(ObjDataFile::FromPacked(chunk.packedHeader, chunk.block->GetData()));
+    if (!(m_objDataList = ReadChunk<ObjDataListBlock>(ChunkRole::ObjectTable, in, problem, m_catalogue, packed)))
         return problem;
     progress.Update(30);
     if (!(m_gameData = ReadChunk<GameDataBlock>(ChunkRole::GameState, in, problem, m_objDataList)))
@@ -301,6 +306,7 @@ wxString SaveGameFile::CheckNotObjectDataFile(wxInputStream& in)
     const wxFileOffset size = length == wxInvalidOffset || here == wxInvalidOffset ? wxInvalidOffset : length - here;
     if (!IsObjectDataFileStart(start, got, size))
         return wxString();
+    m_notSavedGame = true;
     m_refusal = wxString::Format("%s is an object data file, not a saved game", NameOf(m_path));
     return "it is an object data file, not a saved game";
 }
@@ -318,6 +324,7 @@ wxString SaveGameFile::ReadHeaderFields()
     if (!reader.Ok())
         return wxString::Format("%s: it holds %zu bytes, fewer than the %zu of its fields", ChunkLabel(0),
                                 header.GetSize(), HeaderFieldsSize);
+    m_notSavedGame = true;  // until the fields say otherwise
     if (m_fileType == uint8_t(GameFileType::Scenario)) {
         m_refusal = wxString::Format("%s: %s", NameOf(m_path), ScenarioRefusal);
         return ScenarioRefusal;
@@ -330,6 +337,7 @@ wxString SaveGameFile::ReadHeaderFields()
     if (!(m_flags & SaveDetailsFlag))
         return wxString::Format("it is not a saved game (its header flags 0x%02X lack the save details 0x08)",
                                 unsigned(m_flags));
+    m_notSavedGame = false;
     return wxString();
 }
 
@@ -342,7 +350,8 @@ wxString SaveGameFile::ReadPackedObjects(wxInputStream& in)
                                     unsigned(m_packedCount));
         m_computedChecksum += ByteSum(header.data(), header.size());
         wxString problem;
-        if (!ReadChunk<Block>(ChunkRole::PackedObject, in, problem))
+        // Kept as they came, so that a save brings them as the game packed them.
+        if (!ReadChunk<Block>(ChunkRole::PackedObject, in, problem, Block::Encoding::AsRead))
             return problem;
         m_blocks.back().packedHeader = header;
     }
@@ -428,8 +437,13 @@ bool SaveGameFile::Save(const wxString& path, Backup backup)
         problem = WriteAtomically(target, backup);
     else
         problem = wxString::Format("its link cannot be followed (%s); the file is unchanged", problem);
-    if (problem.empty())
+    if (problem.empty()) {
+        // The file now holds what memory holds, with a checksum that matches.
+        m_hasStoredChecksum = true;
+        m_storedChecksum = m_computedChecksum = m_checksum;
+        m_trailingBytes = 0;
         return true;
+    }
     wxLogError("Cannot save %s: %s", NameOf(path), AsSentence(problem));
     return false;
 }
@@ -442,6 +456,63 @@ void SaveGameFile::PrepareForSave()
     m_objDataList->ReconcileSelection();
     m_gameData->UpdateVehicleFlags(*m_objDataList);
     m_gameData->UpdateVehicleTypes(*m_objDataList);
+    UpdatePackedObjects();
+}
+
+// A packed object stays byte for byte unless the player took its object out
+// (or, unpacking, the game directory has it); packing adds every carried
+// object of the directory that is not the base game's own and not packed yet.
+void SaveGameFile::UpdatePackedObjects()
+{
+    const ObjDataListBlock& table = *m_objDataList;
+    BlockList packed, others;
+    for (SaveChunk& chunk : m_blocks) {
+        if (chunk.role != ChunkRole::PackedObject) {
+            others.push_back(std::move(chunk));
+            continue;
+        }
+        const uint8_t* header = chunk.packedHeader.data();
+        const bool takenOut = !table.CarriesObject(header) && !table.WasPackedWithoutSlot(header);
+        const bool unpacked = m_packing == Packing::Unpack && m_catalogue.FindInstalled(header);
+        if (!takenOut && !unpacked)
+            packed.push_back(std::move(chunk));
+    }
+    if (m_packing == Packing::Pack) {
+        for (int objectClass = 0; objectClass < ObjectClassCount; ++objectClass) {
+            for (const wxString& name : table.GetSelected(objectClass)) {
+                const ObjDataFile* entry = table.EntryOf(objectClass, name);
+                if (!entry || entry->IsPacked() || table.IsLackedEntry(*entry)
+                    || IsBaseGameObject(objectClass, entry->GetHeader().data() + HeaderNameOffset))
+                    continue;
+                const bool already = std::any_of(packed.begin(), packed.end(), [&](const SaveChunk& chunk) {
+                    return chunk.packedHeader == entry->GetHeader();
+                });
+                PackedChunk read;
+                wxString problem;
+                if (already)
+                    continue;
+                if (!ReadObjectForPacking(*entry, read, problem)) {
+                    wxLogWarning("%s was not packed into the saved game: %s.", entry->GetName(), problem);
+                    continue;
+                }
+                SaveChunk chunk{ChunkRole::PackedObject, std::move(read.chunk), {}};
+                std::copy(read.header.begin(), read.header.end(), chunk.packedHeader.begin());
+                packed.push_back(std::move(chunk));
+            }
+        }
+    }
+    // They stand after the header and the save details.
+    m_blocks.clear();
+    for (size_t i = 0; i < others.size(); ++i) {
+        m_blocks.push_back(std::move(others[i]));
+        if (m_blocks.back().role == ChunkRole::SaveDetails)
+            for (SaveChunk& chunk : packed)
+                m_blocks.push_back(std::move(chunk));
+    }
+    m_packedCount = uint16_t(std::min<size_t>(packed.size(), UINT16_MAX));
+    Block& header = *m_blocks.front().block;
+    header[PackedCountOffset] = uint8_t(m_packedCount & 0xFF);
+    header[PackedCountOffset + 1] = uint8_t(m_packedCount >> 8);
 }
 
 bool SaveGameFile::WriteTo(wxOutputStream& out)

@@ -53,6 +53,7 @@ public:
     static constexpr uint8_t SaveDetailsFlag = 0x08;
     // The header fields the editor reads: type, flags, packed count, version.
     static constexpr size_t HeaderFieldsSize = 8;
+    static constexpr size_t PackedCountOffset = 2;
     // Real saves are a few MB; anything this large is not one, and the cap
     // bounds what reading may allocate.
     static constexpr size_t MaxFileSize = size_t(256) << 20;
@@ -68,6 +69,9 @@ public:
     SaveGameFile& operator=(const SaveGameFile&) = delete;
 
     bool IsOk() const { return !m_blocks.empty(); }
+    // Whether the file was refused for not being a saved game at all (a
+    // scenario, a landscape, another kind of file), which the game refuses too.
+    bool IsNotSavedGame() const { return m_notSavedGame; }
     // Why the file was refused; empty when it was read.
     const wxString& GetProblem() const { return m_problem; }
 
@@ -104,6 +108,15 @@ public:
 
     const BlockList& GetChunks() const { return m_blocks; }
     const ObjectCatalogue& GetCatalogue() const { return m_catalogue; }
+
+    // What saving does with the objects packed inside the save: keep them
+    // (those the player took out go), also pack every carried object of the
+    // game directory that is not the base game's own (so the save loads
+    // where only the base game is installed), or drop those the game
+    // directory has.
+    enum class Packing { Keep, Pack, Unpack };
+    void SetPacking(Packing packing) { m_packing = packing; }
+    Packing GetPacking() const { return m_packing; }
 
     // Edits: whoever changes what the saved game holds says so once for each
     // edit, and whoever shows the file hears of it through the listener.
@@ -142,6 +155,7 @@ private:
     void NoteChecksum() const;
 
     void PrepareForSave();
+    void UpdatePackedObjects();
     wxString WriteAtomically(const wxString& path, Backup backup);
     wxString WriteTemp(FileOps& ops, FileOps::Handle handle, uint64_t& length);
     wxString VerifyTemp(FileOps& ops, FileOps::Handle handle, uint64_t length, const wxString& path) const;
@@ -156,6 +170,8 @@ private:
     wxString m_problem;
     wxString m_refusal;  // the whole line that reports m_problem
 
+    bool m_notSavedGame = false;
+    Packing m_packing = Packing::Keep;
     uint8_t m_fileType = 0;
     uint8_t m_flags = 0;
     uint16_t m_packedCount = 0;

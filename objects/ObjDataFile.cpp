@@ -121,6 +121,40 @@ ObjDataFile::ObjDataFile(const wxString& name, const Header& header, const wxStr
         m_depends.Add(reference.name);
 }
 
+wxString PackedFileName(const ObjDataFile::Header& header)
+{
+    wxString name;
+    for (size_t i = 0; i < HeaderNameSize; ++i) {
+        const uint8_t c = header[HeaderNameOffset + i];
+        if (c == ' ' || c == 0)
+            break;
+        name += wxUniChar(c);
+    }
+    return UpperCase(name);
+}
+
+ObjDataFile ObjDataFile::FromPacked(const Header& header, const std::vector<uint8_t>& data)
+{
+    ObjDataFile object(PackedFileName(header), header, wxString(), wxArrayString());
+    object.m_packedData = std::make_shared<const std::vector<uint8_t>>(data);
+    if (!IsObjectClass(object.m_class)) {
+        object.m_problem = wxString::Format("its header gives class %d, which is no object class", object.m_class);
+        return object;
+    }
+    try {
+        const int fixedSize = ObjectClassFixedSize(object.m_class);
+        const ObjDataBlock block(data, object.m_class, fixedSize, ObjectClassStringTables(object.m_class));
+        object.m_problem = CheckObjectData(block, header, fixedSize);
+        if (object.m_problem.empty())
+            object.ReadData(block);
+    } catch (const std::bad_alloc&) {
+        object.m_problem = "there is not enough memory to read it";
+    }
+    if (object.m_description.empty())
+        object.m_description = object.m_name;
+    return object;
+}
+
 void ObjDataFile::Read()
 {
     wxFile file;
@@ -159,8 +193,12 @@ void ObjDataFile::Read(wxInputStream& in)
     const int fixedSize = ObjectClassFixedSize(m_class);
     const ObjDataBlock block(in, m_class, fixedSize, ObjectClassStringTables(m_class));
     m_problem = CheckObjectData(block, m_header, fixedSize);
-    if (!m_problem.empty())
-        return;
+    if (m_problem.empty())
+        ReadData(block);
+}
+
+void ObjDataFile::ReadData(const ObjDataBlock& block)
+{
     m_complete = block.IsComplete();
     const std::vector<wxArrayString>& strings = block.GetStrings();
     if (!strings.empty() && !strings[0].empty())

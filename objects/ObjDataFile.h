@@ -48,6 +48,11 @@ public:
                 const wxArrayString& depends);
     ObjDataFile(const wxString& name, const Header& header, const wxString& description,
                 std::vector<ObjectReference> references);
+    // An object packed inside a saved game: its raw header and its chunk's
+    // decoded data, checked as the game checks it before installing it. Its
+    // name is the one the game would give its file (PackedFileName); it keeps
+    // its data, since no file holds it.
+    static ObjDataFile FromPacked(const Header& header, const std::vector<uint8_t>& data);
 
     bool IsOk() const { return m_problem.empty(); }
     const wxString& GetProblem() const { return m_problem; }
@@ -55,12 +60,19 @@ public:
     bool IsComplete() const { return m_complete; }
 
     const wxString& GetName() const { return m_name; }
+    // Renames an entry that no catalogue holds (one a saved game brings), so
+    // that it stands apart from another object of its name.
+    void SetName(const wxString& name) { m_name = name; }
     const wxString& GetDescription() const { return m_description; }
     int GetObjectClass() const { return m_class; }
     // The header's 8 name bytes with every space removed.
     const wxString& GetHeaderName() const { return m_headerName; }
     // The file's 16 header bytes exactly as read.
     const Header& GetHeader() const { return m_header; }
+    // Objects packed inside a saved game keep their decoded data; null for
+    // objects read from a file.
+    bool IsPacked() const { return m_packedData != nullptr; }
+    const std::shared_ptr<const std::vector<uint8_t>>& GetPackedData() const { return m_packedData; }
     // Vehicles only: B(3) of the object data, the type the game files the
     // vehicle under (train, bus, truck, tram, aircraft, ship); -1 otherwise.
     int GetVehicleType() const { return m_vehicleType; }
@@ -108,6 +120,7 @@ private:
     void Read();
     void ReadWithinMemory(wxInputStream& in);
     void Read(wxInputStream& in);
+    void ReadData(const ObjDataBlock& block);
     void ReadHeaderName();
     void ResolveReferences(const ObjectCatalogue& catalogue);
     void FillUsedBy(const ObjectCatalogue& catalogue);
@@ -125,6 +138,7 @@ private:
     int m_roadFlags = -1;
     uint16_t m_designYear = 0;
     uint16_t m_obsoleteYear = 0;
+    std::shared_ptr<const std::vector<uint8_t>> m_packedData;
     wxArrayString m_depends;
     std::vector<ObjectReference> m_references;
     std::vector<const ObjDataFile*> m_resolved;
@@ -151,3 +165,7 @@ wxString ReadObjectHeader(wxInputStream& in, ObjDataFile::Header& header, int& o
 // could not be read, the data is shorter than the class's fixed part, or the
 // header's checksum does not match it. The game refuses such an object.
 wxString CheckObjectData(const ObjDataBlock& block, const ObjDataFile::Header& header, int fixedSize);
+
+// The name the game gives the file of an object it installs from a saved
+// game: the header name up to its first blank, upper-cased (without ".DAT").
+wxString PackedFileName(const ObjDataFile::Header& header);

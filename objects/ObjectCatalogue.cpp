@@ -106,7 +106,18 @@ const ObjDataFile* ObjectCatalogue::FindObjectNoCase(const wxString& name) const
 const ObjDataFile* ObjectCatalogue::FindByHeaderName(int objectClass, const uint8_t* nameBytes8) const
 {
     const auto found = m_byHeaderName.find(HeaderKey(objectClass, nameBytes8));
-    return found == m_byHeaderName.end() ? nullptr : &m_entries[found->second];
+    return found == m_byHeaderName.end() ? nullptr : &m_entries[found->second.front()];
+}
+
+const ObjDataFile* ObjectCatalogue::FindInstalled(const uint8_t* header) const
+{
+    const auto found = m_byHeaderName.find(HeaderKey(HeaderClass(header), header + HeaderNameOffset));
+    if (found == m_byHeaderName.end())
+        return nullptr;
+    for (size_t index : found->second)
+        if (HeadersMatch(header, m_entries[index].GetHeader().data()))
+            return &m_entries[index];
+    return nullptr;
 }
 
 // Community files are filed under other names than their headers hold
@@ -138,8 +149,20 @@ void ObjectCatalogue::Add(ObjDataFile entry)
     // emplace keeps an existing key, so each index names the first entry in catalogue order.
     m_byName.emplace(entry.GetName(), index);
     m_byUpperName.emplace(UpperCase(entry.GetName()), index);
-    m_byHeaderName.emplace(HeaderKey(entry.GetObjectClass(), entry.GetHeader().data() + HeaderNameOffset), index);
+    m_byHeaderName[HeaderKey(entry.GetObjectClass(), entry.GetHeader().data() + HeaderNameOffset)].push_back(index);
     m_entries.push_back(std::move(entry));
+}
+
+bool ObjectCatalogue::AddInstalled(const wxString& path, wxString& problem)
+{
+    ObjDataFile entry(path);
+    if (!entry.IsOk()) {
+        problem = entry.GetProblem();
+        return false;
+    }
+    Add(std::move(entry));
+    ResolveDependencies();
+    return true;
 }
 
 void ObjectCatalogue::AddLeftOut(const wxString& path, const wxString& reason)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,7 +27,8 @@ struct LeftOutFile {
 // Every usable object data file of the game directory, in the order of the
 // directory listing, never sorted. Lookups by name give the first entry in
 // that order, as a scan would, but through indexes built as entries arrive.
-// Once built it does not change, so callers may keep pointers into it.
+// Once built it only grows, by objects installed from a saved game, and its
+// entries never move, so callers may keep pointers into it.
 class ObjectCatalogue {
 public:
     ObjectCatalogue() = default;
@@ -44,6 +46,9 @@ public:
     const ObjDataFile* FindObjectNoCase(const wxString& name) const;
     // The first entry of that class whose own file header holds the same 8 name bytes.
     const ObjDataFile* FindByHeaderName(int objectClass, const uint8_t* nameBytes8) const;
+    // The first entry that the game would take for an object table slot's
+    // 16-byte header (HeadersMatch); null when the game directory has none.
+    const ObjDataFile* FindInstalled(const uint8_t* header) const;
     // The entry a reference names, found as the game finds it: by class and
     // header name bytes; only when none matches, by name ignoring case.
     const ObjDataFile* Resolve(const ObjectReference& reference) const;
@@ -64,20 +69,24 @@ public:
     void SetCacheWritten(bool written) { m_cacheWritten = written; }
     // Fills every entry's "Uses" and "Used by" lists.
     void ResolveDependencies();
+    // Reads an object file just written into the game directory and links
+    // it with the rest; false, with the reason, when it cannot be used.
+    bool AddInstalled(const wxString& path, wxString& problem);
     // Writes objcache.xml for the catalogue; false when the file could not be written.
     bool WriteCache(const wxString& path) const;
 
 private:
     static std::string HeaderKey(int objectClass, const uint8_t* nameBytes8);
 
-    std::vector<ObjDataFile> m_entries;
+    std::deque<ObjDataFile> m_entries;  // a deque, so that growing moves no entry
     std::vector<LeftOutFile> m_leftOut;
     bool m_directoryListed = true;
     bool m_cacheWritten = false;
     // Each maps to the first entry in catalogue order.
     std::unordered_map<wxString, size_t, NameHash> m_byName;
     std::unordered_map<wxString, size_t, NameHash> m_byUpperName;
-    std::unordered_map<std::string, size_t> m_byHeaderName;
+    // Every entry of a class and header name, in catalogue order.
+    std::unordered_map<std::string, std::vector<size_t>> m_byHeaderName;
     std::unordered_map<wxString, std::vector<size_t>, NameHash> m_users;
 };
 
@@ -110,6 +119,8 @@ ObjectCatalogue ReadListedCatalogue(const ObjDataListing& listing);
 constexpr char GameDirectoryKey[] = "locodir";
 // What objects the game directory lacks are called wherever they are listed.
 constexpr char NotInGameDirectoryText[] = "not in the game directory";
+// What objects the saved game brings packed inside it are called.
+constexpr char InTheSavedGameText[] = "in the saved game";
 
 // The game directory stored under GameDirectoryKey; empty when none is.
 wxString StoredGameDirectory();

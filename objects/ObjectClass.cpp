@@ -31,6 +31,14 @@ ObjectOrigin HeaderOrigin(const uint8_t* header)
     return ObjectOrigin(header[0] >> 6);
 }
 
+bool HeadersMatch(const uint8_t* slot, const uint8_t* installed)
+{
+    if (HeaderOrigin(slot) == ObjectOrigin::Custom && HeaderOrigin(installed) == ObjectOrigin::Custom)
+        return std::memcmp(slot, installed, ObjectHeaderSize) == 0;
+    return HeaderClass(slot) == HeaderClass(installed)
+           && std::memcmp(slot + HeaderNameOffset, installed + HeaderNameOffset, HeaderNameSize) == 0;
+}
+
 namespace {
 
 constexpr uint32_t ChecksumSeed = 0xF369A75B;

@@ -85,6 +85,12 @@ enum class ObjectOrigin : uint8_t { Custom = 0, Defined = 1, Game = 2, Community
 int HeaderClass(const uint8_t* header);
 ObjectOrigin HeaderOrigin(const uint8_t* header);
 
+// Whether an installed object's header stands for a slot's, as the game
+// matches them when it loads a save: two custom objects only when all 16
+// bytes agree (another version of one has another checksum), any other pair
+// when class and the 8 name bytes agree, byte for byte.
+bool HeadersMatch(const uint8_t* slot, const uint8_t* installed);
+
 // The checksum that bytes 12 to 15 of an object file's header hold: over byte
 // 0, the 8 name bytes and the decoded object data. The game refuses an object
 // whose file fails it.

@@ -720,6 +720,8 @@ ObjectPicture DrawObjectPicture(const ObjDataFile& file)
 {
     if (!ClassHasPicture(file.GetObjectClass()))
         return {RgbaImage(), NoPicture(file.GetObjectClass())};
+    if (file.IsPacked())
+        return DrawObjectPicture(ObjectImages(file.GetObjectClass(), *file.GetPackedData()));
     return DrawObjectPicture(ObjectImages(file.GetPath()));
 }
 

@@ -4,6 +4,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/notebook.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
@@ -13,10 +14,12 @@
 
 #include "format/GameDate.h"
 #include "format/Header2Block.h"
+#include "format/PackedObjects.h"
 #include "format/ObjDataListBlock.h"
 #include "format/SaveCheck.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/RequiredObjects.h"
 #include "pages/ObjDataPage.h"
 
 namespace {
@@ -43,7 +46,7 @@ wxImage ToImage(const RgbImage& picture)
 
 }  // namespace
 
-GeneralPage::GeneralPage(wxBookCtrlBase* notebook, const SaveGameFile& game)
+GeneralPage::GeneralPage(wxBookCtrlBase* notebook, SaveGameFile& game)
     : wxPanel(notebook, wxID_ANY), m_notebook(notebook), m_game(game)
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
@@ -86,33 +89,114 @@ void GeneralPage::AddHealth()
     m_healthSizer->Add(objectsRow, 0, wxBOTTOM, LineGap);
     m_verdict = new wxStaticText(this, wxID_ANY, wxString());
     m_healthSizer->Add(m_verdict, 0, wxEXPAND);
+    AddRemedies();
 }
 
-void GeneralPage::UpdateHealth()
+void GeneralPage::AddRemedies()
 {
-    const ObjDataListBlock& table = *m_game.GetObjDataList();
-    int carried = 0, lacked = 0, inUse = 0;
-    for (int c = 0; c < ObjectClassCount; ++c) {
-        for (const wxString& name : table.GetSelected(c)) {
-            ++carried;
-            const ObjDataFile* entry = table.EntryOf(c, name);
-            lacked += !entry || table.IsLackedEntry(*entry);
-            inUse += entry && table.GetUse(*entry).Any();
-        }
-    }
-    m_objects->SetLabelText(wxString::Format("Objects: %d carried, %d %s, %d in use", carried, lacked,
-                                             NotInGameDirectoryText, inUse));
-    m_showLacked->Show(lacked > 0);
+    auto* remedies = new wxBoxSizer(wxHORIZONTAL);
+    m_install = new wxButton(this, wxID_ANY, wxString());
+    m_install->SetToolTip("Writes them into the game directory's ObjData, as the game does when it loads the save");
+    m_install->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (m_onInstall)
+            m_onInstall();
+    });
+    m_takeOut = new wxButton(this, wxID_ANY, wxString());
+    m_takeOut->SetToolTip("Unticks them; objects that are needed stay");
+    m_takeOut->Bind(wxEVT_BUTTON, &GeneralPage::OnTakeOut, this);
+    remedies->Add(m_install, 0, wxRIGHT, Margin);
+    remedies->Add(m_takeOut, 0);
+    m_healthSizer->Add(remedies, 0, wxTOP, LineGap);
+    m_pack = new wxCheckBox(this, wxID_ANY, "Carry the custom objects inside this save");
+    m_pack->SetToolTip("Saving packs every carried object that is not the base game's own, so that the save "
+                       "loads where only the base game is installed");
+    m_pack->SetValue(m_game.GetPacking() == SaveGameFile::Packing::Pack);
+    m_pack->Bind(wxEVT_CHECKBOX, &GeneralPage::OnPack, this);
+    m_healthSizer->Add(m_pack, 0, wxTOP, LineGap);
+}
 
-    const std::vector<wxString> findings = CheckSave(table).Lines();
-    wxString verdict = findings.empty() ? "The game can load this save." : "The game cannot load this save:";
+namespace {
+
+// The lacking objects the world does not use: taking them out lets the game load the save.
+std::vector<const ObjDataFile*> UnusedLacked(const ObjDataListBlock& table)
+{
+    std::vector<const ObjDataFile*> unused;
+    for (const LackedObject& lacked : FindLackedObjects(table))
+        if (!lacked.use.Any())
+            unused.push_back(lacked.object);
+    return unused;
+}
+
+// Names a finding, cut to one line ("kestrin-tool check" prints them whole).
+void AddFindings(wxString& verdict, const std::vector<wxString>& findings)
+{
     for (size_t i = 0; i < findings.size() && i < MaxFindings; ++i)
         verdict << "\n    " << (findings[i].length() > MaxFindingLength
                                     ? findings[i].Left(MaxFindingLength) + "..."
                                     : findings[i]);
     if (findings.size() > MaxFindings)
         verdict << wxString::Format("\n    and %zu more", findings.size() - MaxFindings);
+}
+
+}  // namespace
+
+void GeneralPage::OnTakeOut(wxCommandEvent&)
+{
+    ObjDataListBlock& table = *m_game.GetObjDataList();
+    bool changed = false;
+    for (const ObjDataFile* object : UnusedLacked(table))
+        changed |= UntickObject(table, *object).empty() && !table.IsSelected(*object);
+    if (changed)
+        m_game.NoteChanged();
+    UpdateHealth();
+}
+
+void GeneralPage::OnPack(wxCommandEvent&)
+{
+    m_game.SetPacking(m_pack->GetValue() ? SaveGameFile::Packing::Pack : SaveGameFile::Packing::Keep);
+    m_game.NoteChanged();
+}
+
+void GeneralPage::UpdateHealth()
+{
+    const ObjDataListBlock& table = *m_game.GetObjDataList();
+    int carried = 0, lacked = 0, packed = 0, inUse = 0;
+    for (int c = 0; c < ObjectClassCount; ++c) {
+        for (const wxString& name : table.GetSelected(c)) {
+            ++carried;
+            const ObjDataFile* entry = table.EntryOf(c, name);
+            lacked += !entry || table.IsLackedEntry(*entry);
+            packed += entry && table.IsPackedEntry(*entry);
+            inUse += entry && table.GetUse(*entry).Any();
+        }
+    }
+    wxString objects = wxString::Format("Objects: %d carried, %d %s", carried, lacked, NotInGameDirectoryText);
+    if (packed > 0)
+        objects << wxString::Format(" (%d more %s)", packed, InTheSavedGameText);
+    m_objects->SetLabelText(objects + wxString::Format(", %d in use", inUse));
+    m_showLacked->Show(lacked > 0);
+
+    const SaveCheck check = CheckSave(m_game);
+    wxString verdict = check.Heading();
+    switch (check.Verdict()) {
+    case LoadVerdict::Refused: AddFindings(verdict, check.RefusalLines()); break;
+    case LoadVerdict::Crashes: AddFindings(verdict, check.CrashLines()); break;
+    case LoadVerdict::Loads: break;
+    }
+    if (!check.lacking.empty()) {
+        verdict << "\n" << check.GapHeading();
+        AddFindings(verdict, check.GapLines());
+    }
     m_verdict->SetLabelText(verdict);
+
+    const size_t installable = FindInstallable(table).size();
+    m_install->SetLabelText(wxString::Format("Install the %zu %s this save brings", installable,
+                                             installable == 1 ? "object" : "objects"));
+    m_install->Show(installable > 0);
+    const size_t unused = UnusedLacked(table).size();
+    m_takeOut->SetLabelText(wxString::Format("Take out the %zu lacking %s the world does not use", unused,
+                                             unused == 1 ? "object" : "objects"));
+    m_takeOut->Show(unused > 0);
     Layout();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/panel.h>
 
 class wxBookCtrlBase;
 class wxBoxSizer;
 class wxButton;
+class wxCheckBox;
 class wxCommandEvent;
 class wxStaticText;
 class SaveGameFile;
@@ -15,7 +18,7 @@ class SaveGameFile;
 // turns to the "ObjData" page among the notebook's pages.
 class GeneralPage : public wxPanel {
 public:
-    GeneralPage(wxBookCtrlBase* notebook, const SaveGameFile& game);
+    GeneralPage(wxBookCtrlBase* notebook, SaveGameFile& game);
     ~GeneralPage() override;
 
     // The lines beside the preview. The challenge's is empty when an
@@ -33,6 +36,16 @@ public:
     wxStaticText* GetObjectsText() const { return m_objects; }
     wxButton* GetShowLackedButton() const { return m_showLacked; }
     wxStaticText* GetVerdictText() const { return m_verdict; }
+    // The remedies that make the save load, each shown when it applies:
+    // installing the objects the save brings, taking out the lacking objects
+    // the world does not use. And whether saving carries the custom objects
+    // inside the save.
+    wxButton* GetInstallButton() const { return m_install; }
+    wxButton* GetTakeOutButton() const { return m_takeOut; }
+    wxCheckBox* GetPackCheck() const { return m_pack; }
+    // Installing writes into the game directory, which only the window can
+    // reach; it works the health out again itself.
+    void OnInstall(std::function<void()> install) { m_onInstall = std::move(install); }
     // Works the health out again; the window calls it after every edit.
     void UpdateHealth();
 
@@ -40,9 +53,12 @@ private:
     wxStaticText* AddLine(wxBoxSizer* lines, const wxString& text);
     void AddHealth();
     void OnShowLacked(wxCommandEvent& event);
+    void OnTakeOut(wxCommandEvent& event);
+    void OnPack(wxCommandEvent& event);
+    void AddRemedies();
 
     wxBookCtrlBase* m_notebook;
-    const SaveGameFile& m_game;
+    SaveGameFile& m_game;
     wxStaticText* m_company = nullptr;
     wxStaticText* m_owner = nullptr;
     wxStaticText* m_date = nullptr;
@@ -52,4 +68,8 @@ private:
     wxStaticText* m_objects = nullptr;
     wxButton* m_showLacked = nullptr;
     wxStaticText* m_verdict = nullptr;
+    wxButton* m_install = nullptr;
+    wxButton* m_takeOut = nullptr;
+    wxCheckBox* m_pack = nullptr;
+    std::function<void()> m_onInstall;
 };

@@ -198,6 +198,8 @@ wxString ObjDataClassPage::ItemLabel(const ObjDataFile& entry) const
 {
     if (m_objDataList->IsLackedEntry(entry))
         return entry.GetName() + " (" + NotInGameDirectoryText + ")";
+    if (m_objDataList->IsPackedEntry(entry))
+        return entry.GetDescription() + " (" + InTheSavedGameText + ")";
     return entry.GetDescription();
 }
 
@@ -236,7 +238,11 @@ void ObjDataClassPage::ShowFirstItem()
 void ObjDataClassPage::ShowDetails(int index)
 {
     const ObjDataFile* entry = ItemEntry(index);
-    const wxString years = VehicleYearsText(*entry, "\n");  // when the game offers a vehicle, and until when
+    wxString years = VehicleYearsText(*entry, "\n");  // when the game offers a vehicle, and until when
+    // A lacked object whose packed copy the game would skip says why.
+    const wxString lack = m_objDataList->IsLackedEntry(*entry) ? m_objDataList->GetLackReason(*entry) : wxString();
+    if (lack.find("; ") != wxString::npos)
+        years << (years.empty() ? "" : "\n") << lack.AfterFirst(';').Trim(false);
     m_caption->SetLabelText(years.empty() ? ItemLabel(*entry) : ItemLabel(*entry) + "\n" + years);
     m_lockText->SetLabelText(LockText(*entry));
     m_picture->SetPicture(GetObjectPictureCache().Get(*entry));

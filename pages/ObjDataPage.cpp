@@ -1,5 +1,8 @@
 #include "pages/ObjDataPage.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -38,7 +41,9 @@ ObjDataPage::~ObjDataPage() = default;
 bool ObjDataPage::ShowLackedObjects()
 {
     for (int c = 0; c < ObjectClassCount; ++c) {
-        if (m_objDataList->GetLackedEntries(c).empty())
+        const std::vector<const ObjDataFile*> entries = m_objDataList->GetLackedEntries(c);
+        if (std::none_of(entries.begin(), entries.end(),
+                         [this](const ObjDataFile* entry) { return m_objDataList->IsLackedEntry(*entry); }))
             continue;
         m_classList->SetSelection(c);
         m_classPage->GetFilter()->ChangeValue(NotInGameDirectoryText);
@@ -46,6 +51,13 @@ bool ObjDataPage::ShowLackedObjects()
         return true;
     }
     return false;
+}
+
+void ObjDataPage::ShowCatalogueGrown()
+{
+    const int selected = m_classList->GetSelection();
+    if (IsObjectClass(selected))
+        m_classPage->SetClass(selected);
 }
 
 void ObjDataPage::OnClassSelected(wxCommandEvent&)

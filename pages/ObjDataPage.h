@@ -26,6 +26,8 @@ public:
     // Shows the first class holding objects the game directory lacks,
     // filtered to them; false when there are none.
     bool ShowLackedObjects();
+    // Lists the shown class again, after the catalogue gained objects.
+    void ShowCatalogueGrown();
 
 private:
     void OnClassSelected(wxCommandEvent& event);

@@ -32,7 +32,7 @@ const wxImage& ObjectPictureCache::Get(const ObjDataFile& entry)
 
 wxString ObjectPictureCache::Key(const ObjDataFile& entry)
 {
-    wxString key = entry.GetPath();
+    wxString key = entry.IsPacked() ? wxString("(in the saved game)") : entry.GetPath();
     key += '\n';
     for (uint8_t byte : entry.GetHeader())
         key += wxString::Format("%02X", byte);

@@ -11,8 +11,8 @@ class wxCmdLineParser;
 struct ObjDataListing;
 
 // Exit codes shared by every command.
-// deps: 3 when a carried object lacks an object it requires; check: 3 when it
-// finds something that would break the game.
+// deps: 3 when a carried object lacks an object it requires; check: 3 when the
+// game would refuse the save or crash on it.
 enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2, ExitMissing = 3 };
 
 // Each command takes its arguments as parsed against its line in the table of
@@ -28,6 +28,7 @@ int RunCompaniesCommand(const wxCmdLineParser& line);
 int RunEditCommand(const wxCmdLineParser& line);
 int RunDepsCommand(const wxCmdLineParser& line);
 int RunCheckCommand(const wxCmdLineParser& line);
+int RunInstallCommand(const wxCmdLineParser& line);
 
 // The options' names, as the table of commands declares them and the
 // commands look them up.
@@ -42,6 +43,8 @@ constexpr char Allow[] = "allow";
 constexpr char Deny[] = "deny";
 constexpr char AddRequired[] = "add-required";
 constexpr char Output[] = "output";
+constexpr char Pack[] = "pack";
+constexpr char Unpack[] = "unpack";
 }  // namespace OptionName
 
 // What the commands over one saved game take: SAVE.SV5, --game GAMEDIR and
@@ -62,7 +65,9 @@ bool ListObjData(const wxString& gameDir, ObjDataListing& listing);
 // GAMEDIR/ObjData as the editor reads it at start-up when gameDir is given:
 // reading the object table matches its slots to it. Null when either cannot be read; the reason is already
 // said in one line on stderr.
-std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gameDir, ObjectCatalogue& catalogue);
+// notSavedGame, if given, tells whether a refused file is no saved game at all.
+std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gameDir, ObjectCatalogue& catalogue,
+                                       bool* notSavedGame = nullptr);
 
 // The saved game the arguments name, read against the catalogue of the game
 // directory they name, if any (see OpenSave). file is null when either could
@@ -72,6 +77,7 @@ struct ArgumentSave {
     ~ArgumentSave();
     SaveArguments options;
     ObjectCatalogue catalogue;
+    bool notSavedGame = false;
     std::unique_ptr<SaveGameFile> file;
 };
 

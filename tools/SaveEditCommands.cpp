@@ -9,6 +9,7 @@
 
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
+#include "format/PackedObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
@@ -23,10 +24,18 @@ wxString ClassText(int objectClass)
     return IsObjectClass(objectClass) ? ObjectClassName(objectClass) : wxString("(no class)");
 }
 
-// Given the game directory, whether the slot's object is one the directory lacks.
+// Given the game directory, whether the game would not find the slot's object.
 bool IsMissing(const ObjDataListBlock& table, size_t slot, bool withCatalogue)
 {
-    return withCatalogue && !table.GetCatalogue().FindObject(table.GetSlotName(slot));
+    return withCatalogue && table.IsSlotLacked(slot);
+}
+
+// Whether the slot's object is one the save brings packed, which the game
+// installs, and the directory lacks.
+bool IsPacked(const ObjDataListBlock& table, size_t slot)
+{
+    const ObjDataFile* entry = table.EntryOf(table.GetSlotClass(slot), table.GetSlotName(slot));
+    return entry && table.IsPackedEntry(*entry);
 }
 
 wxString ObjectsText(const ObjDataListBlock& table, bool withCatalogue)
@@ -36,7 +45,9 @@ wxString ObjectsText(const ObjDataListBlock& table, bool withCatalogue)
         if (table.GetSlotName(slot).empty())
             continue;
         const int objectClass = table.GetSlotClass(slot);
-        const wxString mark = IsMissing(table, slot, withCatalogue) ? "  (" + wxString(NotInGameDirectoryText) + ")" : "";
+        const wxString mark = IsMissing(table, slot, withCatalogue) ? "  (" + wxString(NotInGameDirectoryText) + ")"
+                              : IsPacked(table, slot)              ? "  (" + wxString(InTheSavedGameText) + ")"
+                                                                   : wxString();
         out << wxString::Format("%4zu  %2d %-16s %s%s\n", slot, objectClass, ClassText(objectClass),
                                 Printable(table.GetSlotName(slot)), mark);
     }
@@ -76,6 +87,7 @@ wxString ObjectsJson(const ObjDataListBlock& table, bool withCatalogue)
                       {"name", table.GetSlotName(slot)}};
         if (withCatalogue)
             entry["missing"] = IsMissing(table, slot, true);
+        entry["packed"] = IsPacked(table, slot);
         AddLockJson(table, slot, entry);
         out.push_back(entry);
     }
@@ -118,6 +130,7 @@ struct EditArguments {
     wxString output;
     std::vector<Change> changes;
     bool addRequired = false;
+    SaveGameFile::Packing packing = SaveGameFile::Packing::Keep;
 };
 
 // The changes in the order given; false for a company that is none.
@@ -127,6 +140,10 @@ bool ReadEditArguments(const wxCmdLineParser& line, EditArguments& edit)
     line.Found(OptionName::Game, &edit.gameDir);
     line.Found(OptionName::Output, &edit.output);
     edit.addRequired = line.Found(OptionName::AddRequired);
+    const bool pack = line.Found(OptionName::Pack), unpack = line.Found(OptionName::Unpack);
+    if (pack && unpack)
+        return false;
+    edit.packing = pack ? SaveGameFile::Packing::Pack : unpack ? SaveGameFile::Packing::Unpack : edit.packing;
     for (const wxCmdLineArg& argument : line.GetArguments()) {
         if (argument.GetKind() != wxCMD_LINE_OPTION)
             continue;
@@ -166,6 +183,17 @@ void NoteSlotsOf(const ObjDataListBlock& table, const ObjDataFile& entry)
                  others, slots.size() > 2 ? "" : "s");
 }
 
+// An object the save brings packed or carries without the directory having
+// it, which the page lists after the directory's objects.
+const ObjDataFile* FindBroughtOrLacked(const ObjDataListBlock& table, const wxString& name)
+{
+    for (int objectClass = 0; objectClass < ObjectClassCount; ++objectClass)
+        for (const ObjDataFile* entry : table.GetLackedEntries(objectClass))
+            if (EqualsNoCase(entry->GetName(), name))
+                return entry;
+    return nullptr;
+}
+
 // Applies one change through the same operations the editor's pages call;
 // an empty string when it went through, else why not.
 wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameFile& file,
@@ -174,6 +202,8 @@ wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameF
     ObjDataListBlock& table = *file.GetObjDataList();
     if (change.kind == Change::Select || change.kind == Change::Deselect) {
         const ObjDataFile* entry = catalogue.FindObjectNoCase(change.name);
+        if (!entry)
+            entry = FindBroughtOrLacked(table, change.name);
         if (!entry)
             return wxString::Format("there is no object %s in the game directory", change.name);
         if (change.kind == Change::Select)
@@ -217,6 +247,21 @@ int RunObjectsCommand(const wxCmdLineParser& line)
     });
 }
 
+int RunInstallCommand(const wxCmdLineParser& line)
+{
+    const ArgumentSave opened(line);
+    if (!opened.file)
+        return ExitRefused;
+    const InstallOutcome outcome =
+        InstallPackedObjects(*opened.file->GetObjDataList(), ObjDataPath(opened.options.gameDir));
+    for (const wxString& path : outcome.written)
+        PrintOut("installed " + Printable(path) + "\n");
+    if (outcome.problem.empty())
+        return ExitOk;
+    PrintError("cannot install " + Printable(outcome.problem));
+    return ExitRefused;
+}
+
 int RunCompaniesCommand(const wxCmdLineParser& line)
 {
     return RunListing(line, [](const SaveGameFile& file, const SaveArguments& options) {
@@ -257,6 +302,7 @@ int RunEditCommand(const wxCmdLineParser& line)
         for (const wxString& reason : addition.notAdded)
             wxLogWarning("%s; it was not added.", reason);
     }
+    file.SetPacking(edit.packing);
     // --output saves as the editor's Save as does: SAVE.SV5 stays as it was.
     return file.Save(edit.output.empty() ? save : edit.output) ? ExitOk : ExitRefused;
 }

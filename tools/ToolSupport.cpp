@@ -34,7 +34,8 @@ bool ListObjData(const wxString& gameDir, ObjDataListing& listing)
     return listing.found && listing.listed;
 }
 
-std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gameDir, ObjectCatalogue& catalogue)
+std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gameDir, ObjectCatalogue& catalogue,
+                                       bool* notSavedGame)
 {
     InstallTerminalProgress();
     if (!gameDir.empty()) {
@@ -44,13 +45,16 @@ std::unique_ptr<SaveGameFile> OpenSave(const wxString& save, const wxString& gam
         catalogue = ReadListedCatalogue(listing);
     }
     auto file = std::make_unique<SaveGameFile>(save, catalogue);  // a refusal is logged as one line on stderr
-    if (!file->IsOk())
+    if (!file->IsOk()) {
+        if (notSavedGame)
+            *notSavedGame = file->IsNotSavedGame();
         return nullptr;
+    }
     return file;
 }
 
 ArgumentSave::ArgumentSave(const wxCmdLineParser& line)
-    : options(line), file(OpenSave(options.save, options.gameDir, catalogue))
+    : options(line), file(OpenSave(options.save, options.gameDir, catalogue, &notSavedGame))
 {
 }
 
@@ -76,31 +80,6 @@ bool SameFile(const wxString& a, const wxString& b)
     return std::filesystem::equivalent(FileSystemPath(a), FileSystemPath(b), error);
 }
 
-// The steps of a save's write, without its read-back: empty when the bytes
-// are in place under path.
-wxString WriteBesideAndRename(const wxString& path, const void* data, size_t size)
-{
-    FileOps& ops = GetFileOps();
-    wxString temp, reason;
-    FileOps::Handle handle = -1;
-    if (!ops.CreateTemp(path, temp, handle, reason))
-        return "cannot create a temporary file in its folder: " + reason;
-    wxString problem;
-    if (!ops.Write(handle, static_cast<const uint8_t*>(data), size, reason))
-        problem = reason;
-    else if (!ops.Sync(handle, reason))
-        problem = reason;
-    else if (!ops.Name(handle, path, temp, reason))
-        problem = reason;
-    if (!ops.Close(handle, reason) && problem.empty())
-        problem = reason;
-    if (problem.empty() && !ops.Rename(temp, path, reason))
-        problem = reason;
-    if (!problem.empty() && !temp.empty())
-        ops.Remove(temp, reason);
-    return problem;
-}
-
 }  // namespace
 
 bool WriteOutputFile(const wxString& input, const wxString& output, const void* data, size_t size)
@@ -113,7 +92,7 @@ bool WriteOutputFile(const wxString& input, const wxString& output, const void* 
     // Through a link, the file it points to is replaced and the link stays.
     wxString target, problem;
     if (ResolveFileLinks(output, target, problem))
-        problem = WriteBesideAndRename(target, data, size);
+        problem = WriteFileAtomically(target, data, size);
     if (problem.empty())
         return true;
     PrintError(wxString::Format("%s: cannot be written: %s", output, problem));

@@ -91,15 +91,18 @@ const std::vector<Command> Commands = {
     {"edit",
      {Save, Required(Game), Repeated(Option(OptionName::Select, "NAME")),
       Repeated(Option(OptionName::Deselect, "NAME")), Repeated(Option(OptionName::Allow, "C:NAME")),
-      Repeated(Option(OptionName::Deny, "C:NAME")), Switch(OptionName::AddRequired),
-      Option(OptionName::Output, "FILE")},
-     "apply the changes in order (C is a company, 0 to 14), then --add-required, then save (to FILE)",
+      Repeated(Option(OptionName::Deny, "C:NAME")), Switch(OptionName::AddRequired), Switch(OptionName::Pack),
+      Switch(OptionName::Unpack), Option(OptionName::Output, "FILE")},
+     "apply the changes in order (C is a company, 0 to 14), then --add-required, then save (to FILE); --pack "
+     "carries the custom objects inside the save, --unpack drops the packed ones GAMEDIR has",
      RunEditCommand},
     {"deps", {Save, Required(Game), AsJson},
      "list the carried objects that lack objects they require, and whether GAMEDIR has them", RunDepsCommand},
     {"check", {Save, Game, AsJson},
-     "say what in the saved game would break the game: references to empty slots, lacking objects, empty classes",
+     "say whether the game will load the saved game: refuse it, load it but crash, or load it (with gaps)",
      RunCheckCommand},
+    {"install", {Save, Required(Game)},
+     "write the objects the saved game brings packed that GAMEDIR lacks into GAMEDIR/ObjData", RunInstallCommand},
 };
 
 // "edit SAVE.SV5 --game GAMEDIR [--select NAME]... [--output FILE]"
@@ -147,9 +150,14 @@ void PrintHelp()
              "Nothing the world uses can be taken away: edit refuses a --deselect of an object the\n"
              "map, a vehicle, an industry or a company uses, one that another carried object requires,\n"
              "or the last object of a class the game needs, judged on what the whole edit leaves.\n");
+    PrintOut("\ncheck: the game refuses a save whose checksum is wrong, that is no saved game, or that\n"
+             "carries an object neither GAMEDIR has nor the save brings packed; it loads a save whose\n"
+             "world refers to an empty slot or that lacks an object of a class it needs, but crashes\n"
+             "later; it loads a save whose objects lack objects they require, leaving those references\n"
+             "empty (the gaps). Without --game, what the game has is not judged.\n");
     PrintOut("\nExit status: 0 done, 1 usage error, 2 file refused or not written, or a change refused\n"
              "(edit then saves nothing), 3 (deps) a carried object lacks an object it requires, (check)\n"
-             "the save would break the game.\n"
+             "the game would refuse the save or crash on it.\n"
              "Output files (picture, preview, chunk) are written beside their name and then renamed\n"
              "into place, so a failed write leaves a file already there as it was; an output that\n"
              "is the input file is refused.\n");

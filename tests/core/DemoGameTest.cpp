@@ -15,4 +15,7 @@ TEST(DemoGame, TheGameCanLoadItsSave)
     const ToolResult check = RunTool({"check", game.File("Saves/DEMO.SV5"), "--game", game.Path()});
     EXPECT_EQ(check.out, "The game can load this save.\n");
     EXPECT_EQ(check.exitCode, 0) << check.err;
+    // It brings one object packed that ObjData lacks, so a newcomer sees it.
+    const ToolResult objects = RunTool({"objects", game.File("Saves/DEMO.SV5"), "--game", game.Path()});
+    EXPECT_TRUE(Contains(objects.out, "OGFENCE1  (in the saved game)")) << objects.out;
 }

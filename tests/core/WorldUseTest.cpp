@@ -443,13 +443,15 @@ TEST_F(Locks, CheckFindsWhatWouldBreakTheGame)
 {
     // Track id 1 has no object; the vehicle lacks its track's tunnel.
     Open({{C::Track, "TRK"}, {C::Vehicle, "VEH"}}, Element(Track, {{5, 0x10}}));
-    const SaveCheck check = CheckSave(Table());
-    EXPECT_FALSE(check.IsClean());
-    const std::vector<wxString> lines = check.Lines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "1 track piece refers to Tracks 1, a slot without an object");
-    EXPECT_EQ(lines[1], "TRK needs TUN");
-    EXPECT_TRUE(Contains(lines[2], "the game needs one")) << lines[2];
+    const SaveCheck check = CheckSave(*m_file);
+    EXPECT_EQ(check.Verdict(), LoadVerdict::Crashes);
+    const std::vector<wxString> crashes = check.CrashLines();
+    ASSERT_GE(crashes.size(), 2u);
+    EXPECT_EQ(crashes[0], "1 track piece refers to Tracks 1, a slot without an object");
+    EXPECT_TRUE(Contains(crashes[1], "the game needs one")) << crashes[1];
+    // A required object the save lacks is a gap the game loads past.
+    ASSERT_EQ(check.GapLines().size(), 1u);
+    EXPECT_EQ(check.GapLines()[0], "TRK needs TUN");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include "format/ChunkCodec.h"
 #include "format/Header2Block.h"
 #include "objects/ObjectClass.h"
 #include "support/ObjectBuilder.h"
@@ -70,6 +71,9 @@ std::vector<ObjectBuilder> GeneratedObjects()
 // a vehicle its sounds) that the demo cannot have: the game would load them
 // with those references empty, so the saved game leaves them out. They stay
 // in ObjData for their pictures, and a tick on one says what it lacks.
+// The real object that the demo's save brings packed, and ObjData lacks.
+constexpr char BroughtObject[] = "OG_FENCE1";
+
 bool NeedsWhatTheDemoLacks(const wxString& fileName)
 {
     static const char* const names[] = {"OG_TRACKST", "OG_ROADRGH", "OG_PCAR1", "OG_TRAM2", "OG_HGE44"};
@@ -141,10 +145,13 @@ wxString WriteDemoGame(const wxString& gameDir)
     const wxString realData = RealDataDir();
     wxDir dir(realData);
     wxString name;
+    Bytes brought;  // the community object the save brings packed and ObjData lacks
     for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxString(), wxDIR_FILES); more; more = dir.GetNext(&name)) {
         Bytes bytes = ReadAll(realData + "/" + name);
         // The licence travels with the files it covers.
-        if (!WriteAll(objData + "/" + name, bytes))
+        if (wxFileName(name).GetName().Upper() == BroughtObject)
+            brought = bytes;
+        else if (!WriteAll(objData + "/" + name, bytes))
             return "cannot write " + name;
         if (name.Lower().EndsWith(".dat") && bytes.size() >= ObjectHeaderSize)
             realFiles.emplace_back(name, std::move(bytes));
@@ -208,6 +215,14 @@ wxString WriteDemoGame(const wxString& gameDir)
         save.CompanyObject(company, idOf(C::Competitor, owners[company]));
     // A small world on the map: ground, a line of track and a train of the
     // Class 1 engine, so some objects are in use and cannot be taken away.
+    // The fence travels inside the save, as objects do between players.
+    Bytes fenceData;
+    if (brought.size() < ObjectHeaderSize + ChunkHeaderSize
+        || !DecodePayload(CompressionType(brought[ObjectHeaderSize]), brought.data() + ObjectHeaderSize + ChunkHeaderSize,
+                          brought.size() - ObjectHeaderSize - ChunkHeaderSize, fenceData)
+                .empty())
+        return wxString("cannot read ") + BroughtObject;
+    save.AddPackedObject(Bytes(brought.begin(), brought.begin() + ObjectHeaderSize), fenceData);
     save.MapLoaded(true);
     Bytes tiles;
     for (int i = 0; i < 64; ++i)
