@@ -22,6 +22,7 @@
 #include "format/Progress.h"
 #include "format/StreamRead.h"
 #include "format/WorldUse.h"
+#include "objects/ObjDataBlock.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 
@@ -280,7 +281,7 @@ wxString SaveGameFile::Read(wxInputStream& in, Progress& progress)
     std::vector<ObjDataFile> packed;
     for (const SaveChunk& chunk : m_blocks)
         if (chunk.role == ChunkRole::PackedObject)
-            packed.push_back(ObjDataFile::FromPacked(chunk.packedHeader, chunk.block->GetData()));
+            packed.push_back(ObjDataFile::FromPacked(chunk.packedHeader, *chunk.block));
     if (!(m_objDataList = ReadChunk<ObjDataListBlock>(ChunkRole::ObjectTable, in, problem, m_catalogue, packed)))
         return problem;
     progress.Update(30);
@@ -350,8 +351,15 @@ wxString SaveGameFile::ReadPackedObjects(wxInputStream& in)
                                     unsigned(m_packedCount));
         m_computedChecksum += ByteSum(header.data(), header.size());
         wxString problem;
-        // Kept as they came, so that a save brings them as the game packed them.
-        if (!ReadChunk<Block>(ChunkRole::PackedObject, in, problem, Block::Encoding::AsRead))
+        // Kept as they came, so that a save brings them as the game packed
+        // them; read as object data, so they can stand for slots.
+        const int objectClass = HeaderClass(header.data());
+        const bool read = IsObjectClass(objectClass)
+                              ? ReadChunk<ObjDataBlock>(ChunkRole::PackedObject, in, problem, Block::Encoding::AsRead,
+                                                        objectClass, ObjectClassFixedSize(objectClass),
+                                                        ObjectClassStringTables(objectClass)) != nullptr
+                              : ReadChunk<Block>(ChunkRole::PackedObject, in, problem, Block::Encoding::AsRead) != nullptr;
+        if (!read)
             return problem;
         m_blocks.back().packedHeader = header;
     }
@@ -465,17 +473,19 @@ void SaveGameFile::PrepareForSave()
 void SaveGameFile::UpdatePackedObjects()
 {
     const ObjDataListBlock& table = *m_objDataList;
-    BlockList packed, others;
-    for (SaveChunk& chunk : m_blocks) {
-        if (chunk.role != ChunkRole::PackedObject) {
-            others.push_back(std::move(chunk));
-            continue;
-        }
+    BlockList packed, others, candidates;
+    for (SaveChunk& chunk : m_blocks)
+        (chunk.role == ChunkRole::PackedObject ? candidates : others).push_back(std::move(chunk));
+    // One taken out at an earlier save and ticked again comes back.
+    for (SaveChunk& chunk : m_droppedPacked)
+        candidates.push_back(std::move(chunk));
+    m_droppedPacked.clear();
+    for (SaveChunk& chunk : candidates) {
         const uint8_t* header = chunk.packedHeader.data();
         const bool takenOut = !table.CarriesObject(header) && !table.WasPackedWithoutSlot(header);
         const bool unpacked = m_packing == Packing::Unpack && m_catalogue.FindInstalled(header);
-        if (!takenOut && !unpacked)
-            packed.push_back(std::move(chunk));
+        // The save's objects refer to their chunk's data, so a chunk dropped stays in memory.
+        (unpacked ? m_unpacked : takenOut ? m_droppedPacked : packed).push_back(std::move(chunk));
     }
     if (m_packing == Packing::Pack) {
         for (int objectClass = 0; objectClass < ObjectClassCount; ++objectClass) {

@@ -164,6 +164,10 @@ private:
 
     const ObjectCatalogue& m_catalogue;
     BlockList m_blocks;
+    // Packed objects a save left out: taken out (they come back when ticked
+    // again), or unpacked.
+    BlockList m_droppedPacked;
+    BlockList m_unpacked;
     Header2Block* m_header2 = nullptr;
     ObjDataListBlock* m_objDataList = nullptr;
     GameDataBlock* m_gameData = nullptr;

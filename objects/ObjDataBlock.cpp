@@ -248,6 +248,12 @@ ObjDataBlock::ObjDataBlock(wxInputStream& in, int objectClass, int fixedSize, in
     Walk(objectClass, fixedSize, stringTables);
 }
 
+ObjDataBlock::ObjDataBlock(wxInputStream& in, Encoding written, int objectClass, int fixedSize, int stringTables)
+    : Block(in, written)
+{
+    Walk(objectClass, fixedSize, stringTables);
+}
+
 ObjDataBlock::ObjDataBlock(std::vector<uint8_t> data, int objectClass, int fixedSize, int stringTables)
     : Block(CompressionType::Uncompressed, std::move(data))
 {

@@ -16,6 +16,8 @@
 class ObjDataBlock : public Block {
 public:
     ObjDataBlock(wxInputStream& in, int objectClass, int fixedSize, int stringTables);
+    // The same, written back as read when written (an object packed in a saved game).
+    ObjDataBlock(wxInputStream& in, Encoding written, int objectClass, int fixedSize, int stringTables);
     // Walks data that is already decoded.
     ObjDataBlock(std::vector<uint8_t> data, int objectClass, int fixedSize, int stringTables);
 

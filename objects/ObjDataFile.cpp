@@ -133,23 +133,16 @@ wxString PackedFileName(const ObjDataFile::Header& header)
     return UpperCase(name);
 }
 
-ObjDataFile ObjDataFile::FromPacked(const Header& header, const std::vector<uint8_t>& data)
+ObjDataFile ObjDataFile::FromPacked(const Header& header, const Block& chunk)
 {
     ObjDataFile object(PackedFileName(header), header, wxString(), wxArrayString());
-    object.m_packedData = std::make_shared<const std::vector<uint8_t>>(data);
-    if (!IsObjectClass(object.m_class)) {
+    object.m_packedData = &chunk.GetData();
+    const auto* data = dynamic_cast<const ObjDataBlock*>(&chunk);
+    const int fixedSize = ObjectClassFixedSize(object.m_class);
+    if (!IsObjectClass(object.m_class) || !data)
         object.m_problem = wxString::Format("its header gives class %d, which is no object class", object.m_class);
-        return object;
-    }
-    try {
-        const int fixedSize = ObjectClassFixedSize(object.m_class);
-        const ObjDataBlock block(data, object.m_class, fixedSize, ObjectClassStringTables(object.m_class));
-        object.m_problem = CheckObjectData(block, header, fixedSize);
-        if (object.m_problem.empty())
-            object.ReadData(block);
-    } catch (const std::bad_alloc&) {
-        object.m_problem = "there is not enough memory to read it";
-    }
+    else if ((object.m_problem = CheckObjectData(*data, header, fixedSize)).empty())
+        object.ReadData(*data);
     if (object.m_description.empty())
         object.m_description = object.m_name;
     return object;

@@ -12,6 +12,7 @@
 #include "objects/ObjectClass.h"
 #include "objects/ObjectReference.h"
 
+class Block;
 class ObjDataBlock;
 class ObjDataFile;
 class ObjectCatalogue;
@@ -48,11 +49,11 @@ public:
                 const wxArrayString& depends);
     ObjDataFile(const wxString& name, const Header& header, const wxString& description,
                 std::vector<ObjectReference> references);
-    // An object packed inside a saved game: its raw header and its chunk's
-    // decoded data, checked as the game checks it before installing it. Its
-    // name is the one the game would give its file (PackedFileName); it keeps
-    // its data, since no file holds it.
-    static ObjDataFile FromPacked(const Header& header, const std::vector<uint8_t>& data);
+    // An object packed inside a saved game: its raw header and its chunk,
+    // checked as the game checks it before installing it. Its name is the one
+    // the game would give its file (PackedFileName). No file holds its data,
+    // so it refers to the chunk's, which must outlive it.
+    static ObjDataFile FromPacked(const Header& header, const Block& chunk);
 
     bool IsOk() const { return m_problem.empty(); }
     const wxString& GetProblem() const { return m_problem; }
@@ -69,10 +70,10 @@ public:
     const wxString& GetHeaderName() const { return m_headerName; }
     // The file's 16 header bytes exactly as read.
     const Header& GetHeader() const { return m_header; }
-    // Objects packed inside a saved game keep their decoded data; null for
-    // objects read from a file.
+    // Objects packed inside a saved game refer to their decoded data; null
+    // for objects read from a file.
     bool IsPacked() const { return m_packedData != nullptr; }
-    const std::shared_ptr<const std::vector<uint8_t>>& GetPackedData() const { return m_packedData; }
+    const std::vector<uint8_t>* GetPackedData() const { return m_packedData; }
     // Vehicles only: B(3) of the object data, the type the game files the
     // vehicle under (train, bus, truck, tram, aircraft, ship); -1 otherwise.
     int GetVehicleType() const { return m_vehicleType; }
@@ -138,7 +139,7 @@ private:
     int m_roadFlags = -1;
     uint16_t m_designYear = 0;
     uint16_t m_obsoleteYear = 0;
-    std::shared_ptr<const std::vector<uint8_t>> m_packedData;
+    const std::vector<uint8_t>* m_packedData = nullptr;
     wxArrayString m_depends;
     std::vector<ObjectReference> m_references;
     std::vector<const ObjDataFile*> m_resolved;

@@ -117,12 +117,13 @@ void GeneralPage::AddRemedies()
 
 namespace {
 
-// The lacking objects the world does not use: taking them out lets the game load the save.
+// The lacking objects that may go (the world does not use them, nothing
+// needs them): taking them out brings the game closer to loading the save.
 std::vector<const ObjDataFile*> UnusedLacked(const ObjDataListBlock& table)
 {
     std::vector<const ObjDataFile*> unused;
     for (const LackedObject& lacked : FindLackedObjects(table))
-        if (!lacked.use.Any())
+        if (table.GetLock(*lacked.object).empty())
             unused.push_back(lacked.object);
     return unused;
 }
@@ -182,6 +183,10 @@ void GeneralPage::UpdateHealth()
     case LoadVerdict::Refused: AddFindings(verdict, check.RefusalLines()); break;
     case LoadVerdict::Crashes: AddFindings(verdict, check.CrashLines()); break;
     case LoadVerdict::Loads: break;
+    }
+    if (check.Verdict() == LoadVerdict::Refused && !check.CrashLines().empty()) {
+        verdict << "\nIt would also crash:";
+        AddFindings(verdict, check.CrashLines());
     }
     if (!check.lacking.empty()) {
         verdict << "\n" << check.GapHeading();

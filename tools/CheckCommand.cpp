@@ -33,7 +33,7 @@ wxString CheckText(const SaveCheck& check)
     case LoadVerdict::Crashes: AddLines(out, check.CrashLines()); break;
     case LoadVerdict::Loads: break;
     }
-    if (check.Verdict() != LoadVerdict::Crashes && !check.CrashLines().empty()) {
+    if (check.Verdict() == LoadVerdict::Refused && !check.CrashLines().empty()) {
         out << "It would also crash:\n";
         AddLines(out, check.CrashLines());
     }

@@ -85,9 +85,10 @@ wxString ObjectsJson(const ObjDataListBlock& table, bool withCatalogue)
                       {"class", table.GetSlotClass(slot)},
                       {"className", ClassText(table.GetSlotClass(slot))},
                       {"name", table.GetSlotName(slot)}};
-        if (withCatalogue)
+        if (withCatalogue) {
             entry["missing"] = IsMissing(table, slot, true);
-        entry["packed"] = IsPacked(table, slot);
+            entry["packed"] = IsPacked(table, slot);
+        }
         AddLockJson(table, slot, entry);
         out.push_back(entry);
     }

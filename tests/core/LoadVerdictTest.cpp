@@ -62,6 +62,33 @@ ObjectBuilder Currency()
     return ObjectBuilder(C::Currency, "CURRDOLL").Description("Dollars");
 }
 
+// One object of each class the game needs, a generic two-way road among them:
+// a save without them crashes the game.
+std::vector<ObjectBuilder> Basics()
+{
+    std::vector<ObjectBuilder> basics{Currency(), ObjectBuilder(C::Road, "ROADANY").Word(0x12, 0x0008)};
+    for (int c : {C::Region, C::Scaffolding, C::Industry, C::Building, C::Interface, C::Vehicle, C::Ground, C::Water,
+                  C::TownNames, C::Crossing, C::StreetLight, C::Snow, C::Climate, C::HillShapes})
+        basics.push_back(ObjectBuilder(c, wxString::Format("BASIC%d", c).ToStdString()));
+    return basics;
+}
+
+// A save that carries the basics, each in the first slot of its class.
+SaveBuilder BasicSave()
+{
+    SaveBuilder save;
+    for (const ObjectBuilder& object : Basics())
+        save.Slot(size_t(ObjectClassFirstSlot(object.GetObjectClass())), object.Header());
+    return save;
+}
+
+std::vector<ObjectBuilder> With(std::vector<ObjectBuilder> objects)
+{
+    std::vector<ObjectBuilder> all = Basics();
+    all.insert(all.end(), objects.begin(), objects.end());
+    return all;
+}
+
 // A game directory, and a save whose object table carries the given objects
 // (one slot each, from the first of their class) and brings the packed ones.
 class LoadVerdict_ : public ::testing::Test {
@@ -94,8 +121,8 @@ protected:
 
 TEST_F(LoadVerdict_, AnObjectNeitherInstalledNorBroughtIsRefusedWithWhatUsesIt)
 {
-    MakeGame({Currency()});
-    WriteSave({Currency(), Bridge()});
+    MakeGame(Basics());
+    WriteSave(With({Bridge()}));
     const auto file = Open();
     ASSERT_TRUE(file->IsOk());
     const SaveCheck check = CheckSave(*file);
@@ -111,9 +138,9 @@ TEST_F(LoadVerdict_, AnObjectNeitherInstalledNorBroughtIsRefusedWithWhatUsesIt)
 // class, or another custom version of the object, is not what the game finds.
 TEST_F(LoadVerdict_, AFileOfTheSlotsNameButAnotherIdentityIsNoMatch)
 {
-    MakeGame({Currency(), ObjectBuilder(C::Sound, "MYBRIDGE").Description("A sound"),
-              Bridge().FileName("OTHER.DAT").Checksum(0x5555)});
-    WriteSave({Currency(), Bridge()});
+    MakeGame(With({ObjectBuilder(C::Sound, "MYBRIDGE").Description("A sound"),
+              Bridge().FileName("OTHER.DAT").Checksum(0x5555)}));
+    WriteSave(With({Bridge()}));
     const auto file = Open();
     EXPECT_EQ(CheckSave(*file).Verdict(), LoadVerdict::Refused);
     EXPECT_TRUE(file->GetObjDataList()->IsSlotLacked(FirstBridge));
@@ -121,8 +148,8 @@ TEST_F(LoadVerdict_, AFileOfTheSlotsNameButAnotherIdentityIsNoMatch)
 
 TEST_F(LoadVerdict_, AnObjectTheSaveBringsLoadsAndIsAnObjectOfItsOwn)
 {
-    MakeGame({Currency()});
-    WriteSave({Currency(), Bridge()}, {Bridge()});
+    MakeGame(Basics());
+    WriteSave(With({Bridge()}), {Bridge()});
     const auto file = Open();
     const SaveCheck check = CheckSave(*file);
     EXPECT_EQ(check.Verdict(), LoadVerdict::Loads) << check.RefusalLines().front();
@@ -139,8 +166,8 @@ TEST_F(LoadVerdict_, AnObjectTheSaveBringsLoadsAndIsAnObjectOfItsOwn)
 
 TEST_F(LoadVerdict_, APackedCopyTheGameWouldSkipLeavesTheObjectLackedAndSaysWhy)
 {
-    MakeGame({Currency()});
-    WriteSave({Currency(), Bridge()}, {Bridge().Checksum(0x5555)});
+    MakeGame(Basics());
+    WriteSave(With({Bridge()}), {Bridge().Checksum(0x5555)});
     const auto file = Open();
     const SaveCheck check = CheckSave(*file);
     EXPECT_EQ(check.Verdict(), LoadVerdict::Refused);
@@ -152,8 +179,8 @@ TEST_F(LoadVerdict_, APackedCopyTheGameWouldSkipLeavesTheObjectLackedAndSaysWhy)
 
 TEST_F(LoadVerdict_, AWrongChecksumIsRefusedUntilSavingMendsIt)
 {
-    MakeGame({Currency()});
-    WriteSave({Currency()}, {}, SaveBuilder().WrongChecksum());
+    MakeGame(Basics());
+    WriteSave(Basics(), {}, SaveBuilder().WrongChecksum());
     const auto file = Open();
     EXPECT_EQ(CheckSave(*file).Verdict(), LoadVerdict::Refused);
     ASSERT_TRUE(file->Save(m_path));
@@ -162,8 +189,8 @@ TEST_F(LoadVerdict_, AWrongChecksumIsRefusedUntilSavingMendsIt)
 
 TEST_F(LoadVerdict_, RequiredObjectsTheSaveLacksAreGapsTheGameLoadsPast)
 {
-    MakeGame({Currency(), Bridge(), ObjectBuilder(C::Vehicle, "MYTRAIN").Uses({{C::Bridge, "MYBRIDGE"}})});
-    WriteSave({Currency(), ObjectBuilder(C::Vehicle, "MYTRAIN").Uses({{C::Bridge, "MYBRIDGE"}})});
+    MakeGame(With({Bridge(), ObjectBuilder(C::Vehicle, "MYTRAIN").Uses({{C::Bridge, "MYBRIDGE"}})}));
+    WriteSave(With({ObjectBuilder(C::Vehicle, "MYTRAIN").Uses({{C::Bridge, "MYBRIDGE"}})}));
     const auto file = Open();
     const SaveCheck check = CheckSave(*file);
     EXPECT_EQ(check.Verdict(), LoadVerdict::Loads);
@@ -175,9 +202,9 @@ TEST_F(LoadVerdict_, RequiredObjectsTheSaveLacksAreGapsTheGameLoadsPast)
 // packed copy is written back exactly as the save held it.
 TEST_F(LoadVerdict_, APackedCopyGoesWithItsObjectAndStaysByteForByteOtherwise)
 {
-    MakeGame({Currency()});
+    MakeGame(Basics());
     const ObjectBuilder other = ObjectBuilder(C::Tree, "MYTREE").Origin(ObjectOrigin::Custom).Description("Tree");
-    WriteSave({Currency(), Bridge(), other}, {Bridge(), other});
+    WriteSave(With({Bridge(), other}), {Bridge(), other});
     auto file = Open();
     const Bytes before = ReadAll(m_path);
     ObjDataListBlock& table = *file->GetObjDataList();
@@ -206,9 +233,9 @@ TEST_F(LoadVerdict_, APackedCopyGoesWithItsObjectAndStaysByteForByteOtherwise)
 // Installing writes what the game would, never over a file already there.
 TEST_F(LoadVerdict_, InstallingWritesTheObjectsUnderAFreeName)
 {
-    MakeGame({Currency()});
+    MakeGame(Basics());
     m_game.Write("ObjData/MYBRIDGE.DAT", Bytes{1, 2, 3});  // no object, but the name is taken
-    WriteSave({Currency(), Bridge()}, {Bridge()});
+    WriteSave(With({Bridge()}), {Bridge()});
     const auto file = Open();
     const InstallOutcome outcome = InstallPackedObjects(*file->GetObjDataList(), m_game.File("ObjData"));
     EXPECT_EQ(outcome.problem, "");
@@ -229,8 +256,8 @@ TEST_F(LoadVerdict_, InstallingWritesTheObjectsUnderAFreeName)
 
 TEST_F(LoadVerdict_, AnInstallThatCannotWriteNamesTheFile)
 {
-    MakeGame({Currency()});
-    WriteSave({Currency(), Bridge()}, {Bridge()});
+    MakeGame(Basics());
+    WriteSave(With({Bridge()}), {Bridge()});
     const auto file = Open();
     FaultyFileOps faulty;
     faulty.Fail(FileStep::Write, 1, "No space left on device");
@@ -246,19 +273,22 @@ TEST_F(LoadVerdict_, AnInstallThatCannotWriteNamesTheFile)
 TEST_F(LoadVerdict_, APackedSaveLoadsWithoutTheCustomFiles)
 {
     const ObjectBuilder baseBridge = ObjectBuilder(C::Bridge, "BRDGWOOD").Description("Wooden bridge");
-    MakeGame({Currency(), Bridge(), baseBridge});
-    WriteSave({Currency(), Bridge(), baseBridge});
+    MakeGame(With({Bridge(), baseBridge}));
+    WriteSave(With({Bridge(), baseBridge}));
     auto file = Open();
     file->SetPacking(SaveGameFile::Packing::Pack);
     ASSERT_TRUE(file->Save(m_path));
-    EXPECT_EQ(file->GetPackedCount(), 1u);
+    // Of the basics only the currency is the base game's own; the rest are
+    // made up, so they are packed with the custom bridge.
+    const size_t custom = Basics().size();
+    EXPECT_EQ(file->GetPackedCount(), custom);
 
     TempDir baseOnly;
     WriteObjDataDir(baseOnly.Path(), {Currency(), baseBridge});
     const ObjectCatalogue base = ReadCatalogueOf(baseOnly.Path());
     const SaveGameFile there(m_path, base);
     EXPECT_EQ(CheckSave(there).Verdict(), LoadVerdict::Loads);
-    EXPECT_EQ(there.GetPackedCount(), 1u);
+    EXPECT_EQ(there.GetPackedCount(), custom);
 
     // Unpacked where the directory has the object, the copy goes again.
     file = Open();
@@ -279,11 +309,8 @@ TEST(BaseGameObjects, AreKnownByClassAndName)
 TEST(ToolCheck, GivesTheVerdictsLevelAndExitStatus)
 {
     ToolGame game;
-    WriteObjDataDir(game.game.Path(), {Currency()});
-    game.save = SaveBuilder()
-                    .Slot(FirstCurrency, Currency().Header())
-                    .Slot(FirstBridge, Bridge().Header())
-                    .Write(game.saves);
+    WriteObjDataDir(game.game.Path(), Basics());
+    game.save = BasicSave().Slot(FirstBridge, Bridge().Header()).Write(game.saves);
     ToolResult result = RunTool({"check", game.save, "--game", game.game.Path()});
     EXPECT_EQ(result.exitCode, 3) << result.err;
     EXPECT_TRUE(Contains(result.out, "The game will not load this save:\n    MYBRIDGE (Bridges) is missing"))
@@ -301,13 +328,15 @@ TEST(ToolCheck, GivesTheVerdictsLevelAndExitStatus)
     EXPECT_TRUE(Contains(result.out, "The game directory was not consulted")) << result.out;
 
     // The save brings it: the object is packed, and install writes it.
-    game.save = SaveBuilder()
-                    .Slot(FirstCurrency, Currency().Header())
+    game.save = BasicSave()
                     .Slot(FirstBridge, Bridge().Header())
                     .AddPackedObject(Bridge().Header(), Bridge().Data())
                     .Write(game.saves, "PACKED.SV5");
     result = RunTool({"objects", game.save, "--game", game.game.Path(), "--json"});
-    EXPECT_EQ(nlohmann::json::parse(result.out)[1]["packed"], true) << result.out;
+    bool packed = false;
+    for (const auto& object : nlohmann::json::parse(result.out))
+        packed |= object["name"] == "MYBRIDGE" && object["packed"] == true;
+    EXPECT_TRUE(packed) << result.out;
     result = RunTool({"check", game.save, "--game", game.game.Path()});
     EXPECT_EQ(result.exitCode, 0) << result.out;
     result = RunTool({"install", game.save, "--game", game.game.Path()});

@@ -214,8 +214,12 @@ TEST_P(SaveRoundTrip, SavingKeepsEveryDecodedChunk)
     LogCapture log;
     SaveGameFile reread(path, EmptyCatalogue());
     ExpectChunksOf(save, reread);
-    for (const SaveChunk& chunk : reread.GetChunks())
-        EXPECT_EQ(chunk.block->GetCompression(), 0) << ChunkRoleName(chunk.role);
+    // Packed objects travel as the game packed them; every other chunk is written uncompressed.
+    for (const SaveChunk& chunk : reread.GetChunks()) {
+        if (chunk.role != ChunkRole::PackedObject) {
+            EXPECT_EQ(chunk.block->GetCompression(), 0) << ChunkRoleName(chunk.role);
+        }
+    }
     EXPECT_EQ(reread.GetStoredChecksum(), reread.GetComputedChecksum());
     EXPECT_TRUE(log.Warnings().empty() && log.Infos().empty());
 }

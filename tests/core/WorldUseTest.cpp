@@ -444,7 +444,10 @@ TEST_F(Locks, CheckFindsWhatWouldBreakTheGame)
     // Track id 1 has no object; the vehicle lacks its track's tunnel.
     Open({{C::Track, "TRK"}, {C::Vehicle, "VEH"}}, Element(Track, {{5, 0x10}}));
     const SaveCheck check = CheckSave(*m_file);
-    EXPECT_EQ(check.Verdict(), LoadVerdict::Crashes);
+    // The game directory lacks the region: the game refuses the save first.
+    EXPECT_EQ(check.Verdict(), LoadVerdict::Refused);
+    ASSERT_EQ(check.RefusalLines().size(), 1u);
+    EXPECT_TRUE(Contains(check.RefusalLines()[0], "REGION (Regions) is missing")) << check.RefusalLines()[0];
     const std::vector<wxString> crashes = check.CrashLines();
     ASSERT_GE(crashes.size(), 2u);
     EXPECT_EQ(crashes[0], "1 track piece refers to Tracks 1, a slot without an object");
@@ -491,8 +494,8 @@ TEST_F(Locks, TheToolSaysWhatWouldBreakTheGame)
     Open({{C::Track, "TRK"}}, Element(Track, {{5, 0x10}}));
     ToolResult check = RunTool({"check", m_path});
     EXPECT_EQ(check.exitCode, 3);
-    EXPECT_NE(check.out.find("The game cannot load this save:\n    1 track piece refers to Tracks 1, a slot without "
-                             "an object\n"),
+    EXPECT_NE(check.out.find("The game will load this save, but crash:\n    1 track piece refers to Tracks 1, a slot "
+                             "without an object\n"),
               std::string::npos)
         << check.out;
     ToolResult json = RunTool({"check", m_path, "--json", "--game", m_game.Path()});
@@ -505,7 +508,7 @@ TEST_F(Locks, TheToolSaysWhatWouldBreakTheGame)
     EXPECT_NE(json.out.find("\"Currency\""), std::string::npos) << json.out;
 
     ToolResult objects = RunTool({"objects", m_path, "--json", "--game", m_game.Path()});
-    EXPECT_NE(objects.out.find("\"name\": \"REGION\", \"missing\": true, \"use\": {\"tiles\": 0, \"vehicles\": 0, "
+    EXPECT_NE(objects.out.find("\"name\": \"REGION\", \"missing\": true, \"packed\": false, \"use\": {\"tiles\": 0, \"vehicles\": 0, "
                                "\"industries\": 0, \"companies\": 0, \"map\": 1}, \"neededBy\": [], \"lastOfClass\": "
                                "true, \"locked\": true}"),
               std::string::npos)

@@ -1,4 +1,5 @@
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -181,14 +182,26 @@ TEST_F(GeneralPageTest, TellsWhetherTheGameCanLoadTheSaveAndFollowsEdits)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetObjectsText()->GetLabelText(), "Objects: 17 carried, 16 not in the game directory, 0 in use");
     EXPECT_TRUE(page->GetShowLackedButton()->IsShown());
-    EXPECT_EQ(page->GetVerdictText()->GetLabelText(), "The game cannot load this save:\n    VEH needs TRK");
+    // The game refuses a save whose objects it does not have, and names them
+    // all; the track the vehicle requires is only a gap.
+    const wxString verdict = page->GetVerdictText()->GetLabelText();
+    EXPECT_TRUE(verdict.StartsWith("The game will not load this save:\n    OLD0 (Interfaces) is missing with this "
+                                   "game directory, and the save does not bring it; not in use\n"))
+        << verdict;
+    EXPECT_TRUE(Contains(verdict, "\n    and 11 more\n")) << verdict;
+    EXPECT_TRUE(verdict.EndsWith("\n1 object lacks objects they require; the game leaves those references "
+                                 "empty:\n    VEH needs TRK"))
+        << verdict;
+    // Each is the last of a class the game needs: none can be taken out.
+    EXPECT_FALSE(page->GetTakeOutButton()->IsShown());
+    EXPECT_FALSE(page->GetInstallButton()->IsShown());
 
-    // The edit that adds the track mends it.
+    // The edit that adds the track mends the gap.
     SaveGameWindow* window = WindowOf(page);
     SaveGameFile& game = window->GetFile();
     ASSERT_EQ(TickObject(*game.GetObjDataList(), *game.GetCatalogue().FindObject("TRK")), "");
     game.NoteChanged();
-    EXPECT_EQ(page->GetVerdictText()->GetLabelText(), "The game can load this save.");
+    EXPECT_FALSE(Contains(page->GetVerdictText()->GetLabelText(), "VEH needs TRK"));
     EXPECT_EQ(page->GetObjectsText()->GetLabelText(), "Objects: 19 carried, 16 not in the game directory, 0 in use");
 
     // "Show" goes to the objects the game directory lacks.
@@ -214,6 +227,47 @@ TEST_F(GeneralPageTest, AReferenceToAnEmptySlotMeansTheGameCannotLoadIt)
     GeneralPage* page = Open(save);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetObjectsText()->GetLabelText(), "Objects: 19 carried, 16 not in the game directory, 2 in use");
-    EXPECT_EQ(page->GetVerdictText()->GetLabelText(),
-              "The game cannot load this save:\n    1 track piece refers to Tracks 1, a slot without an object");
+    EXPECT_TRUE(Contains(page->GetVerdictText()->GetLabelText(),
+                         "It would also crash:\n    1 track piece refers to Tracks 1, a slot without an object"))
+        << page->GetVerdictText()->GetLabelText();
+}
+
+// The demo's case: the save brings an object the game directory lacks. The
+// game installs it itself, so the save loads; the page offers to install it
+// now, and afterwards the object is the directory's.
+TEST_F(GeneralPageTest, InstallsTheObjectsTheSaveBrings)
+{
+    const ObjectBuilder bridge =
+        ObjectBuilder(C::Bridge, "MYBRIDGE").Origin(ObjectOrigin::Custom).Description("My bridge");
+    const wxString game = HealthGame(Work());
+    StoreGameDirectory(game);
+    Start(ReadCatalogueOf(game));
+    SaveBuilder save;
+    save.SlotObject(size_t(ObjectClassFirstSlot(C::Currency)), 0x80 | C::Currency, "CUR")
+        .Slot(size_t(ObjectClassFirstSlot(C::Bridge)), bridge.Header())
+        .AddPackedObject(bridge.Header(), bridge.Data());
+    GeneralPage* page = Open(save);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(Contains(page->GetObjectsText()->GetLabelText(), "(1 more in the saved game)"))
+        << page->GetObjectsText()->GetLabelText();
+    ASSERT_TRUE(page->GetInstallButton()->IsShown());
+    EXPECT_EQ(page->GetInstallButton()->GetLabelText(), "Install the 1 object this save brings");
+    EXPECT_FALSE(page->GetPackCheck()->GetValue());
+
+    // On "ObjData" it is listed after the directory's objects, marked.
+    SaveGameWindow* window = WindowOf(page);
+    ObjDataClassPage* classPage = window->GetObjDataPage()->GetClassPage();
+    classPage->SetClass(C::Bridge);
+    ASSERT_EQ(classPage->GetObjectList()->GetCount(), 1);
+    EXPECT_EQ(classPage->GetObjectList()->GetString(0), "My bridge (in the saved game)");
+
+    wxCommandEvent click(wxEVT_BUTTON, page->GetInstallButton()->GetId());
+    click.SetEventObject(page->GetInstallButton());
+    page->GetInstallButton()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(FileExists(game + "/ObjData/MYBRIDGE.DAT"));
+    EXPECT_FALSE(page->GetInstallButton()->IsShown());
+    EXPECT_TRUE(Contains(page->GetObjectsText()->GetLabelText(), "0 not in the game directory"));
+    EXPECT_EQ(window->GetFile().GetChangeCount(), 0u);  // the save itself is unchanged
+    ASSERT_EQ(classPage->GetObjectList()->GetCount(), 1);
+    EXPECT_EQ(classPage->GetObjectList()->GetString(0), "My bridge");
 }
