@@ -10,6 +10,7 @@
 
 #include "RatioReporter.h"
 #include "format/ObjDataListBlock.h"
+#include "format/SaveCheck.h"
 #include "format/SaveGameFile.h"
 #include "format/WorldUse.h"
 #include "objects/ObjectCatalogue.h"
@@ -151,6 +152,32 @@ void BM_LocksOfAClass(benchmark::State& state)
 }
 BENCHMARK(BM_LocksOfAClass)->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions);
 
+// The verdict the General page works out after every edit, against the
+// findings it was made of before it judged what the game has (the world's
+// references to empty slots, the gaps, the empty classes).
+void BM_Verdict(benchmark::State& state)
+{
+    SaveGameFile file(TheFixture().path, TheFixture().catalogue);
+    for (auto _ : state) {
+        const SaveCheck check = CheckSave(file);
+        benchmark::DoNotOptimize(check.Verdict());
+    }
+}
+BENCHMARK(BM_Verdict)->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions);
+
+void BM_VerdictWithoutWhatTheGameHas(benchmark::State& state)
+{
+    SaveGameFile file(TheFixture().path, TheFixture().catalogue);
+    const ObjDataListBlock& table = *file.GetObjDataList();
+    for (auto _ : state) {
+        const auto dangling = table.GetWorldUse().FindDangling(table);
+        const auto lacking = FindLackingObjects(table);
+        const auto empty = table.FindEmptyNeededClasses();
+        benchmark::DoNotOptimize(dangling.size() + lacking.size() + empty.size());
+    }
+}
+BENCHMARK(BM_VerdictWithoutWhatTheGameHas)->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -170,6 +197,7 @@ int main(int argc, char** argv)
                         100.0 * part / open,
                         std::string(subject) == "BM_AnalyseWorld" ? " (target <= 25%)" : "");
     }
+    reporter.PrintRatio("BM_Verdict/repeats:5", "BM_VerdictWithoutWhatTheGameHas/repeats:5", "<= 1.1x");
     benchmark::Shutdown();
     return 0;
 }

@@ -55,9 +55,7 @@ bool ObjDataPage::ShowLackedObjects()
 
 void ObjDataPage::ShowCatalogueGrown()
 {
-    const int selected = m_classList->GetSelection();
-    if (IsObjectClass(selected))
-        m_classPage->SetClass(selected);
+    m_classPage->SetClass(m_classPage->GetClass());
 }
 
 void ObjDataPage::OnClassSelected(wxCommandEvent&)

@@ -16,9 +16,11 @@
 #include "format/GameDate.h"
 #include "format/Header2Block.h"
 #include "format/ObjDataListBlock.h"
+#include "format/SaveCheck.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
+#include "objects/ObjectPicture.h"
 
 namespace {
 
@@ -114,8 +116,9 @@ void ExpectReadsBackAs(const std::vector<uint8_t>& written, const SaveGameFile& 
     for (size_t i = 0; i < file.GetChunks().size(); ++i) {
         const SaveChunk& a = file.GetChunks()[i];
         const SaveChunk& b = again.GetChunks()[i];
+        // Packed objects travel in the encoding they came in; every other chunk goes uncompressed.
         if (a.role != b.role || a.packedHeader != b.packedHeader || a.block->GetData() != b.block->GetData()
-            || b.block->GetCompression() != 0)
+            || (b.role != ChunkRole::PackedObject && b.block->GetCompression() != 0))
             __builtin_trap();
     }
 }
@@ -129,6 +132,10 @@ void Edit(SaveGameFile& file, uint8_t choice)
     for (size_t i = 0; i < catalogue.GetCount(); ++i) {
         table.SetObjectSelected(catalogue.Get(i), (choice >> (i % 8)) & 1);
     }
+    // The objects the save brings are objects like any other.
+    for (const auto& packed : table.GetPackedEntries())
+        if (table.IsPackedEntry(*packed))
+            table.SetObjectSelected(*packed, (choice >> 3) & 1);
     GameDataBlock& state = *file.GetGameData();
     for (size_t c = 0; c < state.GetCompanies().size(); ++c) {
         CompanyRecord& company = state.GetCompany(c);
@@ -164,6 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (g_log->errors != 0 || !file.GetHeader2() || !file.GetObjDataList() || !file.GetGameData())
         __builtin_trap();
     file.GetHeader2()->GetPreviewImage();
+    // Each packed object is read as an object file is, its picture drawn from its own data.
+    for (const auto& packed : file.GetObjDataList()->GetPackedEntries()) {
+        const ObjectPicture picture = DrawObjectPicture(*packed);
+        if (picture.IsOk() && picture.image.rgba.size() != size_t(4) * picture.image.width * picture.image.height)
+            __builtin_trap();
+    }
+    CheckSave(file).Verdict();
     GameDate::FromDays(file.GetHeader2()->GetDetails().date).Text();
 
     ExpectReadsBackAs(WriteToMemory(file), file);

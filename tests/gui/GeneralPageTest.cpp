@@ -1,5 +1,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/config.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -192,8 +193,10 @@ TEST_F(GeneralPageTest, TellsWhetherTheGameCanLoadTheSaveAndFollowsEdits)
     EXPECT_TRUE(verdict.EndsWith("\n1 object lacks objects they require; the game leaves those references "
                                  "empty:\n    VEH needs TRK"))
         << verdict;
-    // Each is the last of a class the game needs: none can be taken out.
-    EXPECT_FALSE(page->GetTakeOutButton()->IsShown());
+    // Each is the last of a class the game needs, but for the old vehicle
+    // beside VEH: that one can be taken out; the save brings nothing to install.
+    ASSERT_TRUE(page->GetTakeOutButton()->IsShown());
+    EXPECT_EQ(page->GetTakeOutButton()->GetLabelText(), "Take out the 1 lacking object the world does not use");
     EXPECT_FALSE(page->GetInstallButton()->IsShown());
 
     // The edit that adds the track mends the gap.
@@ -202,7 +205,16 @@ TEST_F(GeneralPageTest, TellsWhetherTheGameCanLoadTheSaveAndFollowsEdits)
     ASSERT_EQ(TickObject(*game.GetObjDataList(), *game.GetCatalogue().FindObject("TRK")), "");
     game.NoteChanged();
     EXPECT_FALSE(Contains(page->GetVerdictText()->GetLabelText(), "VEH needs TRK"));
-    EXPECT_EQ(page->GetObjectsText()->GetLabelText(), "Objects: 19 carried, 16 not in the game directory, 0 in use");
+
+    // Taking out the old vehicle is an edit like any other.
+    const unsigned edits = game.GetChangeCount();
+    wxCommandEvent takeOut(wxEVT_BUTTON, page->GetTakeOutButton()->GetId());
+    takeOut.SetEventObject(page->GetTakeOutButton());
+    page->GetTakeOutButton()->GetEventHandler()->ProcessEvent(takeOut);
+    EXPECT_EQ(game.GetChangeCount(), edits + 1);
+    EXPECT_FALSE(game.GetObjDataList()->IsSelectedInAnyClass("OLD23"));
+    EXPECT_FALSE(page->GetTakeOutButton()->IsShown());
+    EXPECT_EQ(page->GetObjectsText()->GetLabelText(), "Objects: 18 carried, 15 not in the game directory, 0 in use");
 
     // "Show" goes to the objects the game directory lacks.
     wxCommandEvent click(wxEVT_BUTTON, page->GetShowLackedButton()->GetId());
@@ -241,6 +253,7 @@ TEST_F(GeneralPageTest, InstallsTheObjectsTheSaveBrings)
         ObjectBuilder(C::Bridge, "MYBRIDGE").Origin(ObjectOrigin::Custom).Description("My bridge");
     const wxString game = HealthGame(Work());
     StoreGameDirectory(game);
+    delete wxConfigBase::Set(new wxConfig("Kestrin", wxString(), wxString(), wxString(), wxCONFIG_USE_LOCAL_FILE));
     Start(ReadCatalogueOf(game));
     SaveBuilder save;
     save.SlotObject(size_t(ObjectClassFirstSlot(C::Currency)), 0x80 | C::Currency, "CUR")
@@ -266,7 +279,8 @@ TEST_F(GeneralPageTest, InstallsTheObjectsTheSaveBrings)
     page->GetInstallButton()->GetEventHandler()->ProcessEvent(click);
     EXPECT_TRUE(FileExists(game + "/ObjData/MYBRIDGE.DAT"));
     EXPECT_FALSE(page->GetInstallButton()->IsShown());
-    EXPECT_TRUE(Contains(page->GetObjectsText()->GetLabelText(), "0 not in the game directory"));
+    EXPECT_FALSE(Contains(page->GetObjectsText()->GetLabelText(), "in the saved game"))
+        << page->GetObjectsText()->GetLabelText();
     EXPECT_EQ(window->GetFile().GetChangeCount(), 0u);  // the save itself is unchanged
     ASSERT_EQ(classPage->GetObjectList()->GetCount(), 1);
     EXPECT_EQ(classPage->GetObjectList()->GetString(0), "My bridge");
