@@ -71,7 +71,8 @@ int RunChunkCommand(const wxCmdLineParser& line)
             return ExitRefused;
         }
     }
-    // Any other file (a scenario, a landscape) is taken as chunks one after another.
+    // Chunks one after another: an object file's one, and those of any file
+    // but a saved game (a scenario, a landscape).
     for (unsigned long index = 1;; ++index) {
         const std::unique_ptr<Block> block = ReadQuietly(in);
         if (!block->IsOk()) {

@@ -73,8 +73,7 @@ TEST(ChunkCommand, ASaveTheReaderRefusesGetsItsLine)
         Bytes file;
     } cases[] = {
         {"a broken last chunk", WithPackedObjects().RawEncodingByte(SaveChunkId::Tiles, 7).Build()},
-        {"cut inside a packed object's header",
-         Truncated(whole, layout.Of(ChunkRole::PackedObject, 1).start + 8)},
+        {"cut inside a packed object's header", Truncated(whole, layout.Of(ChunkRole::PackedObject, 1).start + 8)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

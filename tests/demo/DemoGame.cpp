@@ -33,8 +33,9 @@ int main(int argc, char** argv)
         return 2;
     const bool realSize = argc == 3 && std::strcmp(argv[1], "--real-size") == 0;
     if (argc != 2 && !realSize) {
-        std::fprintf(stderr, "Usage: kestrin-demo [--real-size] DIR\nMakes DIR a demo game directory: DIR/ObjData and "
-                             "DIR/Saves/DEMO.SV5;\nwith --real-size the saved game's map is as large as a real game's.\n");
+        std::fprintf(stderr,
+                     "Usage: kestrin-demo [--real-size] DIR\nMakes DIR a demo game directory: DIR/ObjData and "
+                     "DIR/Saves/DEMO.SV5;\nwith --real-size the saved game's map is as large as a real game's.\n");
         return 1;
     }
     const wxString game = wxFileName::DirName(wxString::FromUTF8(argv[argc - 1])).GetPath();

@@ -14,10 +14,12 @@ namespace {
 
 constexpr size_t MapSide = 384;
 constexpr size_t ElementSize = 8;
-constexpr size_t ExtraEvery = 6;     // tiles with one element besides the ground
-constexpr uint8_t LastOnTile = 0x80;  // in b1
-constexpr uint8_t Ghost = 0x10;       // in b1; the game removes ghosts when it saves
-constexpr uint8_t NoElement = 0xFF;   // b2 of an empty entry
+constexpr size_t ExtraEvery = 6;  // one tile in so many has an element besides its ground
+// In the elements' bytes: b1 marks the last element of a tile and ghosts,
+// which the game removes when it saves; b2 0xFF an empty entry.
+constexpr uint8_t LastOnTile = 0x80;
+constexpr uint8_t Ghost = 0x10;
+constexpr uint8_t NoElement = 0xFF;
 
 using Element = std::array<uint8_t, ElementSize>;
 
@@ -28,7 +30,8 @@ int ElementType(const Element& element)
 
 uint8_t HillHeight(size_t x, size_t y)
 {
-    return uint8_t(40 + 14 * std::sin(double(x) / 29) + 10 * std::cos(double(y) / 37) + 4 * std::sin(double(x + y) / 7));
+    return uint8_t(40 + 14 * std::sin(double(x) / 29) + 10 * std::cos(double(y) / 37)
+                   + 4 * std::sin(double(x + y) / 7));
 }
 
 Bytes RealSizeTiles(const Bytes& tiles)
