@@ -96,6 +96,13 @@ bool ResolveFileLinks(const wxString& path, wxString& resolved, wxString& proble
 // words ("it is a named pipe, not a file").
 bool OpenRegularFile(const wxString& path, wxFile& file, wxString& problem);
 
+// What stands at path instead of a regular file (links followed), in the
+// words of OpenRegularFile ("it is a folder, not a file"); empty for a regular
+// file or nothing at all. A file written there would replace a folder's, a
+// pipe's or a device's name. Windows tells only folders apart without opening
+// them; it refuses to rename a file over a device or a pipe anyway.
+wxString WhyNotAFile(const wxString& path);
+
 // Whether stream writes to a terminal (a console on Windows).
 bool IsTerminal(FILE* stream);
 

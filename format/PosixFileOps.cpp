@@ -477,6 +477,14 @@ bool OpenRegularFile(const wxString& path, wxFile& file, wxString& problem)
     return true;
 }
 
+wxString WhyNotAFile(const wxString& path)
+{
+    struct stat info;
+    if (::stat(path.fn_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return wxString();
+    return NotAFile(info.st_mode);
+}
+
 bool IsTerminal(FILE* stream)
 {
     return ::isatty(::fileno(stream)) == 1;

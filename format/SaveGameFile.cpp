@@ -441,10 +441,10 @@ bool SaveGameFile::Save(const wxString& path, Backup backup)
     PrepareForSave();
     // Through a link, the file it points to is replaced and the link stays.
     wxString target, problem;
-    if (ResolveFileLinks(path, target, problem))
-        problem = WriteAtomically(target, backup);
-    else
+    if (!ResolveFileLinks(path, target, problem))
         problem = wxString::Format("its link cannot be followed (%s); the file is unchanged", problem);
+    else if ((problem = WhyNotAFile(target)).empty())  // a folder, pipe or device keeps its name
+        problem = WriteAtomically(target, backup);
     if (problem.empty()) {
         // The file now holds what memory holds, with a checksum that matches.
         m_hasStoredChecksum = true;

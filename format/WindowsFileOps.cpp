@@ -281,13 +281,19 @@ bool ResolveFileLinks(const wxString& path, wxString& resolved, wxString& proble
     return false;
 }
 
-bool OpenRegularFile(const wxString& path, wxFile& file, wxString& problem)
+wxString WhyNotAFile(const wxString& path)
 {
     const DWORD attributes = ::GetFileAttributesW(path.wc_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        problem = "it is a folder, not a file";
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return "it is a folder, not a file";
+    return wxString();
+}
+
+bool OpenRegularFile(const wxString& path, wxFile& file, wxString& problem)
+{
+    problem = WhyNotAFile(path);
+    if (!problem.empty())
         return false;
-    }
     HANDLE handle = ::CreateFileW(path.wc_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

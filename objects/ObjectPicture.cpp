@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include <wx/file.h>
-#include <wx/log.h>
 #include <wx/wfstream.h>
 
 #include "format/ByteReader.h"
+#include "format/FileOps.h"
 #include "format/Header2Block.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjDataFile.h"
@@ -629,14 +629,8 @@ void Compose(Canvas& canvas, const std::vector<uint8_t>& data, int objectClass)
 ObjectImages::ObjectImages(const wxString& path)
 {
     wxFile file;
-    {
-        wxLogNull quiet;  // the reason goes into the problem
-        file.Open(path);
-    }
-    if (!file.IsOpened()) {
-        m_problem = "the file cannot be opened";
+    if (!OpenRegularFile(path, file, m_problem))
         return;
-    }
     wxFileInputStream in(file);
     ObjDataFile::Header header{};
     m_problem = ReadObjectHeader(in, header, m_class);

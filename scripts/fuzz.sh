@@ -20,15 +20,16 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 cmake --build --preset fuzz -j "$jobs" --target fuzz-seeds "${targets[@]}"
 
-# Inputs may grow somewhat past the largest seed of each target: real object
-# files reach 160 KB, the compact full-size saves about 70 KB, the real
-# objects' decoded data 280 KB.
+# Inputs may grow past the largest real ones: saves reach 2.5 MB as the game
+# writes them and 6.3 MB as the editor does (every chunk uncompressed), object
+# files 1.1 MB, their decoded data 2.1 MB. One chunk stays small: what a
+# chunk's length can do to the decoder, a few bytes that expand reach too.
 max_len() {
     case "$1" in
         chunk) echo 8192 ;;
-        objectfile) echo 262144 ;;
-        savegame) echo 131072 ;;
-        imagetable) echo 327680 ;;
+        objectfile) echo 3145728 ;;
+        savegame) echo 8388608 ;;
+        imagetable) echo 3145728 ;;
         *) echo 0 ;;  # libFuzzer's own guess from the corpus
     esac
 }

@@ -11,6 +11,9 @@ int RunCatalogueCommand(const wxCmdLineParser& line)
     const wxString gameDir = line.GetParam(0);
     wxString cacheFile = "objcache.xml";
     line.Found(OptionName::Xml, &cacheFile);
+    // The cache is read before it is written: a named pipe would never answer.
+    if (!MayWriteOutput(cacheFile))
+        return ExitRefused;
 
     // Without ObjData there is nothing to list, and an empty cache file would
     // only hide the mistake.

@@ -8,6 +8,7 @@
 
 class SaveGameFile;
 class wxCmdLineParser;
+class wxFile;
 struct ObjDataListing;
 
 // Exit codes shared by every command.
@@ -80,6 +81,16 @@ struct ArgumentSave {
     bool notSavedGame = false;
     std::unique_ptr<SaveGameFile> file;
 };
+
+// Opens an input file as the saved game's reader does, so that a folder, a
+// named pipe or a device is refused before it is opened, in the words the
+// commands over saved games use: "Cannot open NAME: it is a folder, not a
+// file." False when it is refused; the line is then printed.
+bool OpenInputFile(const wxString& path, wxFile& file);
+// Whether output names a file or nothing: a file written there would take
+// the name of a folder, a named pipe or a device. Prints the one error line
+// and returns false when it does not.
+bool MayWriteOutput(const wxString& output);
 
 // Prints one line on stderr.
 void PrintError(const wxString& line);

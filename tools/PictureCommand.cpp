@@ -1,4 +1,5 @@
 #include <wx/cmdline.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 
 #include "objects/ObjectPicture.h"
@@ -12,6 +13,11 @@ int RunPictureCommand(const wxCmdLineParser& line)
     if (entry < 0)
         return ExitUsage;
     const wxString path = line.GetParam(0);
+    {
+        wxFile checked;
+        if (!OpenInputFile(path, checked))
+            return ExitRefused;
+    }
     const ObjectImages object(path);
     const ObjectPicture picture = oneEntry ? DrawTableImage(object, size_t(entry)) : DrawObjectPicture(object);
     if (!picture.IsOk()) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <wx/cmdline.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 
 #include "format/FileOps.h"
@@ -60,6 +61,24 @@ ArgumentSave::ArgumentSave(const wxCmdLineParser& line)
 
 ArgumentSave::~ArgumentSave() = default;
 
+bool OpenInputFile(const wxString& path, wxFile& file)
+{
+    wxString problem;
+    if (OpenRegularFile(path, file, problem))
+        return true;
+    PrintError(wxString::Format("Cannot open %s: %s.", wxFileName(path).GetFullName(), problem));
+    return false;
+}
+
+bool MayWriteOutput(const wxString& output)
+{
+    const wxString notAFile = WhyNotAFile(output);
+    if (notAFile.empty())
+        return true;
+    PrintError(wxString::Format("%s: cannot be written: %s", output, notAFile));
+    return false;
+}
+
 void PrintError(const wxString& line)
 {
     std::fprintf(stderr, "%s\n", static_cast<const char*>(line.utf8_str()));
@@ -89,6 +108,8 @@ bool WriteOutputFile(const wxString& input, const wxString& output, const void* 
                                     wxFileName(input).GetFullName()));
         return false;
     }
+    if (!MayWriteOutput(output))
+        return false;
     // Through a link, the file it points to is replaced and the link stays.
     wxString target, problem;
     if (ResolveFileLinks(output, target, problem))

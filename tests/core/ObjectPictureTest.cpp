@@ -210,8 +210,8 @@ TEST(ObjectPicture, CargoHasNoPictureAndItsFileIsNotRead)
     const ObjDataFile entry("NOWHERE", header, "Nowhere", wxArrayString());
     EXPECT_EQ(DrawObjectPicture(entry).problem, "its class, Cargo types, has no picture");
     header[0] = 0x8E;
-    EXPECT_EQ(DrawObjectPicture(ObjDataFile("NOWHERE", header, "Nowhere", wxArrayString())).problem,
-              "the file cannot be opened");
+    EXPECT_TRUE(DrawObjectPicture(ObjDataFile("NOWHERE", header, "Nowhere", wxArrayString()))
+                    .problem.StartsWith("it cannot be read ("));
 }
 
 namespace {

@@ -97,7 +97,7 @@ TEST(ToolPicture, RefusalsGiveOneLineExit2AndNoFile)
         {{badEntry}, "Cannot draw BADENTRY.DAT: entry 0 is 1 x -28672 pixels, outside 0 to 4096.\n"},
         {{sound, "--image", "0"}, "Cannot draw SOUND.DAT: its class, Sounds, keeps no images.\n"},
         {{checksum}, "Cannot draw SUMS.DAT: its checksum 0x00000001 does not match its data"},
-        {{dir.File("NONE.DAT")}, "Cannot draw NONE.DAT: the file cannot be opened.\n"},
+        {{dir.File("NONE.DAT")}, "Cannot open NONE.DAT: it cannot be read ("},
     };
     for (const Case& c : cases) {
         std::vector<wxString> args = {"picture", c.args[0], dir.File("out.png")};

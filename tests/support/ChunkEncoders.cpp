@@ -35,16 +35,18 @@ Bytes EncodeRunLength(const Bytes& data)
 Bytes EncodeRepeat(const Bytes& data, bool allowOverlap)
 {
     Bytes out;
-    for (size_t i = 0; i < data.size();) {
+    const uint8_t* bytes = data.data();  // megabytes of tiles: no checked indexing in the inner loop
+    const size_t size = data.size();
+    for (size_t i = 0; i < size;) {
         size_t bestLength = 0, bestDistance = 0;
-        for (size_t distance = 1; distance <= 32 && distance <= i; ++distance) {
+        // The nearest of the longest matches; none is longer than 8.
+        for (size_t distance = 1; distance <= 32 && distance <= i && bestLength < 8; ++distance) {
             // Distance 1 with length 8 would be the escape byte 0xFF.
             size_t maxLength = distance == 1 ? 7 : 8;
             if (!allowOverlap)
                 maxLength = std::min(maxLength, distance);
             size_t length = 0;
-            while (length < maxLength && i + length < data.size()
-                   && data[i + length] == data[i + length - distance])
+            while (length < maxLength && i + length < size && bytes[i + length] == bytes[i + length - distance])
                 ++length;
             if (length > bestLength) {
                 bestLength = length;

@@ -11,8 +11,10 @@
 #include "format/GameDataBlock.h"
 #include "format/Block.h"
 #include "support/ChunkEncoders.h"
+#include "support/DemoGame.h"
 #include "support/ImageTableBuilder.h"
 #include "support/ObjectBuilder.h"
+#include "support/RealSizeWorld.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
 
@@ -160,6 +162,24 @@ void SaveSeeds(const wxString& dir)
                                          .Build());
 }
 
+// As large as a real save: the demo's, on a map of a real game's size. The
+// compact saves above decode to full size too, and are quicker to run.
+bool RealSizeSaveSeed(const wxString& dir)
+{
+    const TempDir demo;
+    wxString problem = WriteDemoGame(demo.Path());
+    const Bytes save = problem.empty() ? WithRealSizeWorld(demo.Path() + "/Saves/DEMO.SV5") : Bytes();
+    if (save.empty()) {
+        if (problem.empty())
+            problem = "it does not read back";
+        std::fprintf(stderr, "fuzz-seeds: the demo's saved game cannot be made: %s\n",
+                     static_cast<const char*>(problem.utf8_str()));
+        return false;
+    }
+    WriteSeed(dir, "demo-real-size", save);
+    return true;
+}
+
 // The image table fuzz target takes a class byte and decoded object data: the
 // real files' data, and built tables of every kind of entry in the classes
 // whose pictures draw them.
@@ -225,5 +245,5 @@ int main(int argc, char** argv)
     ObjectSeeds(root + "/objectfile");
     SaveSeeds(root + "/savegame");
     ImageTableSeeds(root + "/imagetable");
-    return 0;
+    return RealSizeSaveSeed(root + "/savegame") ? 0 : 1;
 }
