@@ -173,7 +173,7 @@ void GeneralPage::UpdateHealth()
     }
     wxString objects = wxString::Format("Objects: %d carried, %d %s", carried, lacked, NotInGameDirectoryText);
     if (packed > 0)
-        objects << wxString::Format(" (%d more %s)", packed, InTheSavedGameText);
+        objects << wxString::Format(", %d only %s", packed, InTheSavedGameText);
     m_objects->SetLabelText(objects + wxString::Format(", %d in use", inUse));
     m_showLacked->Show(lacked > 0);
 

@@ -261,7 +261,7 @@ TEST_F(GeneralPageTest, InstallsTheObjectsTheSaveBrings)
         .AddPackedObject(bridge.Header(), bridge.Data());
     GeneralPage* page = Open(save);
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(Contains(page->GetObjectsText()->GetLabelText(), "(1 more in the saved game)"))
+    EXPECT_TRUE(Contains(page->GetObjectsText()->GetLabelText(), ", 1 only in the saved game, "))
         << page->GetObjectsText()->GetLabelText();
     ASSERT_TRUE(page->GetInstallButton()->IsShown());
     EXPECT_EQ(page->GetInstallButton()->GetLabelText(), "Install the 1 object this save brings");
