@@ -18,6 +18,9 @@ public:
     GeneralPage(wxBookCtrlBase* notebook, const SaveGameFile& game);
     ~GeneralPage() override;
 
+    // The preview picture, or, when the save holds none (every pixel
+    // transparent), a place of the same size that says so.
+    wxWindow* GetPreview() const { return m_preview; }
     // The lines beside the preview. The challenge's is empty when an
     // opponent beat it, as the game then says nothing.
     wxStaticText* GetCompanyText() const { return m_company; }
@@ -38,11 +41,13 @@ public:
 
 private:
     wxStaticText* AddLine(wxBoxSizer* lines, const wxString& text);
+    wxWindow* MakeNoPreview();
     void AddHealth();
     void OnShowLacked(wxCommandEvent& event);
 
     wxBookCtrlBase* m_notebook;
     const SaveGameFile& m_game;
+    wxWindow* m_preview = nullptr;
     wxStaticText* m_company = nullptr;
     wxStaticText* m_owner = nullptr;
     wxStaticText* m_date = nullptr;
