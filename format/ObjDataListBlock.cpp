@@ -483,9 +483,14 @@ void ObjDataListBlock::ReconcileSelection()
         if (kept != selected.end() && kept->second >= slotsLeft)
             continue;
         --slotsLeft;
-        wxLogWarning("The file %s was selected in the original file, but you've turned it off. "
-                     "This may cause locomotion to crash.",
-                     name);
+        // The locks kept every object the world uses; only when its use is
+        // unknown can an object taken away still be one the game looks up.
+        if (m_worldUse->IsWorkedOut())
+            wxLogVerbose("The file %s was taken out of the saved game: the world does not use it.", name);
+        else
+            wxLogWarning("The file %s was selected in the original file, but you've turned it off. "
+                         "This may cause locomotion to crash.",
+                         name);
         name.clear();
     }
     PlaceNewlySelected();
