@@ -338,7 +338,7 @@ wxString ObjDataListBlock::SelectObject(const ObjDataFile& entry)
 {
     const int objectClass = entry.GetObjectClass();
     if (!IsObjectClass(objectClass))
-        return wxString::Format("%s belongs to no object class", entry.GetName());
+        return wxString::Format("%s belongs to no object class", DescribedName(entry));
     if (IsSelected(entry))
         return wxString();
     if (GetSelectedCount(objectClass) >= GetSelectionCap(objectClass))
@@ -371,7 +371,7 @@ wxString ObjDataListBlock::DeselectObject(const ObjDataFile& entry)
         return wxString();
     const wxString lock = GetLock(entry);
     if (!lock.empty())
-        return wxString::Format("%s cannot be taken out of the saved game: %s.", entry.GetDescription(), lock);
+        return wxString::Format("%s cannot be taken out of the saved game: %s", DescribedName(entry), lock);
     RemoveName(entry.GetObjectClass(), entry.GetName());
     return wxString();
 }
@@ -395,7 +395,7 @@ std::vector<wxString> ObjDataListBlock::JudgeRemovals(const std::vector<const Ob
             continue;
         const wxString lock = GetLock(*entry);
         if (!lock.empty())
-            lines.push_back(entry->GetName() + ": " + lock);
+            lines.push_back(DescribedName(*entry) + ": " + lock);
     }
     return lines;
 }
