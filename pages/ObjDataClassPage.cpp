@@ -27,8 +27,9 @@
 namespace {
 
 // The picture is shown twice its size when its half of the page still
-// leaves this much room for the caption beside it and the lists below.
-constexpr int CaptionRoom = 150;
+// leaves this much room for the details beside it and the lists below; in a
+// window of 960 x 720 it keeps its own size.
+constexpr int CaptionRoom = 250;
 constexpr int ListsRoom = 200;
 
 // One object of each class, for the count under the list: "1 Currency".

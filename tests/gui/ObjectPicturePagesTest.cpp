@@ -279,7 +279,7 @@ protected:
 
 TEST_F(ObjectPicturePagesTest, TheObjectUnderThePointerShowsItsPictureTwiceItsSizeWhenThereIsRoom)
 {
-    ASSERT_NO_FATAL_FAILURE(Open(wxRect(0, 40, 1000, 960)));
+    ASSERT_NO_FATAL_FAILURE(Open(wxRect(0, 40, 1270, 960)));
     ASSERT_NO_FATAL_FAILURE(ShowClass(VehicleClass));
     ObjectPictureView* view = classPage->GetPicture();
     EXPECT_EQ(view->GetScale(), 2);
@@ -288,8 +288,8 @@ TEST_F(ObjectPicturePagesTest, TheObjectUnderThePointerShowsItsPictureTwiceItsSi
         ExpectShows(view, Entry(name));
     }
 
-    // A small window leaves the picture its own size, beside the caption.
-    window->SetSize(0, 40, 700, 450);
+    // A window of its default size leaves the picture its own size, beside the caption.
+    window->SetSize(0, 40, 960, 720);
     ASSERT_TRUE(WaitFor([&] { return view->GetScale() == 1 && AllocatedAsSized(view); }));
     HoverObject(Entry("OG_TRAM2"));
     ExpectShows(view, Entry("OG_TRAM2"));
