@@ -41,7 +41,8 @@ wxEND_EVENT_TABLE()
 FileWindow::FileWindow(MainFrame* parent, const wxString& title)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
       m_notebook(nullptr),
-      m_owner(parent)
+      m_owner(parent),
+      m_fileTitle(title)
 {
     wxGridSizer* sizer = new wxGridSizer(1, 1, 0, 0);
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_MULTILINE);
@@ -75,8 +76,28 @@ FileWindow::FileWindow(MainFrame* parent, const wxString& title)
 
 bool FileWindow::Save()
 {
-    m_changed = false;
+    SetUnsaved(false);
     return true;
+}
+
+void FileWindow::SetUnsaved(bool unsaved)
+{
+    m_changed = unsaved;
+    UpdateTitle();
+}
+
+void FileWindow::SetFileTitle(const wxString& title)
+{
+    m_fileTitle = title;
+    UpdateTitle();
+}
+
+// As desktop editors mark a document with unsaved changes.
+void FileWindow::UpdateTitle()
+{
+    const wxString title = m_changed ? "*" + m_fileTitle : m_fileTitle;
+    if (GetTitle() != title)
+        SetTitle(title);
 }
 
 bool FileWindow::SaveAs()
@@ -122,7 +143,7 @@ void FileWindow::OnClose(wxCloseEvent& event)
     int answer = wxID_NO;
     if (m_changed) {
         const long buttons = event.CanVeto() ? wxYES_NO | wxCANCEL : wxYES_NO;
-        wxMessageDialog question(this, "The file " + GetTitle() + " has changed, save changes?",
+        wxMessageDialog question(this, "The file " + m_fileTitle + " has changed, save changes?",
                                  "Kestrin", buttons);
         answer = question.ShowModal();
     }

@@ -26,18 +26,26 @@ public:
 
     // Called for every edit of the file's contents (a saved game's window
     // calls it when its file says it changed); pages that show what an edit
-    // changes hear of it through OnEdited.
+    // changes hear of it through OnEdited. The title then bears a "*".
     void SetChanged()
     {
-        m_changed = true;
+        SetUnsaved(true);
         OnEdited();
     }
     bool IsChanged() const { return m_changed; }
+
+    // The file's name as the window's title shows it, without the "*" of
+    // unsaved changes.
+    const wxString& GetFileTitle() const { return m_fileTitle; }
 
     wxNotebook* GetNotebook() const { return m_notebook; }
 
 protected:
     virtual void OnEdited() {}
+    // Whether the file has changes that are not saved; the title follows.
+    void SetUnsaved(bool unsaved);
+    // The window now shows the file of this name.
+    void SetFileTitle(const wxString& title);
     wxNotebook* m_notebook;
     MainFrame* m_owner;
     bool m_changed = false;
@@ -53,6 +61,9 @@ private:
     void OnSaveAsCommand(wxCommandEvent& event);
     void OnCloseCommand(wxCommandEvent& event);
     void OnOwnerCommand(wxCommandEvent& event);
+    void UpdateTitle();
+
+    wxString m_fileTitle;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -16,14 +16,18 @@ bool HoldsObjData(const wxString& path)
 
 bool ChooseGameDirectory(wxWindow* parent, const wxString& defaultPath)
 {
-    wxDirDialog dialog(parent, "Please select your locomotion directory", defaultPath, 0);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-
-    const wxString path = dialog.GetPath();
-    if (!HoldsObjData(path)) {
+    // A directory that cannot be the game's is said so, and the question
+    // comes again from where the user was; only Cancel gives up.
+    wxString path = defaultPath;
+    for (;;) {
+        wxDirDialog dialog(parent, "Please select your locomotion directory", path, 0);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        path = dialog.GetPath();
+        if (HoldsObjData(path))
+            break;
         wxLogError("The directory you selected doesn't containt an ObjData subdirectory!");
-        return false;
+        wxLog::FlushActive();  // said before the question comes again
     }
     wxConfigBase* config = wxConfigBase::Get();
     if (!config)

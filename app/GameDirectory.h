@@ -5,9 +5,9 @@
 class wxWindow;
 
 // Asks for the game's installation directory and stores it under GameDirectoryKey,
-// but only a directory with an "ObjData" subdirectory. False when the user
-// cancelled or chose one that cannot be the game's (then with one message);
-// nothing is stored then.
+// but only a directory with an "ObjData" subdirectory: one without is said
+// so, and the question comes again. False when the user cancelled; nothing
+// is stored then.
 bool ChooseGameDirectory(wxWindow* parent, const wxString& defaultPath);
 
 // Whether path is a directory with an "ObjData" subdirectory, as the game's is.

@@ -13,6 +13,7 @@
 #include "app/FileType.h"
 #include "app/GameDirectory.h"
 #include "app/MainFrame.h"
+#include "app/MessageLog.h"
 #include "app/ProgressDialog.h"
 #include "objects/ObjectCatalogue.h"
 
@@ -79,6 +80,7 @@ bool KestrinApp::OnInit()
     for (int i = 1; i < argc; ++i)
         args.Add(argv[i]);
     const CommandLine line = ParseCommandLine(args);
+    delete wxLog::SetActiveTarget(new MessageLog);
     wxLog::SetVerbose(line.verbose);
     MainFrame* frame = StartKestrin(line.files);
     if (!frame)

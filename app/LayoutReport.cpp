@@ -119,7 +119,7 @@ void LayoutReport::Update()
     wxString text;
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* file = dynamic_cast<FileWindow*>(window); file && !file->IsBeingDeleted())
-            Describe(file->GetTitle(), file, text);
+            Describe(file->GetFileTitle(), file, text);
     if (text == m_written)
         return;
     // Written beside and renamed, so a reader never sees half of it.

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include <wx/config.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/log.h>
@@ -26,6 +28,32 @@ namespace {
 wxString OpenWildcard()
 {
     return wxString(SaveGameWildcard) + "|Scenarios (*.SC5)|*.sc5;*.SC5|Objects (*.DAT)|*.dat;*.DAT|All files (*.*)|*.*";
+}
+
+// The folder File/Open last opened a file from.
+constexpr char OpenDirectoryKey[] = "opendir";
+// The game keeps its saved games here, within its directory.
+constexpr char SavesDirectory[] = "Saves";
+
+// Where File/Open starts: the folder last used, else the game's saved games,
+// else the game directory.
+wxString OpenDialogDirectory()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    wxString last;
+    if (config && config->Read(OpenDirectoryKey, &last) && !last.empty() && wxDirExists(last))
+        return last;
+    const wxString game = StoredGameDirectory();
+    const wxString saves = wxFileName(game, wxString()).GetPathWithSep() + SavesDirectory;
+    return !game.empty() && wxDirExists(saves) ? saves : game;
+}
+
+void NoteOpenDirectory(const wxString& file)
+{
+    if (wxConfigBase* config = wxConfigBase::Get(false)) {
+        config->Write(OpenDirectoryKey, wxFileName(file).GetPath());
+        config->Flush();
+    }
 }
 
 // Any file window still in existence, listed or not, closed or not: its
@@ -165,10 +193,11 @@ FileWindow* MainFrame::OpenFile(const wxString& path, int filterIndex)
 
 void MainFrame::OnOpen(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Open file", StoredGameDirectory(), wxString(), OpenWildcard(),
+    wxFileDialog dialog(this, "Open file", OpenDialogDirectory(), wxString(), OpenWildcard(),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
+    NoteOpenDirectory(dialog.GetPath());
     OpenFile(dialog.GetPath(), dialog.GetFilterIndex());
 }
 

@@ -177,7 +177,7 @@ bool SaveGameWindow::OfferLackingObjects()
         return true;
     const RequiredAddition addition = AddRequiredObjects(*table);
     for (const wxString& reason : addition.notAdded)
-        wxLogWarning("Not added: %s", reason);
+        wxLogWarning("Not added: %s", RefusalSentence(reason));
     if (!addition.added.empty()) {
         // Should the write fail, the additions are unsaved changes.
         m_file->NoteChanged();
@@ -229,7 +229,7 @@ bool SaveGameWindow::Write()
         return false;
     m_written = true;
     m_stamp = StampOf(m_path);
-    m_changed = false;
+    SetUnsaved(false);
     return true;
 }
 
@@ -276,7 +276,7 @@ bool SaveGameWindow::SaveAs(const wxString& path)
         m_written = previousWritten;
         return false;
     }
-    SetTitle(path);
+    SetFileTitle(path);
     return true;
 }
 

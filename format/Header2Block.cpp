@@ -120,6 +120,15 @@ RgbImage Header2Block::GetPreviewImage() const
     return PaletteImage(PreviewOffset, PreviewWidth, PreviewHeight);
 }
 
+bool Header2Block::IsPreviewEmpty() const
+{
+    const size_t end = std::min(m_data.size(), MinimumSize);
+    if (end <= PreviewOffset)
+        return false;
+    return std::all_of(m_data.begin() + long(PreviewOffset), m_data.begin() + long(end),
+                       [](uint8_t index) { return index == TransparentIndex; });
+}
+
 RgbImage Header2Block::PaletteImage(size_t offset, unsigned width, unsigned height) const
 {
     RgbImage image;

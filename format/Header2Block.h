@@ -62,6 +62,8 @@ public:
     static constexpr unsigned PreviewWidth = 250;
     static constexpr unsigned PreviewHeight = 200;
     static constexpr size_t MinimumSize = PreviewOffset + size_t(PreviewWidth) * PreviewHeight;  // 50,584
+    // The palette index that the game's drawing leaves out.
+    static constexpr uint8_t TransparentIndex = 0;
 
     // Reads the chunk; one too short to hold the whole preview is invalid.
     explicit Header2Block(wxInputStream& in);
@@ -74,6 +76,9 @@ public:
 
     // The 250 x 200 preview; PaletteImage(584, 250, 200).
     RgbImage GetPreviewImage() const;
+    // Whether every pixel of the preview is the transparent index: the save
+    // holds no picture, and its palette colour (magenta) would only show a block.
+    bool IsPreviewEmpty() const;
     // A width x height picture from the palette indices at offset on, row by
     // row. Pixels that lie past the end of the data are black (000000), a
     // colour the palette gives no index of the preview, so a cut-off shows.

@@ -486,7 +486,7 @@ wxString ObjDataListBlock::SelectObject(const ObjDataFile& entry)
 {
     const int objectClass = entry.GetObjectClass();
     if (!IsObjectClass(objectClass))
-        return wxString::Format("%s belongs to no object class", entry.GetName());
+        return wxString::Format("%s belongs to no object class", DescribedName(entry));
     if (IsSelected(entry))
         return wxString();
     if (GetSelectedCount(objectClass) >= GetSelectionCap(objectClass))
@@ -519,7 +519,7 @@ wxString ObjDataListBlock::DeselectObject(const ObjDataFile& entry)
         return wxString();
     const wxString lock = GetLock(entry);
     if (!lock.empty())
-        return wxString::Format("%s cannot be taken out of the saved game: %s.", entry.GetDescription(), lock);
+        return wxString::Format("%s cannot be taken out of the saved game: %s", DescribedName(entry), lock);
     RemoveName(entry.GetObjectClass(), entry.GetName());
     return wxString();
 }
@@ -543,7 +543,7 @@ std::vector<wxString> ObjDataListBlock::JudgeRemovals(const std::vector<const Ob
             continue;
         const wxString lock = GetLock(*entry);
         if (!lock.empty())
-            lines.push_back(entry->GetName() + ": " + lock);
+            lines.push_back(DescribedName(*entry) + ": " + lock);
     }
     return lines;
 }
@@ -631,9 +631,14 @@ void ObjDataListBlock::ReconcileSelection()
         if (kept != selected.end() && kept->second >= slotsLeft)
             continue;
         --slotsLeft;
-        wxLogWarning("The file %s was selected in the original file, but you've turned it off. "
-                     "This may cause locomotion to crash.",
-                     name);
+        // The locks kept every object the world uses; only when its use is
+        // unknown can an object taken away still be one the game looks up.
+        if (m_worldUse->IsWorkedOut())
+            wxLogVerbose("The file %s was taken out of the saved game: the world does not use it.", name);
+        else
+            wxLogWarning("The file %s was selected in the original file, but you've turned it off. "
+                         "This may cause locomotion to crash.",
+                         name);
         name.clear();
     }
     PlaceNewlySelected();

@@ -159,9 +159,10 @@ public:
     // when none does.
     int FindCarriedByHeader(int objectClass, int headerClass, const uint8_t* nameBytes8) const;
 
-    // The first step of saving: empties the slots of objects turned off, with
-    // one warning each, then places newly selected objects in free slots of
-    // their own class's range.
+    // The first step of saving: empties the slots of objects turned off, then
+    // places newly selected objects in free slots of their own class's range.
+    // Each object turned off gets a warning when the world's use of it is not
+    // known, else an info line.
     void ReconcileSelection();
     // Writes every slot back from its name.
     void UpdateData() override;

@@ -303,15 +303,18 @@ WorldUse WorldUse::Analyse(const ObjDataListBlock& table, const GameDataBlock* s
         return use;
     const std::vector<uint8_t>& data = state->GetData();
     // The game marks the tiles only once a map exists; the region is then in use.
+    bool tilesRead = true;
     if (ReaderAt(data, MapFlagsOffset).U32LE() & MapLoaded) {
         use.m_mapLoaded = true;
         use.Add(C::Region, 0, UseKind::Map);
-        if (tiles && tiles->IsOk())
+        tilesRead = tiles && tiles->IsOk();
+        if (tilesRead)
             scan.Tiles(tiles->GetData());
     }
     scan.Entities(data, state->GetLayout().entitiesOffset);
     scan.Industries(data, state->GetLayout().industriesOffset);
     scan.Companies(data, state->GetLayout());
+    use.m_workedOut = tilesRead;
     return use;
 }
 

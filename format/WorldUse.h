@@ -83,6 +83,10 @@ public:
 
     // The use of the object in a slot; nothing for slots beyond the table.
     const ObjectUse& ForSlot(size_t slot) const;
+    // Whether Analyse read the whole world: the game state, and the tiles
+    // when a map is loaded. Until then nothing counts as in use, which only
+    // means that nothing is known.
+    bool IsWorkedOut() const { return m_workedOut; }
     bool IsMapLoaded() const { return m_mapLoaded; }
     // Ids past their class's slots: nothing can ever stand there.
     const std::map<std::pair<int, int>, ObjectUse>& GetBeyondRange() const { return m_beyondRange; }
@@ -113,6 +117,7 @@ private:
     std::vector<ObjectUse> m_bySlot;
     std::map<std::pair<int, int>, ObjectUse> m_beyondRange;
     bool m_mapLoaded = false;
+    bool m_workedOut = false;
 
     friend class WorldScan;
 };

@@ -230,6 +230,32 @@ wxString VehicleYearsText(const ObjDataFile& entry, const wxString& between)
     return text;
 }
 
+wxString DescribedName(const ObjDataFile& entry)
+{
+    const wxString& description = entry.GetDescription();
+    if (description.empty() || description == entry.GetName())
+        return entry.GetName();
+    return description + " (" + entry.GetName() + ")";
+}
+
+bool ListsBefore(const ObjDataFile& a, const ObjDataFile& b)
+{
+    const int byDescription = a.GetDescription().CmpNoCase(b.GetDescription());
+    if (byDescription != 0)
+        return byDescription < 0;
+    return a.GetName() < b.GetName();
+}
+
+bool SameDescription(const ObjDataFile& a, const ObjDataFile& b)
+{
+    return a.GetDescription().CmpNoCase(b.GetDescription()) == 0;
+}
+
+wxString DescriptionWithName(const ObjDataFile& entry)
+{
+    return entry.GetDescription() + " " + wxUniChar(0x2014) + " " + entry.GetName();
+}
+
 void ObjDataFile::ReadHeaderName()
 {
     m_headerName = BytesToString(m_header.data() + HeaderNameOffset, HeaderNameSize);

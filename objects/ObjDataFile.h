@@ -154,6 +154,18 @@ private:
 // never obsolete; empty for other objects and for data without years.
 wxString VehicleYearsText(const ObjDataFile& entry, const wxString& between = ", ");
 
+// An object as the lists show it, its file name after it in brackets:
+// "4/7 Ibex (OG_AE47)"; the name alone when that is all there is to say.
+wxString DescribedName(const ObjDataFile& entry);
+
+// The order of the lists: by description, letter case ignored, then by name.
+bool ListsBefore(const ObjDataFile& a, const ObjDataFile& b);
+// Whether two objects' descriptions are the same to a reader, letter case ignored.
+bool SameDescription(const ObjDataFile& a, const ObjDataFile& b);
+// An object's description with its file name after it, which tells it from
+// another listed object of the same description: "Passenger Carriage — OG_PCAR2".
+wxString DescriptionWithName(const ObjDataFile& entry);
+
 // The description rule: bytes 0x80 and above dropped, then trailing white space.
 wxString MakeDescription(const wxString& firstString);
 

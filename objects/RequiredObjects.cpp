@@ -55,7 +55,7 @@ void PlanSelection(const ObjDataListBlock& table, const ObjDataFile& entry, cons
         if (IsCarried(table, required))
             continue;
         if (!required.entry) {
-            plan.problem = NotInGameDirectory(entry.GetName(), required.reference.name);
+            plan.problem = NotInGameDirectory(DescribedName(entry), required.reference.name);
             return;
         }
         PlanSelection(table, *required.entry, &entry, plan);
@@ -72,16 +72,16 @@ wxString CheckRoom(ObjDataListBlock& table, const SelectionPlan& plan)
     for (const auto& [object, needer] : plan.steps) {
         const int objectClass = object->GetObjectClass();
         if (!IsObjectClass(objectClass))
-            return wxString::Format("%s belongs to no object class", object->GetName());
+            return wxString::Format("%s belongs to no object class", DescribedName(*object));
         const int wanted = ++taken[objectClass];
         if (table.GetSelectedCount(objectClass) + wanted <= table.GetSelectionCap(objectClass))
             continue;
         if (needer)
-            return wxString::Format("%s needs %s, but the %s have no free slot left", needer->GetName(),
-                                    object->GetName(), ObjectClassName(objectClass));
+            return wxString::Format("%s needs %s, but the %s have no free slot left", DescribedName(*needer),
+                                    DescribedName(*object), ObjectClassName(objectClass));
         if (wanted == 1)  // its own class is full: the words of a refused tick, and it refuses
             return table.SelectObject(*object);
-        return wxString::Format("%s and the objects it needs do not fit among the %s", object->GetName(),
+        return wxString::Format("%s and the objects it needs do not fit among the %s", DescribedName(*object),
                                 ObjectClassName(objectClass));
     }
     return wxString();
@@ -180,8 +180,8 @@ wxString TickObject(ObjDataListBlock& table, const ObjDataFile& entry, TickResul
     // Being the last of its class does not keep it: the new one takes its place.
     const wxString lock = table.GetReplaceLock(*current);
     if (!lock.empty())
-        return wxString::Format("%s cannot take the place of %s: %s.", entry.GetDescription(),
-                                current->GetDescription(), lock);
+        return wxString::Format("%s cannot take the place of %s: %s", DescribedName(entry),
+                                DescribedName(*current), lock);
     table.RemoveUnjudged(*current);
     std::vector<const ObjDataFile*> added;
     const wxString problem = SelectWithRequired(table, entry, &added);
@@ -196,6 +196,13 @@ wxString TickObject(ObjDataListBlock& table, const ObjDataFile& entry, TickResul
     return wxString();
 }
 
+wxString RefusalSentence(const wxString& reason)
+{
+    if (reason.empty() || reason.EndsWith(".") || reason.EndsWith("!"))
+        return reason;
+    return reason + ".";
+}
+
 wxString UntickObject(ObjDataListBlock& table, const ObjDataFile& entry)
 {
     return table.DeselectObject(entry);
@@ -207,7 +214,8 @@ RequiredAddition AddRequiredObjects(ObjDataListBlock& table)
     for (const LackingObject& lacking : FindLackingObjects(table)) {
         for (const RequiredObject& missing : lacking.missing) {
             if (!missing.entry) {
-                addition.notAdded.push_back(NotInGameDirectory(lacking.object->GetName(), missing.reference.name));
+                addition.notAdded.push_back(
+                    NotInGameDirectory(DescribedName(*lacking.object), missing.reference.name));
                 continue;
             }
             const wxString problem = SelectPlanned(table, *missing.entry, lacking.object, &addition.added);

@@ -59,6 +59,11 @@ wxString TickObject(ObjDataListBlock& table, const ObjDataFile& entry, TickResul
 // An untick: refused, with the reason, when the object is locked.
 wxString UntickObject(ObjDataListBlock& table, const ObjDataFile& entry);
 
+// The reasons of refusals are clauses without a full stop, naming objects as
+// the lists do (DescribedName), so that a caller may go on after them ("...;
+// nothing was saved."). Told on their own, they end with one.
+wxString RefusalSentence(const wxString& reason);
+
 // What AddRequiredObjects did: the objects it selected, and one reason for
 // each required object it could not add.
 struct RequiredAddition {

@@ -1,5 +1,8 @@
 #include "pages/CompanyVehiclePage.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
@@ -10,6 +13,7 @@
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "objects/ObjectPicture.h"
+#include "objects/RequiredObjects.h"
 #include "pages/CompanyPage.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjectPictureCache.h"
@@ -23,11 +27,45 @@ constexpr int ButtonsRoom = 60;
 
 // The game offers a vehicle to the companies from its design year on and
 // takes it away when it is obsolete, whatever was ticked here; so each item
-// says when.
-wxString ItemLabel(const ObjDataFile& entry)
+// says when. One whose description another listed vehicle shares names its file.
+wxString ItemLabel(const ObjDataFile& entry, bool sharedDescription)
 {
+    const wxString name = sharedDescription ? DescriptionWithName(entry) : entry.GetDescription();
     const wxString years = VehicleYearsText(entry);
-    return years.empty() ? entry.GetDescription() : entry.GetDescription() + "  (" + years + ")";
+    return years.empty() ? name : name + "  (" + years + ")";
+}
+
+// A vehicle of the table's selection, as the list shows it.
+struct ListedVehicle {
+    const ObjDataFile* entry;  // null for one the game directory lacks
+    wxString name;
+};
+
+// In the lists' order: by description, then by file name; vehicles the game
+// directory lacks after them, by name.
+std::vector<ListedVehicle> ListedVehicles(const ObjDataListBlock& table, const ObjectCatalogue& catalogue)
+{
+    std::vector<ListedVehicle> vehicles;
+    for (const wxString& name : table.GetSelected(VehicleClass))
+        vehicles.push_back(ListedVehicle{catalogue.FindObjectNoCase(name), name});
+    std::stable_sort(vehicles.begin(), vehicles.end(), [](const ListedVehicle& a, const ListedVehicle& b) {
+        if (a.entry && b.entry)
+            return ListsBefore(*a.entry, *b.entry);
+        if (!a.entry != !b.entry)
+            return a.entry != nullptr;  // the catalogue's first
+        return a.name < b.name;
+    });
+    return vehicles;
+}
+
+// Whether vehicle i shares its description with a different vehicle listed beside it.
+bool SharesDescription(const std::vector<ListedVehicle>& vehicles, size_t i)
+{
+    const auto same = [&](size_t j) {
+        return j < vehicles.size() && vehicles[j].entry && vehicles[j].entry != vehicles[i].entry
+               && SameDescription(*vehicles[j].entry, *vehicles[i].entry);
+    };
+    return vehicles[i].entry && ((i > 0 && same(i - 1)) || same(i + 1));
 }
 
 }  // namespace
@@ -57,9 +95,10 @@ CompanyVehiclePage::CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, Com
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(listRow, 1, wxEXPAND, 0);
     sizer->Add(buttons, 0, wxTOP, 5);
-    SetSizer(sizer);
+    // Laid out at the size it needs: a page made smaller than that would
+    // squeeze the buttons below what GTK can draw them in.
+    SetSizerAndFit(sizer);
     SetAutoLayout(true);
-    Layout();
 }
 
 CompanyVehiclePage::~CompanyVehiclePage() = default;
@@ -71,14 +110,21 @@ void CompanyVehiclePage::RefreshVehicles(ObjDataListBlock* table)
     CheckListBatch batch(m_vehicleList);
     m_vehicleList->Clear();
     m_picture->SetPicture(wxImage());  // its vehicle may be gone from the list
-    for (const wxString& name : table->GetSelected(VehicleClass)) {
+    const std::vector<ListedVehicle> vehicles = ListedVehicles(*table, catalogue);
+    for (size_t i = 0; i < vehicles.size(); ++i) {
         // Items come in the state SetCompany gives them.
         // A vehicle the game directory lacks still gets an item, under its name.
-        if (const ObjDataFile* entry = catalogue.FindObjectNoCase(name))
-            m_vehicleList->Append(ItemLabel(*entry), const_cast<ObjDataFile*>(entry),
-                                  m_company->HasVehicle(entry->GetName()));
-        else
-            m_vehicleList->Append(name, nullptr, m_company->HasVehicle(name));
+        const ObjDataFile* entry = vehicles[i].entry;
+        if (!entry) {
+            m_vehicleList->Append(vehicles[i].name, nullptr, m_company->HasVehicle(vehicles[i].name));
+            continue;
+        }
+        const bool shared = SharesDescription(vehicles, i);
+        m_vehicleList->Append(ItemLabel(*entry, shared), const_cast<ObjDataFile*>(entry),
+                              m_company->HasVehicle(entry->GetName()));
+        if (shared)
+            m_vehicleList->SetDimmedPart(m_vehicleList->GetCount() - 1, entry->GetDescription().length(),
+                                         DescriptionWithName(*entry).length() - entry->GetDescription().length());
     }
     SetCompany(m_company);
 }
@@ -135,7 +181,7 @@ bool CompanyVehiclePage::ApplyCheck(int index)
     if (refusal.empty())
         return true;
     m_vehicleList->Check(index, !checked);
-    wxLogError("%s", refusal);
+    wxLogError("%s", RefusalSentence(refusal));
     return false;
 }
 

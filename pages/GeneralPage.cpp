@@ -56,9 +56,12 @@ GeneralPage::GeneralPage(wxBookCtrlBase* notebook, SaveGameFile& game)
     // The reader hands over only files whose chunk holds the whole picture;
     // should that ever fail, the page shows no picture rather than garbage.
     const Header2Block* header = game.GetHeader2();
-    const wxImage preview = header ? ToImage(header->GetPreviewImage()) : wxImage();
-    if (preview.IsOk())
-        top->Add(new wxStaticBitmap(this, wxID_ANY, wxBitmap(preview)), 0, wxRIGHT, 2 * Margin);
+    if (header && header->IsPreviewEmpty())
+        m_preview = MakeNoPreview();
+    else if (const wxImage preview = header ? ToImage(header->GetPreviewImage()) : wxImage(); preview.IsOk())
+        m_preview = new wxStaticBitmap(this, wxID_ANY, wxBitmap(preview));
+    if (m_preview)
+        top->Add(m_preview, 0, wxRIGHT, 2 * Margin);
 
     const SaveDetails details = header ? header->GetDetails() : SaveDetails();
     auto* lines = new wxBoxSizer(wxVERTICAL);
@@ -75,6 +78,23 @@ GeneralPage::GeneralPage(wxBookCtrlBase* notebook, SaveGameFile& game)
     AddHealth();
     SetSizer(page);
     UpdateHealth();
+}
+
+// The place of the picture, in the page's own colours, says that there is none.
+wxWindow* GeneralPage::MakeNoPreview()
+{
+    const wxSize size(int(Header2Block::PreviewWidth), int(Header2Block::PreviewHeight));
+    auto* place = new wxPanel(this, wxID_ANY, wxDefaultPosition, size);
+    place->SetMinSize(size);
+    auto* words = new wxStaticText(place, wxID_ANY, "No preview in this saved game", wxDefaultPosition,
+                                   wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+    words->Wrap(size.x - 2 * Margin);
+    auto* centre = new wxBoxSizer(wxVERTICAL);
+    centre->AddStretchSpacer();
+    centre->Add(words, 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT, Margin);
+    centre->AddStretchSpacer();
+    place->SetSizer(centre);
+    return place;
 }
 
 void GeneralPage::AddHealth()

@@ -21,6 +21,9 @@ public:
     GeneralPage(wxBookCtrlBase* notebook, SaveGameFile& game);
     ~GeneralPage() override;
 
+    // The preview picture, or, when the save holds none (every pixel
+    // transparent), a place of the same size that says so.
+    wxWindow* GetPreview() const { return m_preview; }
     // The lines beside the preview. The challenge's is empty when an
     // opponent beat it, as the game then says nothing.
     wxStaticText* GetCompanyText() const { return m_company; }
@@ -51,6 +54,7 @@ public:
 
 private:
     wxStaticText* AddLine(wxBoxSizer* lines, const wxString& text);
+    wxWindow* MakeNoPreview();
     void AddHealth();
     void OnShowLacked(wxCommandEvent& event);
     void OnTakeOut(wxCommandEvent& event);
@@ -59,6 +63,7 @@ private:
 
     wxBookCtrlBase* m_notebook;
     SaveGameFile& m_game;
+    wxWindow* m_preview = nullptr;
     wxStaticText* m_company = nullptr;
     wxStaticText* m_owner = nullptr;
     wxStaticText* m_date = nullptr;

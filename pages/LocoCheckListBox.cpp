@@ -8,6 +8,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dynlib.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/time.h>
@@ -20,6 +21,8 @@ constexpr int VerticalScrollRate = 20;  // until there are items to give the rea
 constexpr int ItemPadding = 3;
 // Between the check box's square and the label.
 constexpr int LabelGap = 2;
+// Room for a few rows and a vertical scroll bar with its arrows.
+constexpr int MinimumWidth = 100, MinimumHeight = 80;
 // Type-ahead letters further apart than this start a new search.
 constexpr long TypeAheadPause = 1000;  // ms
 
@@ -84,6 +87,27 @@ private:
 #endif
 
 }  // namespace
+
+// A toggle key held down since its press. A modal dialog that comes up
+// meanwhile (the message box of a refusal) takes the key's release, which
+// the list then never sees, and focus events around it are not to be relied
+// on (a window manager may send none); so the dialog's coming ends the hold,
+// and the next press toggles again.
+class LocoCheckListBox::ToggleKeyHold : public wxModalDialogHook {
+public:
+    ToggleKeyHold() { Register(); }  // the base's destructor unregisters
+    bool IsHeld() const { return m_held; }
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        m_held = false;
+        return wxID_NONE;  // the dialog goes ahead
+    }
+
+private:
+    bool m_held = true;
+};
 
 #if wxUSE_ACCESSIBILITY
 // Each row is a child element with its label and its checked state.
@@ -188,6 +212,9 @@ LocoCheckListBox::LocoCheckListBox(wxWindow* parent, wxWindowID id, int maxCheck
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     SetScrollRate(0, VerticalScrollRate);
     MeasureItems();
+    // Never smaller than a scroll bar can be drawn in, from the first: GTK
+    // places a window at the size it has before its parent's first layout.
+    SetInitialSize(FromDIP(wxSize(MinimumWidth, MinimumHeight)));
 #if wxUSE_ACCESSIBILITY
     SetAccessible(new CheckListAccessible(this));
 #endif
@@ -327,6 +354,15 @@ void LocoCheckListBox::SetMuted(int index, bool muted)
     SetItemFlag(index, Muted, muted);
 }
 
+void LocoCheckListBox::SetDimmedPart(int index, size_t from, size_t length)
+{
+    Item& item = m_items[size_t(index)];
+    const size_t end = std::min(item.label.length(), size_t(std::numeric_limits<uint16_t>::max()));
+    item.dimFrom = uint16_t(std::min(from, end));
+    item.dimLength = uint16_t(std::min(length, end - item.dimFrom));
+    RefreshItem(index);
+}
+
 void LocoCheckListBox::HighlightItem(int index)
 {
     const int highlighted = index >= 0 && index < GetCount() ? index : -1;
@@ -433,9 +469,32 @@ void LocoCheckListBox::DrawItem(wxDC& dc, int index, const wxRect& rect)
         text = wxSYS_COLOUR_HIGHLIGHTTEXT;
     else if (IsMuted(index))
         text = wxSYS_COLOUR_GRAYTEXT;
+    const Item& item = m_items[size_t(index)];
+    const int y = rect.y + (side - dc.GetCharHeight()) / 2;
+    int x = rect.x + side + LabelGap;
     dc.SetTextForeground(wxSystemSettings::GetColour(text));
-    dc.DrawText(m_items[size_t(index)].label, rect.x + side + LabelGap, rect.y + (side - dc.GetCharHeight()) / 2);
+    if (item.dimLength == 0 || highlighted) {
+        dc.DrawText(item.label, x, y);
+        DrawFocus(dc, index, rect);
+        return;
+    }
+    // Before the muted part, the muted part, after it; a highlighted row
+    // keeps one colour, which the selection colours are chosen to be read in.
+    const size_t dimEnd = size_t(item.dimFrom) + item.dimLength;
+    const wxString parts[] = {item.label.Left(item.dimFrom), item.label.Mid(item.dimFrom, item.dimLength),
+                              item.label.Mid(dimEnd)};
+    for (size_t part = 0; part < 3; ++part) {
+        if (parts[part].empty())
+            continue;
+        dc.SetTextForeground(wxSystemSettings::GetColour(part == 1 ? wxSYS_COLOUR_GRAYTEXT : text));
+        dc.DrawText(parts[part], x, y);
+        x += dc.GetTextExtent(parts[part]).GetWidth();
+    }
+    DrawFocus(dc, index, rect);
+}
 
+void LocoCheckListBox::DrawFocus(wxDC& dc, int index, const wxRect& rect)
+{
     if (index == m_cursor && HasFocus())
         wxRendererNative::Get().DrawFocusRect(this, dc, rect);
 }
@@ -559,6 +618,10 @@ void LocoCheckListBox::OnMouse(wxMouseEvent& event)
 {
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_LEAVE_WINDOW) {
+        // The highlight of the item under the pointer goes with the pointer,
+        // unless the keyboard's cursor stands on that item.
+        if (m_hover >= 0 && m_hover == m_highlighted && m_hover != m_cursor)
+            HighlightItem(-1);
         m_hover = -1;
         event.Skip();
         return;
@@ -651,10 +714,12 @@ void LocoCheckListBox::OnKeyDown(wxKeyEvent& event)
         break;
     }
     if (IsToggleKey(code) && m_cursor >= 0) {
-        // A key held down repeats; the item toggles once.
-        if (!m_toggleKeyHeld)
+        // A key held down repeats; the item toggles once. The hold begins
+        // before the toggle, whose refusal may bring up a message box.
+        if (!m_toggleKeyHold || !m_toggleKeyHold->IsHeld()) {
+            m_toggleKeyHold = std::make_unique<ToggleKeyHold>();
             UserToggle(m_cursor);
-        m_toggleKeyHeld = true;
+        }
         return;
     }
     event.Skip();
@@ -663,7 +728,7 @@ void LocoCheckListBox::OnKeyDown(wxKeyEvent& event)
 void LocoCheckListBox::OnKeyUp(wxKeyEvent& event)
 {
     if (IsToggleKey(event.GetKeyCode()))
-        m_toggleKeyHeld = false;
+        m_toggleKeyHold.reset();
     if (IsToggleKey(event.GetKeyCode()) && m_cursor >= 0 && RefusesInput(JudgeToggle(m_cursor)))
         return;
     event.Skip();
@@ -715,7 +780,7 @@ int LocoCheckListBox::FindTyped() const
 void LocoCheckListBox::OnFocus(wxFocusEvent& event)
 {
     event.Skip();
-    m_toggleKeyHeld = false;
+    m_toggleKeyHold.reset();
     if (event.GetEventType() == wxEVT_SET_FOCUS)
         PlaceCursor();
     RefreshItem(m_cursor);

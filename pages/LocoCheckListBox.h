@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -99,6 +100,11 @@ public:
     // otherwise an ordinary item.
     void SetMuted(int index, bool muted);
     bool IsMuted(int index) const { return ItemHas(index, Muted); }
+    // Draws length characters of item index's label, from position from on,
+    // in the muted text colour: a note that tells the item from another of
+    // the same label ("Passenger Carriage — OG_PCAR2"). Labels run to at most
+    // 65,535 characters for it.
+    void SetDimmedPart(int index, size_t from, size_t length);
     // At the cap, a user's check of an unchecked item is refused with the
     // message "Too many items selected!"; asked instead, the list says nothing
     // and sends a refused notification (CheckListBoxEvent::AtCap), after which
@@ -140,6 +146,8 @@ private:
         wxString label;
         void* clientData;
         uint8_t flags;
+        uint16_t dimFrom = 0;  // the part of the label drawn muted
+        uint16_t dimLength = 0;
     };
     // What a user's toggle of an item would meet.
     enum class Verdict { Allowed, Ignored, Locked, AtCap };
@@ -173,6 +181,7 @@ private:
     void ResetItemState();
     void UpdateAccessibleText();
     void DrawItem(wxDC& dc, int index, const wxRect& rect);
+    void DrawFocus(wxDC& dc, int index, const wxRect& rect);
     const wxBitmap& CheckBoxPicture(int flags, const wxColour& background);
     // The row height and the check box pictures afresh, for a new theme or resolution.
     void MeasureItems();
@@ -202,7 +211,8 @@ private:
     int m_hover = -1;        // the item under the pointer, or -1
     int m_cursor = -1;       // the keyboard cursor's item, or -1
     int m_pressed = -1;      // the item the left button went down on, or -1
-    bool m_toggleKeyHeld = false;
+    class ToggleKeyHold;
+    std::unique_ptr<ToggleKeyHold> m_toggleKeyHold;  // while a toggle key is down
     wxString m_typed;        // type-ahead letters
     wxLongLong m_typedAt;    // when the last of them came
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <wx/filename.h>
+
 #include <wx/log.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -19,13 +22,32 @@
 #include "pages/ObjDataPage.h"
 #include "pages/ObjectPictureCache.h"
 #include "pages/ObjectPictureView.h"
+#include "pages/WrappingText.h"
 
 namespace {
 
 // The picture is shown twice its size when its half of the page still
-// leaves this much room for the caption beside it and the lists below.
-constexpr int CaptionRoom = 150;
+// leaves this much room for the details beside it and the lists below; in a
+// window of 960 x 720 it keeps its own size.
+constexpr int CaptionRoom = 250;
 constexpr int ListsRoom = 200;
+
+// One object of each class, for the count under the list: "1 Currency".
+constexpr const char* ClassSingular[ObjectClassCount] = {
+    "Interface",     "Sound",        "Currency",     "Exhaust FX",    "Cliff face", "Water",
+    "Ground",        "Town names",   "Cargo type",   "Fence",         "Signal",     "Crossing",
+    "Street light",  "Tunnel",       "Bridge",       "Train station", "Track mod",  "Track",
+    "Road station",  "Road mod",     "Road",         "Airport",       "Dock",       "Vehicle",
+    "Tree",          "Snow",         "Climate",      "Shape",         "Building",   "Scaffolding",
+    "Industry",      "Region",       "Company",      "Text",
+};
+
+// "0 Currencies", "1 Currency".
+wxString CountOf(int count, int objectClass)
+{
+    return wxString::Format("%d %s", count, count == 1 ? wxString(ClassSingular[objectClass])
+                                                         : ObjectClassName(objectClass));
+}
 
 // Whether text holds upperPart, read as UpperCase would read it (a to z as
 // their capitals), without making that upper-case copy: every keystroke in
@@ -90,8 +112,11 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     CollectClassEntries();
     FillObjectList();
 
-    m_caption = new wxStaticText(this, wxID_ANY, "This is the caption", wxDefaultPosition, wxDefaultSize, 0);
-    m_lockText = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    m_caption = new WrappingText(this, "This is the caption");
+    m_fileText = new WrappingText(this);
+    m_fileText->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    m_yearsText = new WrappingText(this);
+    m_lockText = new WrappingText(this);
     m_picture = new ObjectPictureView(this, int(ObjectPictureSize));
     auto* usesLabel = new wxStaticText(this, wxID_ANY, "Uses");
     auto* usedByLabel = new wxStaticText(this, wxID_ANY, "Used by");
@@ -125,6 +150,8 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     captionRow->Add(m_picture, 0, wxBOTTOM, 10);
     auto* captionText = new wxBoxSizer(wxVERTICAL);
     captionText->Add(m_caption, 0, wxEXPAND);
+    captionText->Add(m_fileText, 0, wxEXPAND);
+    captionText->Add(m_yearsText, 0, wxEXPAND | wxTOP, 5);
     captionText->Add(m_lockText, 0, wxEXPAND | wxTOP, 5);
     captionRow->Add(captionText, 1, wxLEFT, 10);
     rightColumn->Add(captionRow, 0, wxEXPAND, 0);
@@ -163,14 +190,26 @@ void ObjDataClassPage::Refill()
     ShowFirstItem();
 }
 
-// The objects the game directory lacks come after the catalogue's.
+// In the lists' order: by description, then by file name; the objects the
+// game directory lacks come after the catalogue's, by name. The catalogue
+// keeps its own order, which lookups rely on.
 void ObjDataClassPage::CollectClassEntries()
 {
     const ObjectCatalogue& catalogue = m_game.GetCatalogue();
     m_classEntries.clear();
+    m_sharedDescriptions.clear();
     for (size_t i = 0; i < catalogue.GetCount(); ++i)
         if (catalogue.Get(i).GetObjectClass() == m_class)
             m_classEntries.push_back(&catalogue.Get(i));
+    std::stable_sort(m_classEntries.begin(), m_classEntries.end(),
+                     [](const ObjDataFile* a, const ObjDataFile* b) { return ListsBefore(*a, *b); });
+    // Sorted, objects of one description stand together.
+    for (size_t i = 1; i < m_classEntries.size(); ++i) {
+        if (SameDescription(*m_classEntries[i], *m_classEntries[i - 1])) {
+            m_sharedDescriptions.insert(m_classEntries[i]);
+            m_sharedDescriptions.insert(m_classEntries[i - 1]);
+        }
+    }
     m_catalogueEntries = m_classEntries.size();
     const std::vector<const ObjDataFile*> lacked = m_objDataList->GetLackedEntries(m_class);
     m_classEntries.insert(m_classEntries.end(), lacked.begin(), lacked.end());
@@ -189,12 +228,27 @@ void ObjDataClassPage::FillObjectList()
         if (PassesFilter(*entry, filter))
             m_objectList->Append(ItemLabel(*entry), const_cast<ObjDataFile*>(entry), checked);
     }
-    for (int i = 0; i < m_objectList->GetCount(); ++i)
-        m_objectList->SetMuted(i, m_objDataList->IsLackedEntry(*ItemEntry(i)));
+    for (int i = 0; i < m_objectList->GetCount(); ++i) {
+        const ObjDataFile& entry = *ItemEntry(i);
+        m_objectList->SetMuted(i, m_objDataList->IsLackedEntry(entry));
+        if (m_sharedDescriptions.count(&entry))
+            m_objectList->SetDimmedPart(i, entry.GetDescription().length(), wxString::npos);
+    }
     UpdateLocks();
 }
 
+// Objects of the same description are told apart by their file names.
 wxString ObjDataClassPage::ItemLabel(const ObjDataFile& entry) const
+{
+    if (m_objDataList->IsLackedEntry(entry) || m_objDataList->IsPackedEntry(entry))
+        return DescriptionOf(entry);
+    if (m_sharedDescriptions.count(&entry))
+        return DescriptionWithName(entry);
+    return entry.GetDescription();
+}
+
+// An object the game directory lacks has no description: its slot's name stands for it.
+wxString ObjDataClassPage::DescriptionOf(const ObjDataFile& entry) const
 {
     if (m_objDataList->IsLackedEntry(entry))
         return entry.GetName() + " (" + NotInGameDirectoryText + ")";
@@ -210,9 +264,22 @@ bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& up
            || ContainsUpper(entry.GetName(), upperFilter);
 }
 
+// What the list holds, objects the game directory lacks included; a filter
+// says how many of them it shows.
 void ObjDataClassPage::UpdateStatus()
 {
-    m_statusBar->SetStatusText(wxString::Format("%d %s", int(m_catalogueEntries), ObjectClassName(m_class)), 0);
+    const int all = int(m_classEntries.size());
+    wxString listed = m_filter->GetValue().empty()
+                          ? CountOf(all, m_class)
+                          : wxString::Format("%d of %s shown", m_objectList->GetCount(), CountOf(all, m_class));
+    int lacked = 0, packed = 0;
+    for (size_t i = m_catalogueEntries; i < m_classEntries.size(); ++i)
+        ++(m_objDataList->IsPackedEntry(*m_classEntries[i]) ? packed : lacked);
+    if (lacked > 0)
+        listed << wxString::Format(" (%d %s)", lacked, NotInGameDirectoryText);
+    if (packed > 0)
+        listed << wxString::Format(" (%d %s)", packed, InTheSavedGameText);
+    m_statusBar->SetStatusText(listed, 0);
     // The whole class counts: an object the filter hides still holds its slot.
     m_statusBar->SetStatusText(wxString::Format("%d/%d items selected", m_objDataList->GetSelectedCount(m_class),
                                                 ObjectClassCapacity(m_class)),
@@ -227,8 +294,11 @@ void ObjDataClassPage::ShowFirstItem()
         ShowDetails(0);
         return;
     }
-    m_caption->SetLabelText(wxEmptyString);
-    m_lockText->SetLabelText(wxEmptyString);
+    m_shownItem = -1;
+    m_caption->SetText(wxEmptyString);
+    m_fileText->SetText(wxEmptyString);
+    m_yearsText->SetText(wxEmptyString);
+    m_lockText->SetText(wxEmptyString);
     m_picture->SetPicture(wxImage());
     m_usesList->Clear();
     m_usedByList->Clear();
@@ -238,13 +308,11 @@ void ObjDataClassPage::ShowFirstItem()
 void ObjDataClassPage::ShowDetails(int index)
 {
     const ObjDataFile* entry = ItemEntry(index);
-    wxString years = VehicleYearsText(*entry, "\n");  // when the game offers a vehicle, and until when
-    // A lacked object whose packed copy the game would skip says why.
-    const wxString lack = m_objDataList->IsLackedEntry(*entry) ? m_objDataList->GetLackReason(*entry) : wxString();
-    if (lack.find("; ") != wxString::npos)
-        years << (years.empty() ? "" : "\n") << lack.AfterFirst(';').Trim(false);
-    m_caption->SetLabelText(years.empty() ? ItemLabel(*entry) : ItemLabel(*entry) + "\n" + years);
-    m_lockText->SetLabelText(LockText(*entry));
+    m_shownItem = index;
+    m_caption->SetText(DescriptionOf(*entry));
+    m_fileText->SetText(FileNameOf(*entry));
+    m_yearsText->SetText(VehicleYearsText(*entry));  // when the game offers a vehicle, and until when
+    m_lockText->SetText(LockText(*entry));
     m_picture->SetPicture(GetObjectPictureCache().Get(*entry));
     m_usesList->SetItems(entry->GetUses());
     TickUsesCarried(m_usesList, *entry, *m_objDataList);
@@ -253,6 +321,19 @@ void ObjDataClassPage::ShowDetails(int index)
     m_objectList->HighlightItem(index);
     // The caption's length may have changed: its column is laid out again.
     m_detailSizer->Layout();
+}
+
+// The file the object was read from, as the game directory spells it.
+wxString ObjDataClassPage::FileNameOf(const ObjDataFile& entry) const
+{
+    // There is no file: its name is the caption. A copy the saved game
+    // brings that the game would skip says why.
+    if (m_objDataList->IsLackedEntry(entry)) {
+        const wxString reason = m_objDataList->GetLackReason(entry);
+        return reason.find("; ") == wxString::npos ? wxString() : reason.AfterFirst(';').Trim(false);
+    }
+    const wxString file = wxFileName(entry.GetPath()).GetFullName();
+    return file.empty() ? entry.GetName() : file;
 }
 
 // Only a carried object can be locked: what keeps it in the saved game.
@@ -278,7 +359,7 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
         if (index < 0)
             return;
         if (event.GetRefusal() == CheckListBoxEvent::LockedItem)
-            wxLogError("%s", UntickObject(*m_objDataList, *ItemEntry(index)));  // refused: says why, changes nothing
+            wxLogError("%s", RefusalSentence(UntickObject(*m_objDataList, *ItemEntry(index))));  // says why, changes nothing
         else
             Tick(index);  // a class of one slot: the tick may take the place of the one there
         return;
@@ -295,7 +376,7 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
         const wxString refusal = UntickObject(*m_objDataList, *ItemEntry(index));
         if (!refusal.empty()) {
             m_objectList->Check(index, true);
-            wxLogError("%s", refusal);
+            wxLogError("%s", RefusalSentence(refusal));
         } else {
             m_game.NoteChanged();
         }
@@ -314,7 +395,7 @@ void ObjDataClassPage::Tick(int index)
     const wxString refusal = TickObject(*m_objDataList, entry, &tick);
     if (!refusal.empty()) {
         m_objectList->Check(index, false);
-        wxLogError("%s", refusal);
+        wxLogError("%s", RefusalSentence(refusal));
         AfterChange();
         return;
     }
@@ -335,9 +416,8 @@ void ObjDataClassPage::AfterChange()
 {
     UpdateLocks();
     UpdateStatus();
-    const int shown = m_objectList->GetHighlightedItem();
-    if (shown >= 0 && shown < m_objectList->GetCount())
-        m_lockText->SetLabelText(LockText(*ItemEntry(shown)));
+    if (m_shownItem >= 0 && m_shownItem < m_objectList->GetCount())
+        m_lockText->SetText(LockText(*ItemEntry(m_shownItem)));
 }
 
 void ObjDataClassPage::UpdateLocks()

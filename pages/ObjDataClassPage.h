@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include <wx/panel.h>
@@ -16,6 +17,7 @@ class ObjDataListBlock;
 class ObjDataPage;
 class ObjectPictureView;
 class SaveGameFile;
+class WrappingText;
 class wxSizeEvent;
 
 // The right side of the "ObjData" page: the catalogue objects of one class,
@@ -39,8 +41,13 @@ public:
     LocoCheckListBox* GetObjectList() const { return m_objectList; }
     LocoCheckListBox* GetUsesList() const { return m_usesList; }
     LocoCheckListBox* GetUsedByList() const { return m_usedByList; }
-    wxStaticText* GetCaption() const { return m_caption; }
-    wxStaticText* GetLockText() const { return m_lockText; }
+    // The details of the object shown: its description, its file's name,
+    // a vehicle's years, and why it cannot be taken away; each breaks its
+    // lines at the column's width.
+    WrappingText* GetCaption() const { return m_caption; }
+    WrappingText* GetFileText() const { return m_fileText; }
+    WrappingText* GetYearsText() const { return m_yearsText; }
+    WrappingText* GetLockText() const { return m_lockText; }
     ObjectPictureView* GetPicture() const { return m_picture; }
     wxStatusBar* GetStatusBar() const { return m_statusBar; }
     wxTextCtrl* GetFilter() const { return m_filter; }
@@ -56,6 +63,8 @@ private:
     // Locks the ticks of the listed objects that may not be taken away.
     void UpdateLocks();
     wxString ItemLabel(const ObjDataFile& entry) const;
+    wxString DescriptionOf(const ObjDataFile& entry) const;
+    wxString FileNameOf(const ObjDataFile& entry) const;
     wxString LockText(const ObjDataFile& entry) const;
     // The shown class's objects from the catalogue.
     void CollectClassEntries();
@@ -70,9 +79,13 @@ private:
     LocoCheckListBox* m_objectList;
     LocoCheckListBox* m_usesList;
     LocoCheckListBox* m_usedByList;
-    wxStaticText* m_caption;
+    WrappingText* m_caption;
+    WrappingText* m_fileText;
+    WrappingText* m_yearsText;
     // Why the object under the pointer cannot be taken away, if it cannot.
-    wxStaticText* m_lockText;
+    WrappingText* m_lockText;
+    // The item whose details are shown, or -1.
+    int m_shownItem = -1;
     // The picture of the object under the pointer, beside the caption.
     ObjectPictureView* m_picture;
     ObjDataListBlock* m_objDataList;
@@ -83,8 +96,10 @@ private:
     wxTextCtrl* m_filter;
     // The caption and the detail lists, laid out again when the caption changes.
     wxFlexGridSizer* m_detailSizer;
-    // The catalogue's objects of the shown class, in catalogue order, listed or not.
+    // The shown class's objects in the lists' order, listed or not.
     std::vector<const ObjDataFile*> m_classEntries;
+    // Those whose description another of them shares: their items name their files.
+    std::unordered_set<const ObjDataFile*> m_sharedDescriptions;
     // How many of them are the catalogue's; the rest the game directory lacks.
     size_t m_catalogueEntries = 0;
 

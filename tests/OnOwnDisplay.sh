@@ -20,4 +20,5 @@ if ! command -v xvfb-run >/dev/null; then
     echo "OnOwnDisplay.sh: xvfb-run is missing; bash scripts/setup.sh --tests installs it" >&2
     exit 1
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
+# KESTRIN_SCREEN gives another screen size, as WIDTHxHEIGHTxDEPTH.
+exec xvfb-run -a -s "-screen 0 ${KESTRIN_SCREEN:-1280x1024x24} -noreset" "$@"

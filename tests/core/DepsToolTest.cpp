@@ -90,10 +90,11 @@ TEST(ToolEdit, AddRequiredAddsWhatTheGameDirectoryHas)
     ToolResult r = RunTool({"edit", f.Save(), "--game", f.Game(), "--add-required"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "added OG_BRDGWOOD (Bridges)\nadded OG_BUSSTOP (Road stations)\n");
-    EXPECT_NE(r.err.find("warning: OG_ROADRGH needs OGTUNNE2, which is not in the game directory; it was not added."),
+    EXPECT_NE(r.err.find("warning: Rough Road (OG_ROADRGH) needs OGTUNNE2, which is not in the game directory; "
+                         "it was not added."),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("warning: OG_ROADRGH needs OGRDSTL3"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("warning: Rough Road (OG_ROADRGH) needs OGRDSTL3"), std::string::npos) << r.err;
 
     const ObjectCatalogue catalogue = ReadCatalogueOf(f.game.Path());
     SaveGameFile saved(f.save, catalogue);

@@ -81,6 +81,25 @@ TEST(PreviewImage, PixelsLieRowByRowFromByte584)
     EXPECT_EQ(PixelAt(image, 248, 199), 0x3B532Bu);
 }
 
+TEST(PreviewImage, IsEmptyOnlyWhenEveryPixelIsTheTransparentIndex)
+{
+    struct Case { const char* why; SaveBuilder save; bool empty; };
+    const Case cases[] = {
+        {"all transparent", SaveBuilder().FillPreview(0), true},
+        {"all transparent, bytes around it not", SaveBuilder().FillPreview(0).DetailsBytes(583, {9}).DetailsBytes(50584, {9}), true},
+        {"one pixel drawn, the last", SaveBuilder().FillPreview(0).PreviewPixel(249, 199, 1), false},
+        {"one pixel drawn, the first", SaveBuilder().FillPreview(0).PreviewPixel(0, 0, 84), false},
+        {"a real picture", SaveBuilder(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir dir;
+        SaveGameFile file(c.save.Write(dir), EmptyCatalogue());
+        ASSERT_TRUE(file.IsOk());
+        EXPECT_EQ(file.GetHeader2()->IsPreviewEmpty(), c.empty);
+    }
+}
+
 TEST(PreviewImage, PixelsPastTheEndOfTheDataAreBlack)
 {
     TempDir dir;

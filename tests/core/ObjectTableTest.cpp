@@ -133,25 +133,45 @@ TEST(ObjectTable, AnUneditedSaveKeepsItsTableAndGameStateByteForByte)
     EXPECT_TRUE(saved.GetGameData()->GetData() == save.Decoded(SaveChunkId::GameState));
 }
 
-TEST(ObjectTable, TurningOffEmptiesTheSlotWithOneWarning)
+// The locks keep what the world uses, so an object taken away is one the
+// game never looks up: only when that use is unknown is there a warning.
+TEST(ObjectTable, TurningOffEmptiesTheSlotWarningOnlyWhenTheWorldsUseIsUnknown)
 {
+    struct Case {
+        const char* why;
+        bool useWorkedOut;
+        std::vector<wxString> warnings, infos;
+    };
+    const Case cases[] = {
+        {"the world's use worked out when the file was read", true, {},
+         {"The file LOCO1 was taken out of the saved game: the world does not use it."}},
+        {"the world's use unknown", false,
+         {"The file LOCO1 was selected in the original file, but you've turned it off. "
+          "This may cause locomotion to crash."},
+         {}},
+    };
     Game game({Vehicle("LOCO1"), Vehicle("LOCO2")});
-    TempDir saves;
-    const wxString path = SaveBuilder()
-                              .Slot(FirstVehicle, game.Object("LOCO1").Header())
-                              .Slot(FirstVehicle + 1, game.Object("LOCO2").Header())
-                              .Write(saves);
-    SaveGameFile file(path, game.catalogue);
-    file.GetObjDataList()->DeselectObject(game.Entry("LOCO1"));
-    LogCapture log;
-    ASSERT_TRUE(file.Save(path));
-    ASSERT_EQ(log.Warnings().size(), 1u);
-    EXPECT_EQ(log.Warnings()[0], "The file LOCO1 was selected in the original file, but you've turned it off. "
-                                 "This may cause locomotion to crash.");
-    SaveGameFile saved(path, game.catalogue);
-    EXPECT_EQ(SlotBytes(saved, FirstVehicle), Empty16);
-    EXPECT_EQ(SlotBytes(saved, FirstVehicle + 1), game.Object("LOCO2").Header());
-    EXPECT_EQ(saved.GetObjDataList()->GetSelected(C::Vehicle), NameList({"LOCO2"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir saves;
+        const wxString path = SaveBuilder()
+                                  .Slot(FirstVehicle, game.Object("LOCO1").Header())
+                                  .Slot(FirstVehicle + 1, game.Object("LOCO2").Header())
+                                  .Write(saves);
+        SaveGameFile file(path, game.catalogue);
+        EXPECT_TRUE(file.GetObjDataList()->GetWorldUse().IsWorkedOut());
+        if (!c.useWorkedOut)
+            file.GetObjDataList()->SetWorldUse(WorldUse());
+        ASSERT_EQ(file.GetObjDataList()->DeselectObject(game.Entry("LOCO1")), "");
+        LogCapture log;
+        ASSERT_TRUE(file.Save(path));
+        EXPECT_EQ(log.Warnings(), c.warnings);
+        EXPECT_EQ(log.Infos(), c.infos);
+        SaveGameFile saved(path, game.catalogue);
+        EXPECT_EQ(SlotBytes(saved, FirstVehicle), Empty16);
+        EXPECT_EQ(SlotBytes(saved, FirstVehicle + 1), game.Object("LOCO2").Header());
+        EXPECT_EQ(saved.GetObjDataList()->GetSelected(C::Vehicle), NameList({"LOCO2"}));
+    }
 }
 
 TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked)
@@ -174,7 +194,7 @@ TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked
     ASSERT_EQ(table.SelectObject(game.Entry("COAL")), "");
     LogCapture log;
     ASSERT_TRUE(file.Save(path));
-    EXPECT_EQ(log.Warnings().size(), 1u);  // OLD1 turned off
+    EXPECT_EQ(log.Infos().size(), 1u);  // OLD1 turned off
 
     EXPECT_EQ(table.GetSlotName(FirstVehicle), "NEW2");  // the freed slot first
     EXPECT_EQ(table.GetSlotName(FirstVehicle + 1), "OLD2");

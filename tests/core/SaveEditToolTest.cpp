@@ -96,9 +96,8 @@ TEST(ToolEdit, ARealisticEditEndToEnd)
     r = RunTool({"edit", f.Save(), "--game", f.Game(), "--deselect", "locoa", "--select", "LOCOC",
                  "--allow", "2:LOCOC", "--deny", "2:LOCOB"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("warning: The file LOCOA was selected in the original file, but you've turned it off."),
-              std::string::npos)
-        << r.err;
+    // The world does not use it, so taking it away is no cause for a warning.
+    EXPECT_EQ(r.err.find("turned it off"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(f.save + ".BAK"), before);
 
     const ObjectCatalogue catalogue = ReadCatalogueOf(f.game.Path());
@@ -173,9 +172,7 @@ TEST(ToolListings, WithTheGameDirectoryShowNamesAsTheEditorDoes)
     // Water has one slot: the object the directory has takes the missing one's place.
     ToolResult edit = RunTool({"edit", path, "--game", gameDir, "--select", "WATER1"});
     EXPECT_EQ(edit.exitCode, 0) << edit.err;
-    EXPECT_NE(edit.err.find("The file GONE was selected in the original file, but you've turned it off."),
-              std::string::npos)
-        << edit.err;
+    EXPECT_EQ(edit.err.find("turned it off"), std::string::npos) << edit.err;
 
     ToolResult help = RunTool({"--help"});
     EXPECT_NE(help.out.find("objects SAVE.SV5 [--game GAMEDIR] [--json]"), std::string::npos) << help.out;

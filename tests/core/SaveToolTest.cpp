@@ -217,6 +217,24 @@ TEST(ToolPreview, WritesThePreviewInThePaletteColours)
     EXPECT_EQ(Bytes(image.rgb.end() - 3, image.rgb.end()), (Bytes{0x00, 0x00, 0xFF}));
 }
 
+TEST(ToolPreview, AnEmptyPreviewIsATransparentPictureAndSaysSo)
+{
+    TempDir dir;
+    const wxString path = SaveBuilder().FillPreview(Header2Block::TransparentIndex).Write(dir, "EMPTY.SV5");
+    const ToolResult result = RunTool({"preview", path, dir.File("out.png")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "EMPTY.SV5 holds no preview picture (every pixel is the transparent colour); out.png is "
+                          "transparent throughout.\n");
+    std::string problem;
+    const PngPicture png = ReadPng(ReadAll(dir.File("out.png")), problem);
+    ASSERT_EQ(problem, "");
+    EXPECT_EQ(png.width, 250u);
+    EXPECT_EQ(png.height, 200u);
+    EXPECT_EQ(png.colourType, 6);  // RGBA
+    EXPECT_EQ(png.pixels, Bytes(250u * 200u * 4u, 0));
+}
+
 #ifndef _WIN32  // no pseudo-terminal to run it on
 
 TEST(ToolProgress, ABarOnlyWhenStderrIsATerminal)

@@ -330,7 +330,10 @@ TEST_F(Locks, InUseRefusesAndChangesNothing)
     const wxArrayString before = Table().GetSelected(C::Track);
     EXPECT_EQ(Table().GetLock(Entry(C::Track, "TRK")), "in use: 1 track piece; needed by Other");
     const wxString refusal = Table().DeselectObject(Entry(C::Track, "TRK"));
-    EXPECT_EQ(refusal, "Rails cannot be taken out of the saved game: in use: 1 track piece; needed by Other.");
+    // The list's words: the description, the file name in brackets; no full stop, which its teller adds.
+    EXPECT_EQ(refusal, "Rails (TRK) cannot be taken out of the saved game: in use: 1 track piece; needed by Other");
+    EXPECT_EQ(RefusalSentence(refusal),
+              "Rails (TRK) cannot be taken out of the saved game: in use: 1 track piece; needed by Other.");
     EXPECT_EQ(Table().GetSelected(C::Track), before);
     // Without its vehicle the track is still in use.
     EXPECT_EQ(Table().DeselectObject(Entry(C::Vehicle, "VEH2")), "");
@@ -417,10 +420,10 @@ TEST_F(Locks, RemovalsAreJudgedOnWhatTheWholeEditLeaves)
     // The track first, then both vehicles: nothing is left that needs it.
     EXPECT_TRUE(Table().RemoveUnjudged(track));
     EXPECT_TRUE(Table().RemoveUnjudged(vehicle));
-    EXPECT_EQ(Table().JudgeRemovals({&track, &vehicle}), std::vector<wxString>{"TRK: needed by Other"});
+    EXPECT_EQ(Table().JudgeRemovals({&track, &vehicle}), std::vector<wxString>{"Rails (TRK): needed by Other"});
     EXPECT_TRUE(Table().RemoveUnjudged(other));
     EXPECT_EQ(Table().JudgeRemovals({&track, &vehicle, &other}),
-              (std::vector<wxString>{"VEH: the game needs one Vehicle", "VEH2: the game needs one Vehicle"}));
+              (std::vector<wxString>{"4/7 Ibex (VEH): the game needs one Vehicle", "Other (VEH2): the game needs one Vehicle"}));
 }
 
 TEST_F(Locks, ASaveThatWouldBreakTheWorldIsRefused)
@@ -463,6 +466,17 @@ namespace {
 
 // The tool judges an edit's removals on what the whole edit leaves, and
 // refuses the whole edit when one is locked: nothing written, nothing beside.
+// A refusal in the list's words, one sentence with one full stop.
+TEST_F(Locks, TheToolsRefusalOfAReplacementIsOneSentence)
+{
+    Open({{C::Snow, "SNOW1"}}, Element(Surface, {{4, 0x40}, {6, 1}}));
+    ToolResult refused = RunTool({"edit", m_path, "--game", m_game.Path(), "--select", "SNOW2"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("SNOW2 cannot take the place of SNOW1: in use: 1 snowy tile; nothing was saved.\n"),
+              std::string::npos)
+        << refused.err;
+}
+
 TEST_F(Locks, TheToolRefusesAnEditThatTakesAwayWhatTheWorldNeeds)
 {
     Open({{C::Vehicle, "VEH"}, {C::Vehicle, "PLANE"}, {C::Track, "TRK"}, {C::Tunnel, "TUN"}});
@@ -473,7 +487,7 @@ TEST_F(Locks, TheToolRefusesAnEditThatTakesAwayWhatTheWorldNeeds)
     EXPECT_NE(refused.err.find("the saved game needs what this edit takes away; nothing was saved."),
               std::string::npos)
         << refused.err;
-    EXPECT_NE(refused.err.find("    TRK: needed by 4/7 Ibex"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("    Rails (TRK): needed by 4/7 Ibex"), std::string::npos) << refused.err;
     EXPECT_EQ(ReadAll(m_path), before);
     EXPECT_EQ(ListNames(m_saves.Path()), filesBefore);
 

@@ -11,9 +11,13 @@
 # The program tells where its controls stand (KESTRIN_LAYOUT_FILE), so every
 # click aims at a control it found there, and every step waits for what it
 # expects rather than for a fixed time.
+# Along the way: the lists sorted, the details wrapped within a window of its
+# default size (960 x 720, and 1600 x 1200), the title's mark of unsaved
+# changes, Space after a refusal's message box however it was closed, and not
+# one GTK warning on stderr.
 # Usage: EditorEndToEnd.sh KESTRIN KESTRIN_DEMO KESTRIN_TOOL [SCREENSHOT_DIR]
-# (ctest runs it on a display of its own). The screenshots of the pages are
-# kept in SCREENSHOT_DIR.
+# (ctest runs it on a display of its own, 1680 x 1300). The screenshots of the
+# pages are kept in SCREENSHOT_DIR.
 set -uo pipefail
 
 kestrin=$1
@@ -127,13 +131,78 @@ shoot() {
     grab_when_idle "$1" "$shots/$2.png"
 }
 
-# Closes the message box whose title matches the pattern, waiting up to 60
-# seconds for it; fails with the words given when none comes.
+# A message box: captioned "Kestrin" like the main frame, but not as wide as
+# the screen. Waits up to 60 seconds for one; prints nothing when none came.
+message_box() {
+    local screen width
+    screen=$(xdotool getdisplaygeometry | cut -d ' ' -f 1)
+    for _ in $(seq "$WAIT_STEPS"); do
+        for w in $(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null); do
+            width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+            [ -n "$width" ] && [ "$width" != "$screen" ] && echo "$w" && return
+        done
+        sleep 0.2
+    done
+}
+
+# Closes the message box (see message_box), failing with the words given
+# when none comes: with the key KEY, or with a click on its button for
+# "click", after which the keyboard goes back to the window $savegame.
 dismiss() {
     local box
-    box=$(window "$1")
-    [ -n "$box" ] || fail "$2"
-    xdotool windowfocus --sync "$box" key Return
+    box=$(message_box)
+    [ -n "$box" ] || fail "$1"
+    if [ "${2:-Return}" = click ]; then
+        # shellcheck disable=SC2046 # the box's place and size
+        eval $(xdotool getwindowgeometry --shell "$box")
+        xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT - 20)) click 1
+    else
+        xdotool windowfocus --sync "$box" key "${2:-Return}"
+    fi
+    for _ in $(seq "$WAIT_STEPS"); do
+        if ! xdotool getwindowname "$box" >/dev/null 2>&1 || [ -z "$(message_box_now)" ]; then
+            # The window goes before its modal loop has ended; keys pressed
+            # in between are the box's, as they would be for a player.
+            sleep 0.5
+            # Without a window manager a click leaves the keyboard with no
+            # window; a desktop gives it back to the window the box was over.
+            [ "${2:-}" = click ] && xdotool windowfocus --sync "$savegame"
+            return 0
+        fi
+        sleep 0.2
+    done
+    fail "the message box stayed after ${2:-Return}"
+}
+
+# The message box on the screen now, if any.
+message_box_now() {
+    WAIT_STEPS=1 message_box
+}
+
+# Space as a player presses it: held for a moment, while the editor may
+# already answer, then released.
+press_space() {
+    xdotool keydown space
+    sleep 0.3
+    xdotool keyup space
+}
+
+# The title of window WINDOW.
+title_of() {
+    xdotool getwindowname "$1" 2>/dev/null
+}
+
+# The labels of the object list's rows as the window TITLE shows them, top to bottom.
+object_rows() {
+    awk -F '\t' -v t="$1" '$1 == t && $2 == "box" { split($4, r, " "); if (x == "") x = r[1]; if (r[1] == x) print $3 }' \
+        "$layout"
+}
+
+# Fails when a GTK warning stands in the standard error file FILE.
+no_gtk_warnings() {
+    if grep -E '(Gtk|Gdk|GLib|GLib-GObject|Pango)-(WARNING|CRITICAL)' "$1"; then
+        fail "GTK warned on stderr ($2)"
+    fi
 }
 
 export HOME=$scratch/home
@@ -183,17 +252,37 @@ xdotool key Return
 savegame=$(window "^$save\$")
 [ -n "$savegame" ] || fail "no window for $save"
 
-echo "An object ticked, then Ctrl+S in the window writes it and keeps the old file as .BAK."
+echo "The vehicles are listed by description, whatever the directory's order."
 cp "$save" "$scratch/original.SV5"
 click "$save" tab '^ObjData$'
 click "$save" line '^Vehicles$'
+shows "$save" box '^Kestrin Coach'
+rows=$(object_rows "$save")
+[ -n "$rows" ] && [ "$rows" = "$(printf '%s\n' "$rows" | LC_ALL=C sort -f)" ] \
+    || fail "the vehicles are not sorted: $(printf '%s' "$rows" | tr '\n' '|')"
+
+echo "An object ticked marks the title; Ctrl+S in the window writes it and keeps the old file as .BAK."
+[ "$(title_of "$savegame")" = "$save" ] || fail "an unchanged window is titled $(title_of "$savegame")"
 click "$save" box '^Kestrin Coach'
+for _ in $(seq "$WAIT_STEPS"); do [ "$(title_of "$savegame")" = "*$save" ] && break; sleep 0.2; done
+[ "$(title_of "$savegame")" = "*$save" ] || fail "a changed window is titled $(title_of "$savegame")"
 echo "The engine whose train runs on the map cannot be taken away: the click is refused and says why."
 click "$save" box '^Kestrin Class 1 Steam Engine'
-dismiss 'Error$' "unticking the engine in use gave no refusal"
+dismiss "unticking the engine in use gave no refusal"
+echo "With the keyboard on it, every Space refuses again, however the message box was closed."
+closed=Return
+for closing in Return Escape click; do
+    press_space
+    dismiss "Space after a message box closed with $closed did nothing" "$closing"
+    closed=$closing
+done
+press_space
+dismiss "Space after a message box closed with a click did nothing"
 xdotool windowfocus --sync "$savegame" key ctrl+s
 for _ in $(seq "$WAIT_STEPS"); do [ -f "$save.BAK" ] && break; sleep 0.1; done
 [ -f "$save.BAK" ] || fail "Ctrl+S made no $save.BAK"
+for _ in $(seq "$WAIT_STEPS"); do [ "$(title_of "$savegame")" = "$save" ] && break; sleep 0.2; done
+[ "$(title_of "$savegame")" = "$save" ] || fail "a saved window is titled $(title_of "$savegame")"
 cmp -s "$save.BAK" "$scratch/original.SV5" || fail "$save.BAK is not the file as it was"
 "$tool" objects "$save" --game "$scratch/game" >"$scratch/saved.txt" || fail "kestrin-tool objects refused $save"
 grep -Eq '^ *[0-9]+ +23 Vehicles +KSCOACH$' "$scratch/saved.txt" || fail "the saved file lacks the ticked coach"
@@ -203,6 +292,7 @@ grep -Eq '^ *[0-9]+ +23 Vehicles +KSSTEAM1$' "$scratch/saved.txt" || fail "the e
 echo "File/Exit closes the window and ends the program."
 xdotool windowfocus --sync "$main" key --delay 150 alt+f x
 ended || fail "the editor ended with status $?"
+no_gtk_warnings "$scratch/stderr2" "File/Open, a tick, refusals and a save"
 
 echo "Command line: a relative name opens in its own window once the objects are read."
 cp "$scratch/original.SV5" "$save"
@@ -221,6 +311,23 @@ click "$save" tab '^General$'
 shoot "$savegame" "$save" tab '^General$' general
 click "$save" tab '^ObjData$'
 click "$save" line '^Vehicles$'
+echo "The details of the engine in use are read whole at the window's default size, and at 1600 x 1200."
+eval "$(xdotool getwindowgeometry --shell "$savegame")"
+[ "$WIDTH" = 960 ] && [ "$HEIGHT" = 720 ] || fail "the window opened at ${WIDTH}x$HEIGHT, not 960x720"
+for size in 960x720 1600x1200; do
+    xdotool windowsize --sync "$savegame" "${size%x*}" "${size#*x}"
+    shoot "$savegame" "$save" box '^Kestrin Class 1 Steam Engine' "objdata-$size"
+    shows "$save" label '^Cannot be taken away: in use: '
+    eval "$(xdotool getwindowgeometry --shell "$savegame")"
+    lock=$(awk -F '\t' -v t="$save" '$1 == t && $2 == "label" && $3 ~ /^Cannot be taken away/ { print $4; exit }' "$layout")
+    line=$(awk -F '\t' -v t="$save" '$1 == t && $2 == "label" && $3 == "Uses" { print $4; exit }' "$layout")
+    # shellcheck disable=SC2086 # x y width height
+    set -- $lock $line
+    [ $(($1 + $3)) -le $((X + WIDTH)) ] && [ $(($2 + $4)) -le $((Y + HEIGHT)) ] \
+        || fail "at $size the lock's reason ($lock) runs out of the window (${WIDTH}x$HEIGHT at $X,$Y)"
+    [ "$size" = 960x720 ] && { [ "$4" -ge $((2 * $8)) ] || fail "at $size the lock's reason is not wrapped ($lock)"; }
+done
+xdotool windowsize --sync "$savegame" 960 720
 # The filter finds the coach among the vehicles; its tick puts it in the game.
 click "$save" text .
 xdotool type --delay 20 "Coach"
@@ -258,6 +365,7 @@ cmp -s "$save" "$scratch/before.SV5" || fail "Save as changed the original"
 
 xdotool windowfocus --sync "$main" key --delay 150 alt+f x
 ended || fail "the editor ended with status $?"
+no_gtk_warnings "$scratch/stderr3" "a start with a saved game, every page, resizing and Save as"
 
 echo "kestrin-tool reads the edit back from the new file."
 "$tool" objects "$copy" --game "$scratch/game" >"$scratch/objects.txt" || fail "kestrin-tool objects refused $copy"
@@ -286,4 +394,5 @@ xdotool windowfocus --sync "$main" key --delay 150 alt+f x
 ended || fail "the editor ended with status $?"
 cmp -s "$save" "$scratch/before.SV5" || fail "closing an unchanged game wrote it"
 [ -e "$save.BAK" ] && fail "closing an unchanged game made a .BAK"
+no_gtk_warnings "$scratch/stderr4" "opening and closing a saved game"
 echo "passed"

@@ -77,18 +77,19 @@ public:
 };
 
 // The saved game of these tests. Vehicle slots 0 LOCOA, 1 TWIN, 2 GHOST (no
-// object file), 4 LOCOB, 6 TWIN again, so the list shows five items, with
-// the years the game offers each vehicle where its data gives them:
-//   0 "Alpha Locomotive  (Designed 1900)", 1 "Twin Tram  (Designed 1955,
-//   Obsolete 1990)", 2 "GHOST", 3 "Bravo Bus & Tram", 4 the second twin.
+// object file), 4 LOCOB, 6 TWIN again, so the list shows five items, sorted
+// by description with the vehicle the game directory lacks last, with the
+// years the game offers each vehicle where its data gives them:
+//   0 "Alpha Locomotive  (Designed 1900)", 1 "Bravo Bus & Tram", 2 "Twin
+//   Tram  (Designed 1955, Obsolete 1990)", 3 the second twin, 4 "GHOST".
 // LOCOC has an object file but is not in the saved game.
 // Company 0 "Ridgeway Rail" flags LOCOA and GHOST; 1 "Lowland Lines" flags
 // TWIN in both its slots and LOCOB; 3 "Harbour Haulage" flags LOCOB; 14
 // "Last Line" flags nothing; the other companies are unused, without names.
-enum Item { AlphaItem, TwinItem, GhostItem, BravoItem, SecondTwinItem };
+enum Item { AlphaItem, BravoItem, TwinItem, SecondTwinItem, GhostItem };
 const wxString AlphaLabel = "Alpha Locomotive  (Designed 1900)";
 const wxString TwinLabel = "Twin Tram  (Designed 1955, Obsolete 1990)";
-const wxString Labels[] = {AlphaLabel, TwinLabel, "GHOST", "Bravo Bus & Tram", TwinLabel};
+const wxString Labels[] = {AlphaLabel, "Bravo Bus & Tram", TwinLabel, TwinLabel, "GHOST"};
 
 std::vector<ObjectBuilder> GameObjects()
 {
@@ -314,14 +315,14 @@ TEST_F(CompanyPagesTest, ListsTheFifteenCompaniesInRecordOrderAndShowsTheFirst)
     EXPECT_EQ(vehicles->GetCompany(), &Company(0));
     ASSERT_EQ(list->GetCount(), 5);
     const ObjectCatalogue& catalogue = Catalogue();
-    const ObjDataFile* entries[] = {catalogue.FindObject("LOCOA"), catalogue.FindObject("TWIN"), nullptr,
-                                    catalogue.FindObject("LOCOB"), catalogue.FindObject("TWIN")};
+    const ObjDataFile* entries[] = {catalogue.FindObject("LOCOA"), catalogue.FindObject("LOCOB"),
+                                    catalogue.FindObject("TWIN"), catalogue.FindObject("TWIN"), nullptr};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(list->GetString(i), Labels[i]) << "item " << i;
         EXPECT_EQ(list->GetClientData(i), entries[i]) << "item " << i;
         EXPECT_TRUE(list->IsCheckable(i));
     }
-    EXPECT_EQ(Checks(), (Checked{true, false, true, false, false}));
+    EXPECT_EQ(Checks(), (Checked{true, false, false, false, true}));
     EXPECT_EQ(vehicles->GetCheckAllButton()->GetLabel(), "Check all");
     EXPECT_EQ(vehicles->GetUncheckAllButton()->GetLabel(), "Uncheck all");
     EXPECT_FALSE(window->IsChanged());
@@ -337,10 +338,10 @@ TEST_F(CompanyPagesTest, AnotherCompanyReChecksTheSameItems)
 
     struct Step { int line; const char* name; Checked checks; };
     const Step steps[] = {
-        {1, "Lowland Lines", {false, true, false, true, true}},
-        {3, "Harbour Haulage", {false, false, false, true, false}},
+        {1, "Lowland Lines", {false, true, true, true, false}},
+        {3, "Harbour Haulage", {false, true, false, false, false}},
         {2, "", {false, false, false, false, false}},
-        {0, "Ridgeway Rail", {true, false, true, false, false}},
+        {0, "Ridgeway Rail", {true, false, false, false, true}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.line);
@@ -368,7 +369,7 @@ TEST_F(CompanyPagesTest, TheScreenShowsTheChecksOfTheCompanyShown)
     }
     Click(GhostItem);
     Click(BravoItem);
-    EXPECT_EQ(Checks(), (Checked{true, false, false, true, false}));
+    EXPECT_EQ(Checks(), (Checked{true, true, false, false, false}));
     // Not the item under the pointer: it is drawn in the highlight colours.
     Hover(TwinItem);
     const auto plainItems = [&](std::vector<bool> states) {
@@ -413,7 +414,7 @@ TEST_F(CompanyPagesTest, ACheckAllowsAndAnUncheckDeniesTheVehicleForTheCompanySh
     EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "LOCOA", "GHOST"}));
     Click(BravoItem);
     EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOA", "GHOST"}));
-    EXPECT_EQ(Checks(), (Checked{true, false, true, false, false}));
+    EXPECT_EQ(Checks(), (Checked{true, false, false, false, true}));
 
     std::vector<wxArrayString> after = AllVehicles();
     after[3] = before[3];
@@ -429,13 +430,13 @@ TEST_F(CompanyPagesTest, AnUncheckRemovesTheFirstCopyOfANameTheCompanyHoldsTwice
 
     Click(TwinItem);
     EXPECT_EQ(Company(1).GetVehicles(), NameList({"LOCOB", "TWIN"}));
-    EXPECT_EQ(Checks(), (Checked{false, false, false, true, true}));
+    EXPECT_EQ(Checks(), (Checked{false, true, false, true, false}));
     EXPECT_TRUE(window->IsChanged());
 
     // Still flagged: the next change of company shows it checked again.
     SelectCompany(0);
     SelectCompany(1);
-    EXPECT_EQ(Checks(), (Checked{false, true, false, true, true}));
+    EXPECT_EQ(Checks(), (Checked{false, true, true, true, false}));
 }
 
 TEST_F(CompanyPagesTest, TwoItemsOfOneNameShareTheirEntry)
@@ -448,16 +449,16 @@ TEST_F(CompanyPagesTest, TwoItemsOfOneNameShareTheirEntry)
     EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "TWIN"}));
     Click(TwinItem);  // checking the other adds no copy
     EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "TWIN"}));
-    EXPECT_EQ(Checks(), (Checked{false, true, false, true, true}));
+    EXPECT_EQ(Checks(), (Checked{false, true, true, true, false}));
 
     Click(SecondTwinItem);  // unchecking either removes it
     EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB"}));
-    EXPECT_EQ(Checks(), (Checked{false, true, false, true, false}));
+    EXPECT_EQ(Checks(), (Checked{false, true, true, false, false}));
 
     // After a refill both show the same state.
     ASSERT_NE(ShowPage<wxWindow>("General"), nullptr);
     ShowVehicles();
-    EXPECT_EQ(Checks(), (Checked{false, false, false, true, false}));
+    EXPECT_EQ(Checks(), (Checked{false, true, false, false, false}));
 }
 
 TEST_F(CompanyPagesTest, ThePointerOverAnItemOnlyHighlightsIt)
@@ -504,12 +505,12 @@ TEST_F(CompanyPagesTest, CheckAllAndUncheckAllGoThroughEveryItemForTheCompanySho
     Press(vehicles->GetCheckAllButton());
     EXPECT_EQ(Checks(), (Checked{true, true, true, true, true}));
     EXPECT_EQ(list->GetCheckedCount(), 5);
-    EXPECT_EQ(Company(1).GetVehicles(), NameList({"LOCOA", "TWIN", "GHOST", "LOCOB"}));
+    EXPECT_EQ(Company(1).GetVehicles(), NameList({"LOCOA", "LOCOB", "TWIN", "GHOST"}));
 
     // Company 0 had two of them: the others are added after.
     SelectCompany(0);
     Press(vehicles->GetCheckAllButton());
-    EXPECT_EQ(Company(0).GetVehicles(), NameList({"LOCOA", "GHOST", "TWIN", "LOCOB"}));
+    EXPECT_EQ(Company(0).GetVehicles(), NameList({"LOCOA", "GHOST", "LOCOB", "TWIN"}));
 
     std::vector<wxArrayString> after = AllVehicles();
     after[0] = before[0];
@@ -549,18 +550,18 @@ TEST_F(CompanyPagesTest, TheListFollowsTheVehiclesTickedOnObjData)
     EXPECT_EQ(list->GetCount(), 5);
     ShowVehicles();
     ASSERT_EQ(list->GetCount(), 5);
-    const wxString labels[] = {AlphaLabel, TwinLabel, "GHOST", TwinLabel, "Charlie Coach"};
+    const wxString labels[] = {AlphaLabel, "Charlie Coach", TwinLabel, TwinLabel, "GHOST"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(list->GetString(i), labels[i]) << "item " << i;
     EXPECT_EQ(Checks(), (Checked{false, false, false, false, false}));
     EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB"}));  // kept, though not listed
 
     // The new vehicle behaves like any other; the next refill keeps its check.
-    Click(4);
+    Click(1);
     EXPECT_EQ(Company(3).GetVehicles(), NameList({"LOCOB", "LOCOC"}));
     ASSERT_NE(ShowPage<wxWindow>("ObjData"), nullptr);
     ShowVehicles();
-    EXPECT_EQ(Checks(), (Checked{false, false, false, false, true}));
+    EXPECT_EQ(Checks(), (Checked{false, true, false, false, false}));
 }
 
 // A user's edit from the click to the file: one flag of one company.
@@ -596,8 +597,8 @@ TEST_F(CompanyPagesTest, ANewVehicleForCompanyThreeTakesAFreeSlotWithItsFlag)
     ShowVehicles();
     SelectCompany(3);
     ASSERT_EQ(list->GetCount(), 6);
-    ASSERT_EQ(list->GetString(5), "Charlie Coach");
-    Click(5);
+    ASSERT_EQ(list->GetString(2), "Charlie Coach");
+    Click(2);
 
     ChooseCommand(frame, SaveCommand);
     EXPECT_FALSE(window->IsChanged());

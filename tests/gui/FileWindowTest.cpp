@@ -33,6 +33,26 @@ TEST_F(FileWindowTest, IsAFrameFilledByItsNotebook)
     EXPECT_FALSE(window->IsChanged());
 }
 
+// As desktop editors do: a "*" before the file's name while it has unsaved
+// changes, gone once they are saved; a failed save keeps it.
+TEST_F(FileWindowTest, TheTitleMarksUnsavedChanges)
+{
+    CountingWindow* window = OpenWindow(false);
+    window->SetChanged();
+    EXPECT_EQ(window->GetTitle(), "*/games/Saves/GAME.SV5");
+    EXPECT_EQ(window->GetFileTitle(), "/games/Saves/GAME.SV5");
+    EXPECT_FALSE(window->Save());
+    EXPECT_EQ(window->GetTitle(), "*/games/Saves/GAME.SV5");
+
+    CountingWindow* saving = OpenWindow();
+    saving->SetChanged();
+    saving->SetChanged();
+    EXPECT_EQ(saving->GetTitle(), "*/games/Saves/GAME.SV5");
+    EXPECT_TRUE(saving->Save());
+    EXPECT_EQ(saving->GetTitle(), "/games/Saves/GAME.SV5");
+    EXPECT_FALSE(saving->IsChanged());
+}
+
 TEST_F(FileWindowTest, ClosingWithoutChangesAsksNothing)
 {
     CountingWindow* window = OpenWindow();

@@ -67,8 +67,10 @@ TEST_F(GameDirectoryTest, ACancelOrADirectoryWithoutObjDataChangesNothing)
     wxTEST_DIALOG(ChooseCommand(frame, GameDirectoryCommand), ExpectDirDialog(newGame, wxID_CANCEL));
     EXPECT_EQ(StoredGameDirectory(), oldGame);
 
+    // One without ObjData is said so and asked again; cancelled then.
     LogCapture log;
-    wxTEST_DIALOG(ChooseCommand(frame, GameDirectoryCommand), ExpectDirDialog(Work().Path()));
+    wxTEST_DIALOG(ChooseCommand(frame, GameDirectoryCommand), ExpectDirDialog(Work().Path()),
+                  ExpectDirDialog(wxString(), wxID_CANCEL));
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(log.Errors()[0], "The directory you selected doesn't containt an ObjData subdirectory!");
     EXPECT_EQ(StoredGameDirectory(), oldGame);

@@ -130,6 +130,43 @@ TEST_F(GeneralPageTest, ChallengeIsWordedForEachFlag)
     }
 }
 
+// Every byte the transparent index: no magenta block, the page's own
+// background with words in its place.
+TEST_F(GeneralPageTest, AnEmptyPreviewShowsThePagesBackgroundWithWords)
+{
+    GeneralPage* page = Open(SaveBuilder().FillPreview(Header2Block::TransparentIndex));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return LaidOut(page) && AllocatedAsSized(page->GetPreview()); }));
+    wxWindow* place = page->GetPreview();
+    EXPECT_EQ(Preview(page), nullptr);
+    EXPECT_EQ(place->GetSize(), wxSize(250, 200));
+    wxStaticText* words = nullptr;
+    for (wxWindow* child : place->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            words = text;
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->GetLabelText(), "No preview in this saved game");
+    EXPECT_TRUE(words->IsShownOnScreen());
+    EXPECT_TRUE(wxRect(place->GetClientSize()).Contains(words->GetRect()));
+    // The lines beside it stand where they stand beside a picture.
+    EXPECT_GT(page->GetCompanyText()->GetRect().GetLeft(), place->GetRect().GetRight());
+
+    // On the screen: the page's colour around the words, not one magenta pixel.
+    page->Update();
+    const wxImage shown = GrabScreen(wxRect(place->GetScreenPosition(), place->GetSize()));
+    ASSERT_TRUE(shown.IsOk());
+    // The page as it shows beside the place, in the gap before the lines.
+    const wxImage beside = GrabScreen(wxRect(place->GetScreenRect().GetTopRight() + wxPoint(4, 2), wxSize(1, 1)));
+    ASSERT_TRUE(beside.IsOk());
+    const wxColour background(beside.GetRed(0, 0), beside.GetGreen(0, 0), beside.GetBlue(0, 0));
+    int magenta = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x)
+            magenta += shown.GetRed(x, y) > 200 && shown.GetGreen(x, y) < 60 && shown.GetBlue(x, y) > 200;
+    EXPECT_EQ(magenta, 0);
+    EXPECT_EQ(wxColour(shown.GetRed(2, 2), shown.GetGreen(2, 2), shown.GetBlue(2, 2)), background);
+}
+
 // A name fills all of its 256 bytes: the page asks for no more room than
 // the window has, the line ends within it, and the whole text shows under
 // the pointer.

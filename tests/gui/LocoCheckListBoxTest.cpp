@@ -42,6 +42,8 @@ public:
 
     LocoCheckListBox* list = nullptr;
     std::vector<Seen> seen;
+    // Called for each refusal, as a page that shows a message box for it.
+    std::function<void()> onRefusal;
 
     int Enters(int index) const
     {
@@ -74,6 +76,8 @@ private:
         EXPECT_FALSE(event.IsRefused() && event.IsCheckChange());
         seen.push_back({event.GetItemIndex(), event.IsCheckChange(), list->GetCheckedCount(),
                         event.GetEventObject(), event.GetId(), event.GetRefusal()});
+        if (event.IsRefused() && onRefusal)
+            onRefusal();
     }
     wxDECLARE_EVENT_TABLE();
 };
@@ -180,14 +184,15 @@ protected:
                <= tolerance;
     }
     static int Luminance(const wxColour& colour) { return (colour.Red() + colour.Green() + colour.Blue()) / 3; }
-    // The darkest pixel of row index's label, as a grey level.
-    int DarkestInLabel(int index) const
+    // The darkest pixel of row index's label, as a grey level; from and to
+    // are pixels from the label's start, within the row.
+    int DarkestInLabel(int index, int from = 0, int to = 60) const
     {
         const wxRect rect = list->GetItemRect(index);
         const wxImage row = GrabScreen(wxRect(list->ClientToScreen(rect.GetTopLeft()), rect.GetSize()));
         int darkest = 255;
         for (int y = 0; y < row.GetHeight(); ++y)
-            for (int x = rect.height; x < rect.height + 60; ++x)
+            for (int x = rect.height + from; x < rect.height + to && x < row.GetWidth(); ++x)
                 darkest = std::min(darkest, (row.GetRed(x, y) + row.GetGreen(x, y) + row.GetBlue(x, y)) / 3);
         return darkest;
     }
@@ -907,6 +912,84 @@ TEST_F(CheckListTest, ALockedItemRefusesClicksAndSpaceWithANotificationButNotThe
     Click(1);
     EXPECT_FALSE(list->IsChecked(1));
     EXPECT_EQ(receiver->Changes().size(), 1u);
+}
+
+// A refusal's message box comes while Space is down and takes its release,
+// which the list then never hears of: the next Space must act all the same,
+// however the box was closed.
+TEST_F(CheckListTest, SpaceAfterARefusalsMessageBoxRefusesAgain)
+{
+    Build(5, {true, false});
+    list->SetLocked(0, true);
+    int boxes = 0;
+    receiver->onRefusal = [&] {
+        wxMessageDialog box(frame, "Item 0 cannot be taken away.", "Kestrin");
+        box.ShowModal();
+        ++boxes;
+    };
+    Focus(0);
+    receiver->seen.clear();
+    const auto pressSpace = [&] {
+        const int before = int(receiver->Refusals().size());
+        sim.KeyDown(WXK_SPACE);  // its release is the box's
+        ASSERT_TRUE(WaitFor([&] { return int(receiver->Refusals().size()) > before; })) << "Space did nothing";
+    };
+    for (const int answer : {wxID_OK, wxID_CANCEL, wxID_OK}) {  // Return, Escape, a click
+        SCOPED_TRACE(answer);
+        wxTEST_DIALOG(pressSpace(), ExpectQuestion(answer));
+    }
+    sim.KeyUp(WXK_SPACE);
+    Fence();
+    EXPECT_EQ(boxes, 3);
+    EXPECT_EQ(States(), (std::vector<bool>{true, false}));
+
+    // A key held down still toggles once: its repeats come with no box between.
+    receiver->seen.clear();
+    Focus(1);
+    sim.KeyDown(WXK_SPACE);
+    sim.KeyDown(WXK_SPACE);
+    sim.KeyDown(WXK_SPACE);
+    sim.KeyUp(WXK_SPACE);
+    Fence();
+    EXPECT_EQ(receiver->Changes().size(), 1u);
+    EXPECT_EQ(States(), (std::vector<bool>{true, true}));
+}
+
+// The highlight of the item under the pointer goes when the pointer leaves
+// the list; that of the keyboard's item stays.
+TEST_F(CheckListTest, TheHoverHighlightFollowsThePointerOut)
+{
+    Build(5, {false, false, false});
+    Enter(1);
+    list->HighlightItem(1);  // as a page does for the item entered
+    Fence();                 // the pointer leaves for the panel beside the list
+    EXPECT_EQ(list->GetHighlightedItem(), -1);
+
+    Focus(2);
+    Enter(2);
+    list->HighlightItem(2);
+    Fence();
+    EXPECT_EQ(list->GetHighlightedItem(), 2);
+}
+
+// The part of a label that tells two items of one description apart is
+// drawn muted, the rest as ever.
+TEST_F(CheckListTest, ADimmedPartOfALabelIsDrawnMuted)
+{
+    Build(5, {false});
+    list->Append(wxString("Wagon ") + wxUniChar(0x2014) + " OG_WAGON2", nullptr, false);
+    const size_t plainPart = wxString("Wagon").length();
+    list->SetDimmedPart(1, plainPart, wxString::npos);
+    list->SetCurrentItem(-1);
+    const int split = list->GetTextExtent("Wagon").GetWidth() + 2;  // after the gap before the label
+    const int end = list->GetTextExtent(list->GetString(1)).GetWidth() + 2;
+    const int plain = Luminance(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    const int muted = Luminance(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    ASSERT_GT(std::abs(plain - muted), 40);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(DarkestInLabel(1, 0, split) - plain) < 20; }))
+        << DarkestInLabel(1, 0, split);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(DarkestInLabel(1, split + 4, end) - muted) < 20; }))
+        << DarkestInLabel(1, split + 4, end);
 }
 
 TEST_F(CheckListTest, SetItemsAndClearForgetLockedAndMutedItems)

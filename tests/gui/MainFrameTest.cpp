@@ -10,6 +10,7 @@
 #include "app/FileType.h"
 #include "app/FileWindow.h"
 #include "app/MainFrame.h"
+#include "app/MessageLog.h"
 
 namespace {
 
@@ -166,13 +167,42 @@ TEST_F(MainFrameTest, OpenDialogStartsInTheGameDirectoryAndCancelOpensNothing)
     wxTEST_DIALOG(ChooseCommand(frame, OpenCommand), ExpectOpenDialog(&seen));
 
     EXPECT_EQ(seen.message, "Open file");
-    EXPECT_EQ(seen.directory, game);
+    EXPECT_EQ(seen.directory, game);  // it has no Saves
     EXPECT_EQ(seen.wildcard, "Save games (*.SV5)|*.sv5;*.SV5|Scenarios (*.SC5)|*.sc5;*.SC5|"
                              "Objects (*.DAT)|*.dat;*.DAT|All files (*.*)|*.*");
     EXPECT_TRUE(seen.style & wxFD_OPEN);
     EXPECT_TRUE(seen.style & wxFD_FILE_MUST_EXIST);
     EXPECT_EQ(seen.parent, frame);
     EXPECT_TRUE(LiveWindows<FileWindow>().empty());
+}
+
+// Where the game keeps its saved games, then wherever the player last opened one.
+TEST_F(MainFrameTest, OpenDialogStartsInTheSavesFolderThenInTheFolderLastUsed)
+{
+    const wxString game = MakeGameDirectory("Locomotion");
+    wxFileName::Mkdir(game + "/Saves");
+    StoreGameDirectory(game);
+    delete wxConfigBase::Set(new wxConfig("Kestrin", wxString(), wxString(), wxString(), wxCONFIG_USE_LOCAL_FILE));
+
+    ExpectOpenDialog::Seen seen;
+    wxTEST_DIALOG(ChooseCommand(frame, OpenCommand), ExpectOpenDialog(&seen));
+    EXPECT_EQ(seen.directory, game + "/Saves");
+
+    const wxString elsewhere = Work().File("elsewhere");
+    wxFileName::Mkdir(elsewhere);
+    {
+        LogCapture log;  // the file is no saved game: refused, but its folder is the last used
+        Work().Write("elsewhere/NOTES.SV5", Bytes{1});
+        wxTEST_DIALOG(ChooseCommand(frame, OpenCommand), ExpectFileDialog(elsewhere + "/NOTES.SV5"));
+        EXPECT_EQ(log.Errors().size(), 1u);
+    }
+    wxTEST_DIALOG(ChooseCommand(frame, OpenCommand), ExpectOpenDialog(&seen));
+    EXPECT_EQ(seen.directory, elsewhere);
+
+    // Gone since: the Saves folder again.
+    wxFileName::Rmdir(elsewhere, wxPATH_RMDIR_RECURSIVE);
+    wxTEST_DIALOG(ChooseCommand(frame, OpenCommand), ExpectOpenDialog(&seen));
+    EXPECT_EQ(seen.directory, game + "/Saves");
 }
 
 TEST_F(MainFrameTest, SaveGoesToTheWindowActivatedLast)
@@ -297,6 +327,34 @@ TEST_F(MainFrameTest, ASystemShutdownOffersOnlyYesAndNo)
     EXPECT_EQ(a->saves, 1);
     DeletePendingWindows();
     EXPECT_TRUE(LiveWindows<wxFrame>().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The program's messages come in boxes captioned "Kestrin", as its questions
+// do; messages that come together share one box, each said once.
+TEST(MessageLogTest, ShowsMessagesInBoxesCaptionedKestrin)
+{
+    MessageLog log;
+    wxLog* previous = wxLog::SetActiveTarget(&log);
+    ExpectQuestion::Seen seen;
+    wxLogError("Item 0 cannot be taken away.");
+    wxTEST_DIALOG(log.Flush(), ExpectQuestion(wxID_OK, &seen));
+    EXPECT_EQ(seen.caption, "Kestrin");
+    EXPECT_EQ(seen.message, "Item 0 cannot be taken away.");
+    EXPECT_TRUE(seen.style & wxICON_ERROR);
+
+    wxLogError("Too many items selected!");
+    wxLogError("Too many items selected!");
+    wxLogWarning("Not added: LOCO needs TRACK9, which is not in the game directory.");
+    wxTEST_DIALOG(log.Flush(), ExpectQuestion(wxID_OK, &seen));
+    EXPECT_EQ(seen.count, 2);
+    EXPECT_EQ(seen.caption, "Kestrin");
+    EXPECT_EQ(seen.message,
+              "Too many items selected!\nNot added: LOCO needs TRACK9, which is not in the game directory.");
+    wxLog::SetActiveTarget(previous);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "objects/ObjectCatalogue.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
+#include "pages/WrappingText.h"
 #include "pages/ObjDataPage.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
@@ -30,7 +31,7 @@ namespace {
 
 namespace C = ObjectClasses;
 const size_t FirstVehicle = size_t(ObjectClassFirstSlot(VehicleClass));
-const char TooMany[] = "Too many items selected! The Crossings hold at most 4 objects";
+const char TooMany[] = "Too many items selected! The Crossings hold at most 4 objects.";
 
 Bytes Header(int objectClass, const std::string& name)
 {
@@ -110,7 +111,7 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return objects->IsShownOnScreen(); }));
     }
 
-    ObjDataListBlock& Table() { return *window->GetFile().GetObjDataList(); }
+    ObjDataListBlock& Table() const { return *window->GetFile().GetObjDataList(); }
 
     // Chooses a class in the class list as a user's click would report it.
     void SelectClass(int objectClass) { ChooseListLine(page->GetClassList(), objectClass); }
@@ -123,7 +124,13 @@ protected:
         return labels;
     }
     wxString Status(int field) const { return classPage->GetStatusBar()->GetStatusText(field); }
-    wxString Caption() const { return classPage->GetCaption()->GetLabel(); }
+    wxString Caption() const { return classPage->GetCaption()->GetText(); }
+    // What the details say first of item index: the object's description.
+    wxString CaptionOf(int index) const
+    {
+        const auto* entry = static_cast<const ObjDataFile*>(objects->GetClientData(index));
+        return Table().IsLackedEntry(*entry) ? objects->GetString(index) : entry->GetDescription();
+    }
 
     wxPoint ItemPoint(LocoCheckListBox* list, int index) const
     {
@@ -133,10 +140,11 @@ protected:
     // Moves the pointer onto an object item; the page shows its details.
     void Enter(int index)
     {
-        const wxString description = objects->GetString(index);
+        const wxString description = CaptionOf(index);
         sim.MouseMove(wxPoint(5, 5));  // off the list first, so that entering is news
         sim.MouseMove(ItemPoint(objects, index));
-        ASSERT_TRUE(WaitFor([&] { return Caption() == description; })) << "no details for item " << index;
+        ASSERT_TRUE(WaitFor([&] { return objects->GetHighlightedItem() == index && Caption() == description; }))
+            << "no details for item " << index;
     }
     // Clicks an object item and waits until the tick has turned.
     void Tick(int index)
@@ -185,48 +193,53 @@ TEST_F(ObjDataPageTest, ListsTheClassesAndShowsTheFirst)
     EXPECT_EQ(classPage->GetClass(), C::Interface);
     EXPECT_EQ(Labels(objects), NameList({"The interface"}));
     EXPECT_EQ(Caption(), "The interface");
-    EXPECT_EQ(Status(0), "1 Interfaces");
+    EXPECT_EQ(Status(0), "1 Interface");
     EXPECT_EQ(Status(1), "0/1 items selected");
     EXPECT_FALSE(window->IsChanged());
 }
 
-TEST_F(ObjDataPageTest, ShowsTheClassInCatalogueOrderAndLeavesUnknownNamesAlone)
+TEST_F(ObjDataPageTest, ShowsTheClassSortedByDescriptionAndLeavesUnknownNamesAlone)
 {
     SelectClass(VehicleClass);
     EXPECT_EQ(classPage->GetClass(), VehicleClass);
-    EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach", "GHOST (not in the game directory)"}));
-    EXPECT_EQ(CheckStates(*objects), (std::vector<bool>{true, false, false, true}));
-    EXPECT_EQ(objects->GetClientData(1), Catalogue().FindObject("LOCOA"));
+    EXPECT_EQ(Labels(objects), NameList({"Alpha loco", "Mail coach", "Zeta loco", "GHOST (not in the game directory)"}));
+    EXPECT_EQ(CheckStates(*objects), (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(objects->GetClientData(0), Catalogue().FindObject("LOCOA"));
+    // The catalogue keeps its own order: lookups rely on it.
+    EXPECT_EQ(Catalogue().Get(1).GetName(), "LOCOZ");
     // GHOST, which the game directory lacks, comes after the catalogue's and counts.
-    EXPECT_EQ(Status(0), "3 Vehicles");
+    EXPECT_EQ(Status(0), "4 Vehicles (1 not in the game directory)");
     EXPECT_EQ(Status(1), "2/224 items selected");
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST"}));
     EXPECT_FALSE(window->IsChanged());
 
-    // Showing a class describes its first object, ticking what the saved game
-    // carries in any class: CARGO1 is a cargo.
+    // Showing a class describes its first object, with its file's name.
+    EXPECT_EQ(Caption(), "Alpha loco");
+    EXPECT_EQ(classPage->GetFileText()->GetText(), "LOCOA");
+    EXPECT_EQ(objects->GetHighlightedItem(), 0);
+    // The details tick what the saved game carries in any class: CARGO1 is a cargo.
+    ASSERT_NO_FATAL_FAILURE(Enter(2));
     EXPECT_EQ(Caption(), "Zeta loco");
     EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Standard track", "Passengers"}));
     EXPECT_EQ(CheckStates(*classPage->GetUsesList()), (std::vector<bool>{false, true}));
     EXPECT_EQ(classPage->GetUsedByList()->GetCount(), 0);
-    EXPECT_EQ(objects->GetHighlightedItem(), 0);
 }
 
 TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
 {
     SelectClass(VehicleClass);
-    ASSERT_NO_FATAL_FAILURE(Enter(2));
+    ASSERT_NO_FATAL_FAILURE(Enter(1));
     EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Mail"}));
     EXPECT_EQ(CheckStates(*classPage->GetUsesList()), (std::vector<bool>{false}));
-    EXPECT_EQ(objects->GetHighlightedItem(), 2);  // and item 0 no longer
+    EXPECT_EQ(objects->GetHighlightedItem(), 1);  // and item 0 no longer
 
     SelectClass(C::Cargo);
-    EXPECT_EQ(Caption(), "Passengers");
-    EXPECT_EQ(Labels(classPage->GetUsedByList()), NameList({"Zeta loco"}));
-    EXPECT_EQ(CheckStates(*classPage->GetUsedByList()), (std::vector<bool>{true}));  // a vehicle: another class
-    ASSERT_NO_FATAL_FAILURE(Enter(1));
+    EXPECT_EQ(Caption(), "Mail");
     EXPECT_EQ(Labels(classPage->GetUsedByList()), NameList({"Mail coach"}));
     EXPECT_EQ(CheckStates(*classPage->GetUsedByList()), (std::vector<bool>{false}));
+    ASSERT_NO_FATAL_FAILURE(Enter(1));
+    EXPECT_EQ(Labels(classPage->GetUsedByList()), NameList({"Zeta loco"}));
+    EXPECT_EQ(CheckStates(*classPage->GetUsedByList()), (std::vector<bool>{true}));  // a vehicle: another class
 
     // The detail lists take no ticks from the user, and say nothing about it.
     LogCapture log;
@@ -242,38 +255,40 @@ TEST_F(ObjDataPageTest, ThePointerShowsWhatAnObjectUsesAndWhatUsesIt)
 TEST_F(ObjDataPageTest, TicksGoIntoTheSelectionAndSurviveAClassSwitch)
 {
     SelectClass(VehicleClass);
-    ASSERT_NO_FATAL_FAILURE(Tick(1));  // Alpha loco on: appended
+    ASSERT_NO_FATAL_FAILURE(Tick(0));  // Alpha loco on: appended
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST", "LOCOA"}));
     EXPECT_EQ(Status(1), "3/224 items selected");
     EXPECT_TRUE(window->IsChanged());
-    ASSERT_NO_FATAL_FAILURE(Tick(0));  // Zeta loco off: its first occurrence removed
+    ASSERT_NO_FATAL_FAILURE(Tick(2));  // Zeta loco off: its first occurrence removed
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"GHOST", "LOCOA"}));
     EXPECT_EQ(Status(1), "2/224 items selected");
 
     // The details show the selection as it was when the pointer came.
     SelectClass(C::Cargo);
+    ASSERT_NO_FATAL_FAILURE(Enter(1));  // Passengers
     EXPECT_EQ(CheckStates(*classPage->GetUsedByList()), (std::vector<bool>{false}));  // Zeta loco is off now
     SelectClass(VehicleClass);
-    EXPECT_EQ(CheckStates(*objects), (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(CheckStates(*objects), (std::vector<bool>{true, false, false, true}));
     EXPECT_EQ(Status(1), "2/224 items selected");
-    ASSERT_NO_FATAL_FAILURE(Tick(0));  // on again: at the end of the list
+    ASSERT_NO_FATAL_FAILURE(Tick(2));  // on again: at the end of the list
     EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"GHOST", "LOCOA", "LOCOZ"}));
 }
 
 TEST_F(ObjDataPageTest, MissingObjectsAreListedAndHoldTheirSlots)
 {
+    // Sorted: five, four, one (X1), three (X3), two (X2); GONE1 and GONE2 after them.
     SelectClass(C::Crossing);
-    EXPECT_EQ(Status(0), "5 Crossings");
+    EXPECT_EQ(Status(0), "7 Crossings (2 not in the game directory)");
     EXPECT_EQ(Status(1), "3/4 items selected");  // X1, and GONE1 and GONE2 listed after the catalogue's
     EXPECT_EQ(objects->GetCount(), 7);
     EXPECT_EQ(objects->GetMaxChecked(), 4);
-    ASSERT_NO_FATAL_FAILURE(Tick(1));
+    ASSERT_NO_FATAL_FAILURE(Tick(4));
     EXPECT_EQ(Status(1), "4/4 items selected");
     {
         LogCapture log;
-        ASSERT_NO_FATAL_FAILURE(RefusedTick(2, log));
+        ASSERT_NO_FATAL_FAILURE(RefusedTick(3, log));
         EXPECT_EQ(log.Errors(), std::vector<wxString>{TooMany});  // once for the click
-        EXPECT_FALSE(objects->IsChecked(2));
+        EXPECT_FALSE(objects->IsChecked(3));
         EXPECT_EQ(Table().GetSelected(C::Crossing), NameList({"X1", "GONE1", "GONE2", "X2"}));
     }
     {
@@ -282,8 +297,8 @@ TEST_F(ObjDataPageTest, MissingObjectsAreListedAndHoldTheirSlots)
         ASSERT_NO_FATAL_FAILURE(Enter(2));
         EXPECT_TRUE(log.Errors().empty());
     }
-    ASSERT_NO_FATAL_FAILURE(Tick(0));  // unticking makes room again
-    ASSERT_NO_FATAL_FAILURE(Tick(2));
+    ASSERT_NO_FATAL_FAILURE(Tick(2));  // unticking makes room again
+    ASSERT_NO_FATAL_FAILURE(Tick(3));
     EXPECT_EQ(Table().GetSelected(C::Crossing), NameList({"GONE1", "GONE2", "X2", "X3"}));
     EXPECT_EQ(Status(1), "4/4 items selected");
     // A missing object can go too, and come back while the window is open.
@@ -311,22 +326,23 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
 {
     SelectClass(VehicleClass);
     ASSERT_NO_FATAL_FAILURE(TypeFilter("LOCO"));  // descriptions, ignoring case
-    EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco"}));
-    EXPECT_EQ(Caption(), "Zeta loco");
+    EXPECT_EQ(Labels(objects), NameList({"Alpha loco", "Zeta loco"}));
+    EXPECT_EQ(Caption(), "Alpha loco");
     ASSERT_NO_FATAL_FAILURE(TypeFilter("coachm"));  // names too
     EXPECT_EQ(Labels(objects), NameList({"Mail coach"}));
-    EXPECT_EQ(Status(0), "3 Vehicles");            // the whole class
+    EXPECT_EQ(Status(0), "1 of 4 Vehicles shown (1 not in the game directory)");  // of the whole class
     EXPECT_EQ(Status(1), "2/224 items selected");  // Zeta loco and GHOST, hidden, still count
     ASSERT_NO_FATAL_FAILURE(TypeFilter("nothing like it"));
     EXPECT_EQ(objects->GetCount(), 0);
     EXPECT_EQ(Caption(), "");
     ASSERT_NO_FATAL_FAILURE(TypeFilter(""));
-    EXPECT_EQ(Labels(objects), NameList({"Zeta loco", "Alpha loco", "Mail coach", "GHOST (not in the game directory)"}));
+    EXPECT_EQ(Labels(objects), NameList({"Alpha loco", "Mail coach", "Zeta loco", "GHOST (not in the game directory)"}));
+    EXPECT_EQ(Status(0), "4 Vehicles (1 not in the game directory)");
 
     // The cap counts hidden ticks: one free crossing, taken while hidden.
     SelectClass(C::Crossing);
     ASSERT_NO_FATAL_FAILURE(TypeFilter("o"));
-    ASSERT_NO_FATAL_FAILURE(Tick(1));  // Crossing two
+    ASSERT_NO_FATAL_FAILURE(Tick(4));  // Crossing two
     ASSERT_NO_FATAL_FAILURE(TypeFilter("three"));
     EXPECT_EQ(Labels(objects), NameList({"Crossing three"}));
     EXPECT_EQ(Status(1), "4/4 items selected");
@@ -342,21 +358,22 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
     SelectClass(VehicleClass);
     EXPECT_EQ(classPage->GetFilter()->GetValue(), "three");
     EXPECT_EQ(objects->GetCount(), 0);
-    EXPECT_EQ(Status(0), "3 Vehicles");
+    EXPECT_EQ(Status(0), "0 of 4 Vehicles shown (1 not in the game directory)");
     EXPECT_EQ(Table().GetSelected(C::Crossing), NameList({"X1", "GONE1", "GONE2", "X2"}));
 }
 
 TEST_F(ObjDataPageTest, ATickIsSavedIntoTheClassRange)
 {
     SelectClass(VehicleClass);
-    ASSERT_NO_FATAL_FAILURE(Tick(1));   // Alpha loco on
+    ASSERT_NO_FATAL_FAILURE(Tick(0));   // Alpha loco on
     SelectClass(C::Crossing);
-    ASSERT_NO_FATAL_FAILURE(Tick(0));   // X1 off
+    ASSERT_NO_FATAL_FAILURE(Tick(2));   // X1 off
     LogCapture log;
     ChooseCommand(frame, SaveCommand);
     EXPECT_FALSE(window->IsChanged());
-    ASSERT_EQ(log.Warnings().size(), 1u);
-    EXPECT_TRUE(Contains(log.Warnings()[0], "The file X1 was selected in the original file"));
+    // The world does not use it, as the locks let it go: no warning, an info line.
+    EXPECT_TRUE(log.Warnings().empty());
+    EXPECT_EQ(log.Infos(), std::vector<wxString>{"The file X1 was taken out of the saved game: the world does not use it."});
 
     SaveGameFile saved(path, Catalogue());
     ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
@@ -378,19 +395,51 @@ TEST_F(ObjDataPageTest, TheKeyboardCursorShowsAndTicksObjectsAsThePointerDoes)
     // Arriving, the cursor stands on the object the details show.
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == objects && objects->GetCurrentItem() == 0; }));
     sim.Char(WXK_DOWN);
-    ASSERT_TRUE(WaitFor([&] { return Caption() == "Alpha loco"; }));
+    ASSERT_TRUE(WaitFor([&] { return Caption() == "Mail coach"; }));
     EXPECT_EQ(objects->GetHighlightedItem(), 1);
-    EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Standard track"}));
+    EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Mail"}));
     sim.Char(WXK_SPACE);
     ASSERT_TRUE(WaitFor([&] { return objects->IsChecked(1); }));
-    EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST", "LOCOA"}));
+    EXPECT_EQ(Table().GetSelected(VehicleClass), NameList({"LOCOZ", "GHOST", "COACHM"}));
     EXPECT_EQ(Status(1), "3/224 items selected");
     sim.Char(WXK_END);  // the last: the object the game directory lacks
     ASSERT_TRUE(WaitFor([&] { return Caption() == "GHOST (not in the game directory)"; }));
     EXPECT_EQ(classPage->GetUsesList()->GetCount(), 0);
     sim.Char(WXK_UP);
-    ASSERT_TRUE(WaitFor([&] { return Caption() == "Mail coach"; }));
-    EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Mail"}));
+    ASSERT_TRUE(WaitFor([&] { return Caption() == "Zeta loco"; }));
+    EXPECT_EQ(Labels(classPage->GetUsesList()), NameList({"Standard track", "Passengers"}));
+}
+
+// Objects that share a description: each item names its file after it, and
+// the details always name the file.
+class SharedDescriptionPageTest : public ObjDataPageTest {
+protected:
+    static ObjectCatalogue SharedCatalogue()
+    {
+        std::vector<ObjDataFile> entries = GameEntries();
+        entries.push_back(CatalogueEntry(VehicleClass, "PCAR2", "Passenger Carriage"));
+        entries.push_back(CatalogueEntry(VehicleClass, "PCAR1", "Passenger Carriage"));
+        entries.push_back(CatalogueEntry(VehicleClass, "PCAR3", "passenger carriage"));
+        return MakeCatalogue(std::move(entries));
+    }
+    SharedDescriptionPageTest() : ObjDataPageTest(SharedCatalogue()) {}
+};
+
+TEST_F(SharedDescriptionPageTest, ItemsOfOneDescriptionNameTheirFiles)
+{
+    const wxString dash = wxString(" ") + wxUniChar(0x2014) + " ";
+    SelectClass(VehicleClass);
+    const wxString labels[] = {"Alpha loco", "Mail coach", "Passenger Carriage" + dash + "PCAR1",
+                               "Passenger Carriage" + dash + "PCAR2", "passenger carriage" + dash + "PCAR3",
+                               "Zeta loco", "GHOST (not in the game directory)"};
+    EXPECT_EQ(ToNames(Labels(objects)), Names(std::begin(labels), std::end(labels)));
+    ASSERT_NO_FATAL_FAILURE(Enter(3));
+    EXPECT_EQ(Caption(), "Passenger Carriage");
+    EXPECT_EQ(classPage->GetFileText()->GetText(), "PCAR2");
+    // The filter finds them by the name the label now shows.
+    ASSERT_NO_FATAL_FAILURE(TypeFilter("pcar"));
+    EXPECT_EQ(objects->GetCount(), 3);
+    EXPECT_EQ(Status(0), "3 of 7 Vehicles shown (1 not in the game directory)");
 }
 
 // A class of thousands, narrowed by the filter: each row the pointer meets is
@@ -408,7 +457,7 @@ TEST_F(LongClassPageTest, ThePointerOverARowOfAFilteredLongListMeetsThatObject)
     TypeFilter("railcar 1");
     ASSERT_EQ(objects->GetCount(), 1000);
     EXPECT_EQ(objects->GetString(0), "Railcar 1000");
-    EXPECT_EQ(Status(0), wxString::Format("%d Vehicles", 3 + RailcarCount));
+    EXPECT_EQ(Status(0), wxString::Format("1000 of %d Vehicles shown (1 not in the game directory)", 3 + RailcarCount + 1));
 
     objects->EnsureVisible(900);  // far down the narrowed list
     Enter(900);

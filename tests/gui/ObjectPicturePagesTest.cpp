@@ -29,6 +29,7 @@
 #include "pages/CompanyVehiclePage.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
+#include "pages/WrappingText.h"
 #include "pages/ObjDataPage.h"
 #include "pages/ObjectPictureCache.h"
 #include "pages/ObjectPictureView.h"
@@ -235,9 +236,8 @@ protected:
     {
         LocoCheckListBox* list = classPage->GetObjectList();
         Hover(list, ItemOf(list, entry));
-        const wxString years = VehicleYearsText(entry, "\n");
-        EXPECT_EQ(classPage->GetCaption()->GetLabel(),
-                  years.empty() ? entry.GetDescription() : entry.GetDescription() + "\n" + years);
+        EXPECT_EQ(classPage->GetCaption()->GetText(), entry.GetDescription());
+        EXPECT_EQ(classPage->GetYearsText()->GetText(), VehicleYearsText(entry));
     }
 
     // The view shows entry's picture: in the bitmap it draws and on the screen.
@@ -279,7 +279,7 @@ protected:
 
 TEST_F(ObjectPicturePagesTest, TheObjectUnderThePointerShowsItsPictureTwiceItsSizeWhenThereIsRoom)
 {
-    ASSERT_NO_FATAL_FAILURE(Open(wxRect(0, 40, 1000, 960)));
+    ASSERT_NO_FATAL_FAILURE(Open(wxRect(0, 40, 1270, 960)));
     ASSERT_NO_FATAL_FAILURE(ShowClass(VehicleClass));
     ObjectPictureView* view = classPage->GetPicture();
     EXPECT_EQ(view->GetScale(), 2);
@@ -288,8 +288,8 @@ TEST_F(ObjectPicturePagesTest, TheObjectUnderThePointerShowsItsPictureTwiceItsSi
         ExpectShows(view, Entry(name));
     }
 
-    // A small window leaves the picture its own size, beside the caption.
-    window->SetSize(0, 40, 700, 450);
+    // A window of its default size leaves the picture its own size, beside the caption.
+    window->SetSize(0, 40, 960, 720);
     ASSERT_TRUE(WaitFor([&] { return view->GetScale() == 1 && AllocatedAsSized(view); }));
     HoverObject(Entry("OG_TRAM2"));
     ExpectShows(view, Entry("OG_TRAM2"));
@@ -371,9 +371,9 @@ TEST_F(ObjectPicturePagesTest, TheVehicleUnderThePointerShowsItsPictureBesideThe
     ExpectShows(view, Entry("OG_TRAM2"));
     Hover(list, 1);
     ExpectEmpty(view, "the broken vehicle");
-    Hover(list, 3);
-    ExpectShows(view, Entry("OG_PCAR1"));
     Hover(list, 2);
+    ExpectShows(view, Entry("OG_PCAR1"));
+    Hover(list, 3);  // listed last
     ExpectEmpty(view, "a vehicle the game directory lacks");
     Hover(list, 1);
     EXPECT_EQ(CountContaining(log.Infos(), "No picture of BROKEN.DAT:"), 1u);
@@ -391,7 +391,8 @@ TEST_F(ObjectPicturePagesTest, TheKeyboardCursorShowsTheVehiclesPictureAsThePoin
     const struct { int key; int item; const char* shows; } steps[] = {
         {WXK_DOWN, 1, nullptr},      // the broken vehicle: no picture
         {WXK_UP, 0, "OG_TRAM2"},
-        {WXK_END, 3, "OG_PCAR1"},
+        {WXK_END, 3, nullptr},       // the vehicle the game directory lacks
+        {WXK_UP, 2, "OG_PCAR1"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.item);
@@ -400,7 +401,7 @@ TEST_F(ObjectPicturePagesTest, TheKeyboardCursorShowsTheVehiclesPictureAsThePoin
         if (step.shows)
             ExpectShows(view, Entry(step.shows));
         else
-            ExpectEmpty(view, "the broken vehicle");
+            ExpectEmpty(view, "a vehicle without a picture");
     }
 }
 

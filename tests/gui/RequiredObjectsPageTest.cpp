@@ -23,6 +23,7 @@
 #include "objects/RequiredObjects.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
+#include "pages/WrappingText.h"
 #include "pages/ObjDataPage.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
@@ -116,7 +117,7 @@ protected:
         labels.Sort();
         return labels;
     }
-    wxString Caption() const { return classPage->GetCaption()->GetLabel(); }
+    wxString Caption() const { return classPage->GetCaption()->GetText(); }
 
     // Moves the pointer onto an object's item; the page shows its details.
     void Enter(const char* name)
@@ -192,12 +193,13 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
     // why, and a click on it is refused with the reason.
     EXPECT_TRUE(objects->IsLocked(ItemOf("TRACK1")));
     EXPECT_FALSE(objects->IsLocked(ItemOf("TRACK2")));
-    EXPECT_EQ(classPage->GetLockText()->GetLabel(), "Cannot be taken away: needed by Old loco and Loco");
+    EXPECT_EQ(classPage->GetLockText()->GetText(), "Cannot be taken away: needed by Old loco and Loco");
     {
         LogCapture log;
         RefusedTick("TRACK1", log);
         EXPECT_EQ(log.Errors(), std::vector<wxString>{
-                                    "Track one cannot be taken out of the saved game: needed by Old loco and Loco."});
+                                    "Track one (TRACK1) cannot be taken out of the saved game: needed by Old loco "
+                                    "and Loco."});
         EXPECT_TRUE(Ticked("TRACK1"));
         EXPECT_EQ(Table().GetSelected(C::Track), NameList({"TRACK1"}));
         EXPECT_EQ(Table().GetSelected(C::Tunnel), NameList({"TUNNEL1"}));
@@ -208,7 +210,7 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
     SelectClass(C::Track);
     EXPECT_TRUE(objects->IsLocked(ItemOf("TRACK1")));
     Enter("TRACK1");
-    EXPECT_EQ(classPage->GetLockText()->GetLabel(), "Cannot be taken away: needed by Old loco");
+    EXPECT_EQ(classPage->GetLockText()->GetText(), "Cannot be taken away: needed by Old loco");
 }
 
 TEST_F(RequiredObjectsPageTest, InAClassOfOneSlotATickReplacesTheObjectThere)
@@ -267,9 +269,9 @@ TEST_F(RequiredObjectsPageTest, ATickThatCannotBringWhatItRequiresIsRefusedWhole
     };
     const Case cases[] = {
         {"the game directory lacks the track", C::Vehicle, "LOCO2",
-         "LOCO2 needs TRACK9, which is not in the game directory", "LOCO"},
+         "Lost loco (LOCO2) needs TRACK9, which is not in the game directory.", "LOCO"},
         {"the bridges are full, though the tunnel would fit", C::Track, "TRACK2",
-         "TRACK2 needs BRIDGE1, but the Bridges have no free slot left", "TRACK1"},
+         "Track two (TRACK2) needs Bridge (BRIDGE1), but the Bridges have no free slot left.", "TRACK1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -364,7 +366,7 @@ TEST_F(RequiredObjectsPageTest, TheSaveQuestionCountsALongListAndYesWarnsAboutWh
     EXPECT_EQ(Table().GetSelected(C::Track), NameList({"TRACK1"}));
     EXPECT_EQ(Table().GetSelected(C::Tunnel), NameList({"TUNNEL1"}));
     ASSERT_EQ(log.Warnings().size(), size_t(LongListVehicles));
-    EXPECT_EQ(log.Warnings()[0], "Not added: OLD1 needs TREX9, which is not in the game directory");
+    EXPECT_EQ(log.Warnings()[0], "Not added: OLD1 needs TREX9, which is not in the game directory.");
     EXPECT_FALSE(window->IsChanged());
     SaveGameFile saved(path, Catalogue());
     ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();

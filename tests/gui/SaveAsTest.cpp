@@ -31,7 +31,8 @@ protected:
     // The window as it was before a Save as that did not happen.
     void ExpectUnchanged() const
     {
-        EXPECT_EQ(window->GetTitle(), path);
+        EXPECT_EQ(window->GetTitle(), "*" + path);  // the changes are not saved
+        EXPECT_EQ(window->GetFileTitle(), path);
         EXPECT_EQ(window->GetPath(), path);
         EXPECT_TRUE(window->IsChanged());
         EXPECT_EQ(ReadAll(path), original);

@@ -55,8 +55,12 @@ TEST_F(StartupTest, CancelledDirectoryDialogEndsStartUpAndStoresNothing)
     EXPECT_EQ(StoredGameDirectory(), "");
 }
 
-TEST_F(StartupTest, DirectoryWithoutObjDataEndsStartUpWithOneMessage)
+// A directory that cannot be the game's is said so and the question comes
+// again: the player chooses another, or cancels and the program ends as at a
+// cancelled first question.
+TEST_F(StartupTest, DirectoryWithoutObjDataIsSaidAndTheQuestionComesAgain)
 {
+    const wxString game = MakeGameDirectory("Locomotion");
     const wxString plain = Work().File("plain");
     wxFileName::Mkdir(plain);
     const wxString fileNamedObjData = Work().File("file");
@@ -65,21 +69,35 @@ TEST_F(StartupTest, DirectoryWithoutObjDataEndsStartUpWithOneMessage)
     const struct {
         const char* why;
         wxString path;
-    } cases[] = {
+    } wrong[] = {
         {"no subdirectories at all", plain},
         {"ObjData is a file, not a directory", fileNamedObjData},
         {"the directory does not exist", Work().File("missing")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        LogCapture log;
-        MainFrame* frame = nullptr;
-        wxTEST_DIALOG(frame = StartKestrin(), ExpectDirDialog(c.path));
+    for (const auto& c : wrong) {
+        for (const bool cancelled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.why << (cancelled ? ", then cancelled" : ", then the game's"));
+            LogCapture log;
+            ExpectDirDialog::Seen again;
+            MainFrame* frame = nullptr;
+            if (cancelled) {
+                wxTEST_DIALOG(frame = StartKestrin(), ExpectDirDialog(c.path),
+                              ExpectDirDialog(wxString(), wxID_CANCEL).Recording(&again));
+            } else {
+                wxTEST_DIALOG(frame = StartKestrin(), ExpectDirDialog(c.path), ExpectDirDialog(game).Recording(&again));
+            }
 
-        EXPECT_EQ(frame, nullptr);
-        ASSERT_EQ(log.Errors().size(), 1u);
-        EXPECT_EQ(log.Errors()[0], "The directory you selected doesn't containt an ObjData subdirectory!");
-        EXPECT_EQ(StoredGameDirectory(), "");
+            ASSERT_EQ(log.Errors().size(), 1u);
+            EXPECT_EQ(log.Errors()[0], "The directory you selected doesn't containt an ObjData subdirectory!");
+            EXPECT_EQ(again.message, "Please select your locomotion directory");
+            EXPECT_EQ(frame != nullptr, !cancelled);
+            EXPECT_EQ(StoredGameDirectory(), cancelled ? wxString() : game);
+            if (frame)
+                frame->Destroy();
+            DeletePendingWindows();
+            delete wxConfigBase::Set(nullptr);
+            wxRemoveFile(Home().File(".Kestrin"));
+        }
     }
     EXPECT_TRUE(LiveWindows<wxFrame>().empty());
 }
