@@ -45,12 +45,20 @@ for target in "${targets[@]}"; do
     name=${target%Fuzzer}
     name=$(echo "$name" | tr '[:upper:]' '[:lower:]')
     corpus=build-fuzz/corpus/$name
+    found=build-fuzz/found/$name
     log=build-fuzz/logs/$name.log
-    mkdir -p "$corpus"
+    rm -rf "$found"
+    mkdir -p "$corpus" "$found"
     echo "== $target for ${seconds}s"
     build-fuzz/tests/fuzz/"$target" -max_total_time="$seconds" -max_len="$(max_len "$name")" \
         -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix=build-fuzz/findings/ \
-        "$corpus" "$seeds/$name" >"$log" 2>&1 || true
+        "$found" "$corpus" "$seeds/$name" >"$log" 2>&1 || true
+    # The corpus keeps what the run found but full-size inputs: nearly each
+    # variant of the real-size save adds features, about 600 MB in ten minutes,
+    # and replaying them would take the next short run's whole time. They are
+    # found again from the seed.
+    find "$found" -type f -size -1024k -exec mv -f -t "$corpus" {} +
+    rm -rf "$found"
     # The last coverage line and the final statistics: executions, speed, peak memory.
     grep -E '^#[0-9]+' "$log" | tail -n 1 || true
     grep -E '^(stat::|Done)' "$log" || true
@@ -61,3 +69,4 @@ for target in "${targets[@]}"; do
         exit 1
     fi
 done
+rm -rf build-fuzz/found
