@@ -180,8 +180,8 @@ wxString TickObject(ObjDataListBlock& table, const ObjDataFile& entry, TickResul
     // Being the last of its class does not keep it: the new one takes its place.
     const wxString lock = table.GetReplaceLock(*current);
     if (!lock.empty())
-        return wxString::Format("%s cannot take the place of %s: %s", DescribedName(entry),
-                                DescribedName(*current), lock);
+        return wxString::Format("%s cannot take the place of %s: %s", DescribedName(entry), DescribedName(*current),
+                                lock);
     table.RemoveUnjudged(*current);
     std::vector<const ObjDataFile*> added;
     const wxString problem = SelectWithRequired(table, entry, &added);
@@ -214,8 +214,7 @@ RequiredAddition AddRequiredObjects(ObjDataListBlock& table)
     for (const LackingObject& lacking : FindLackingObjects(table)) {
         for (const RequiredObject& missing : lacking.missing) {
             if (!missing.entry) {
-                addition.notAdded.push_back(
-                    NotInGameDirectory(DescribedName(*lacking.object), missing.reference.name));
+                addition.notAdded.push_back(NotInGameDirectory(DescribedName(*lacking.object), missing.reference.name));
                 continue;
             }
             const wxString problem = SelectPlanned(table, *missing.entry, lacking.object, &addition.added);

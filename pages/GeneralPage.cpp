@@ -86,8 +86,8 @@ wxWindow* GeneralPage::MakeNoPreview()
     const wxSize size(int(Header2Block::PreviewWidth), int(Header2Block::PreviewHeight));
     auto* place = new wxPanel(this, wxID_ANY, wxDefaultPosition, size);
     place->SetMinSize(size);
-    auto* words = new wxStaticText(place, wxID_ANY, "No preview in this saved game", wxDefaultPosition,
-                                   wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+    auto* words = new wxStaticText(place, wxID_ANY, "No preview in this saved game", wxDefaultPosition, wxDefaultSize,
+                                   wxALIGN_CENTRE_HORIZONTAL);
     words->Wrap(size.x - 2 * Margin);
     auto* centre = new wxBoxSizer(wxVERTICAL);
     centre->AddStretchSpacer();

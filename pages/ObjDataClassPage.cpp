@@ -34,19 +34,18 @@ constexpr int ListsRoom = 200;
 
 // One object of each class, for the count under the list: "1 Currency".
 constexpr const char* ClassSingular[ObjectClassCount] = {
-    "Interface",     "Sound",        "Currency",     "Exhaust FX",    "Cliff face", "Water",
-    "Ground",        "Town names",   "Cargo type",   "Fence",         "Signal",     "Crossing",
-    "Street light",  "Tunnel",       "Bridge",       "Train station", "Track mod",  "Track",
-    "Road station",  "Road mod",     "Road",         "Airport",       "Dock",       "Vehicle",
-    "Tree",          "Snow",         "Climate",      "Shape",         "Building",   "Scaffolding",
-    "Industry",      "Region",       "Company",      "Text",
+    "Interface",  "Sound",         "Currency",  "Exhaust FX", "Cliff face",   "Water",        "Ground",
+    "Town names", "Cargo type",    "Fence",     "Signal",     "Crossing",     "Street light", "Tunnel",
+    "Bridge",     "Train station", "Track mod", "Track",      "Road station", "Road mod",     "Road",
+    "Airport",    "Dock",          "Vehicle",   "Tree",       "Snow",         "Climate",      "Shape",
+    "Building",   "Scaffolding",   "Industry",  "Region",     "Company",      "Text",
 };
 
 // "0 Currencies", "1 Currency".
 wxString CountOf(int count, int objectClass)
 {
-    return wxString::Format("%d %s", count, count == 1 ? wxString(ClassSingular[objectClass])
-                                                         : ObjectClassName(objectClass));
+    return wxString::Format("%d %s", count,
+                            count == 1 ? wxString(ClassSingular[objectClass]) : ObjectClassName(objectClass));
 }
 
 // Whether text holds upperPart, read as UpperCase would read it (a to z as
@@ -359,7 +358,8 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
         if (index < 0)
             return;
         if (event.GetRefusal() == CheckListBoxEvent::LockedItem)
-            wxLogError("%s", RefusalSentence(UntickObject(*m_objDataList, *ItemEntry(index))));  // says why, changes nothing
+            // Refused: it says why and changes nothing.
+            wxLogError("%s", RefusalSentence(UntickObject(*m_objDataList, *ItemEntry(index))));
         else
             Tick(index);  // a class of one slot: the tick may take the place of the one there
         return;

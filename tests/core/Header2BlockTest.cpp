@@ -83,10 +83,15 @@ TEST(PreviewImage, PixelsLieRowByRowFromByte584)
 
 TEST(PreviewImage, IsEmptyOnlyWhenEveryPixelIsTheTransparentIndex)
 {
-    struct Case { const char* why; SaveBuilder save; bool empty; };
+    struct Case {
+        const char* why;
+        SaveBuilder save;
+        bool empty;
+    };
     const Case cases[] = {
         {"all transparent", SaveBuilder().FillPreview(0), true},
-        {"all transparent, bytes around it not", SaveBuilder().FillPreview(0).DetailsBytes(583, {9}).DetailsBytes(50584, {9}), true},
+        {"all transparent, bytes around it not",
+         SaveBuilder().FillPreview(0).DetailsBytes(583, {9}).DetailsBytes(50584, {9}), true},
         {"one pixel drawn, the last", SaveBuilder().FillPreview(0).PreviewPixel(249, 199, 1), false},
         {"one pixel drawn, the first", SaveBuilder().FillPreview(0).PreviewPixel(0, 0, 84), false},
         {"a real picture", SaveBuilder(), false},

@@ -143,9 +143,12 @@ TEST(ObjectTable, TurningOffEmptiesTheSlotWarningOnlyWhenTheWorldsUseIsUnknown)
         std::vector<wxString> warnings, infos;
     };
     const Case cases[] = {
-        {"the world's use worked out when the file was read", true, {},
+        {"the world's use worked out when the file was read",
+         true,
+         {},
          {"The file LOCO1 was taken out of the saved game: the world does not use it."}},
-        {"the world's use unknown", false,
+        {"the world's use unknown",
+         false,
          {"The file LOCO1 was selected in the original file, but you've turned it off. "
           "This may cause locomotion to crash."},
          {}},

@@ -423,7 +423,8 @@ TEST_F(Locks, RemovalsAreJudgedOnWhatTheWholeEditLeaves)
     EXPECT_EQ(Table().JudgeRemovals({&track, &vehicle}), std::vector<wxString>{"Rails (TRK): needed by Other"});
     EXPECT_TRUE(Table().RemoveUnjudged(other));
     EXPECT_EQ(Table().JudgeRemovals({&track, &vehicle, &other}),
-              (std::vector<wxString>{"4/7 Ibex (VEH): the game needs one Vehicle", "Other (VEH2): the game needs one Vehicle"}));
+              (std::vector<wxString>{"4/7 Ibex (VEH): the game needs one Vehicle",
+                                     "Other (VEH2): the game needs one Vehicle"}));
 }
 
 TEST_F(Locks, ASaveThatWouldBreakTheWorldIsRefused)

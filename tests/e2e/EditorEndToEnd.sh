@@ -42,18 +42,29 @@ WAIT_STEPS=300  # 60 seconds: a sanitizer build on a busy machine starts slowly
 # shellcheck source=../support/OnScreen.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/OnScreen.sh"
 
-# The main frame: the strip as wide as the screen. The progress dialogs are
-# captioned "Kestrin" too.
-main_frame() {
+# A window captioned "Kestrin", waiting up to 60 seconds for it: with "wide",
+# the main frame, the strip as wide as the screen; with "narrow", a message
+# box (the progress dialogs are captioned "Kestrin" too). Prints nothing when
+# none came.
+kestrin_window() {
     local screen width
     screen=$(xdotool getdisplaygeometry | cut -d ' ' -f 1)
     for _ in $(seq "$WAIT_STEPS"); do
         for w in $(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null); do
             width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
-            [ "$width" = "$screen" ] && echo "$w" && return
+            [ -n "$width" ] || continue
+            if [ "$1" = wide ]; then
+                [ "$width" = "$screen" ] && echo "$w" && return
+            else
+                [ "$width" != "$screen" ] && echo "$w" && return
+            fi
         done
         sleep 0.2
     done
+}
+
+main_frame() {
+    kestrin_window wide
 }
 
 # Waits up to 60 seconds for the editor to end; its exit status, or fails.
@@ -131,18 +142,9 @@ shoot() {
     grab_when_idle "$1" "$shots/$2.png"
 }
 
-# A message box: captioned "Kestrin" like the main frame, but not as wide as
-# the screen. Waits up to 60 seconds for one; prints nothing when none came.
+# A message box (see kestrin_window).
 message_box() {
-    local screen width
-    screen=$(xdotool getdisplaygeometry | cut -d ' ' -f 1)
-    for _ in $(seq "$WAIT_STEPS"); do
-        for w in $(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null); do
-            width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
-            [ -n "$width" ] && [ "$width" != "$screen" ] && echo "$w" && return
-        done
-        sleep 0.2
-    done
+    kestrin_window narrow
 }
 
 # Closes the message box (see message_box), failing with the words given

@@ -962,7 +962,7 @@ TEST_F(CheckListTest, TheHoverHighlightFollowsThePointerOut)
     Build(5, {false, false, false});
     Enter(1);
     list->HighlightItem(1);  // as a page does for the item entered
-    Fence();                 // the pointer leaves for the panel beside the list
+    Fence();  // the pointer leaves for the panel beside the list
     EXPECT_EQ(list->GetHighlightedItem(), -1);
 
     Focus(2);

@@ -22,8 +22,8 @@
 #include "objects/ObjectCatalogue.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
-#include "pages/WrappingText.h"
 #include "pages/ObjDataPage.h"
+#include "pages/WrappingText.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 
@@ -202,7 +202,8 @@ TEST_F(ObjDataPageTest, ShowsTheClassSortedByDescriptionAndLeavesUnknownNamesAlo
 {
     SelectClass(VehicleClass);
     EXPECT_EQ(classPage->GetClass(), VehicleClass);
-    EXPECT_EQ(Labels(objects), NameList({"Alpha loco", "Mail coach", "Zeta loco", "GHOST (not in the game directory)"}));
+    EXPECT_EQ(Labels(objects),
+              NameList({"Alpha loco", "Mail coach", "Zeta loco", "GHOST (not in the game directory)"}));
     EXPECT_EQ(CheckStates(*objects), (std::vector<bool>{false, false, true, true}));
     EXPECT_EQ(objects->GetClientData(0), Catalogue().FindObject("LOCOA"));
     // The catalogue keeps its own order: lookups rely on it.
@@ -336,7 +337,8 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
     EXPECT_EQ(objects->GetCount(), 0);
     EXPECT_EQ(Caption(), "");
     ASSERT_NO_FATAL_FAILURE(TypeFilter(""));
-    EXPECT_EQ(Labels(objects), NameList({"Alpha loco", "Mail coach", "Zeta loco", "GHOST (not in the game directory)"}));
+    EXPECT_EQ(Labels(objects),
+              NameList({"Alpha loco", "Mail coach", "Zeta loco", "GHOST (not in the game directory)"}));
     EXPECT_EQ(Status(0), "4 Vehicles (1 not in the game directory)");
 
     // The cap counts hidden ticks: one free crossing, taken while hidden.
@@ -365,15 +367,16 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
 TEST_F(ObjDataPageTest, ATickIsSavedIntoTheClassRange)
 {
     SelectClass(VehicleClass);
-    ASSERT_NO_FATAL_FAILURE(Tick(0));   // Alpha loco on
+    ASSERT_NO_FATAL_FAILURE(Tick(0));  // Alpha loco on
     SelectClass(C::Crossing);
-    ASSERT_NO_FATAL_FAILURE(Tick(2));   // X1 off
+    ASSERT_NO_FATAL_FAILURE(Tick(2));  // X1 off
     LogCapture log;
     ChooseCommand(frame, SaveCommand);
     EXPECT_FALSE(window->IsChanged());
     // The world does not use it, as the locks let it go: no warning, an info line.
     EXPECT_TRUE(log.Warnings().empty());
-    EXPECT_EQ(log.Infos(), std::vector<wxString>{"The file X1 was taken out of the saved game: the world does not use it."});
+    EXPECT_EQ(log.Infos(),
+              std::vector<wxString>{"The file X1 was taken out of the saved game: the world does not use it."});
 
     SaveGameFile saved(path, Catalogue());
     ASSERT_TRUE(saved.IsOk()) << saved.GetProblem();
@@ -429,9 +432,13 @@ TEST_F(SharedDescriptionPageTest, ItemsOfOneDescriptionNameTheirFiles)
 {
     const wxString dash = wxString(" ") + wxUniChar(0x2014) + " ";
     SelectClass(VehicleClass);
-    const wxString labels[] = {"Alpha loco", "Mail coach", "Passenger Carriage" + dash + "PCAR1",
-                               "Passenger Carriage" + dash + "PCAR2", "passenger carriage" + dash + "PCAR3",
-                               "Zeta loco", "GHOST (not in the game directory)"};
+    const wxString labels[] = {"Alpha loco",
+                               "Mail coach",
+                               "Passenger Carriage" + dash + "PCAR1",
+                               "Passenger Carriage" + dash + "PCAR2",
+                               "passenger carriage" + dash + "PCAR3",
+                               "Zeta loco",
+                               "GHOST (not in the game directory)"};
     EXPECT_EQ(ToNames(Labels(objects)), Names(std::begin(labels), std::end(labels)));
     ASSERT_NO_FATAL_FAILURE(Enter(3));
     EXPECT_EQ(Caption(), "Passenger Carriage");
@@ -457,7 +464,8 @@ TEST_F(LongClassPageTest, ThePointerOverARowOfAFilteredLongListMeetsThatObject)
     TypeFilter("railcar 1");
     ASSERT_EQ(objects->GetCount(), 1000);
     EXPECT_EQ(objects->GetString(0), "Railcar 1000");
-    EXPECT_EQ(Status(0), wxString::Format("1000 of %d Vehicles shown (1 not in the game directory)", 3 + RailcarCount + 1));
+    EXPECT_EQ(Status(0),
+              wxString::Format("1000 of %d Vehicles shown (1 not in the game directory)", 3 + RailcarCount + 1));
 
     objects->EnsureVisible(900);  // far down the narrowed list
     Enter(900);

@@ -29,10 +29,10 @@
 #include "pages/CompanyVehiclePage.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
-#include "pages/WrappingText.h"
 #include "pages/ObjDataPage.h"
 #include "pages/ObjectPictureCache.h"
 #include "pages/ObjectPictureView.h"
+#include "pages/WrappingText.h"
 #include "support/GeneratedVehicle.h"
 #include "support/ImageTableBuilder.h"
 #include "support/ObjectBuilder.h"
@@ -388,10 +388,11 @@ TEST_F(ObjectPicturePagesTest, TheKeyboardCursorShowsTheVehiclesPictureAsThePoin
     list->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == list && list->GetCurrentItem() == 0; }));
 
-    const struct { int key; int item; const char* shows; } steps[] = {
-        {WXK_DOWN, 1, nullptr},      // the broken vehicle: no picture
+    const struct { int key; int item; const char* shows;
+    } steps[] = {
+        {WXK_DOWN, 1, nullptr},  // the broken vehicle: no picture
         {WXK_UP, 0, "OG_TRAM2"},
-        {WXK_END, 3, nullptr},       // the vehicle the game directory lacks
+        {WXK_END, 3, nullptr},  // the vehicle the game directory lacks
         {WXK_UP, 2, "OG_PCAR1"},
     };
     for (const auto& step : steps) {

@@ -23,8 +23,8 @@
 #include "objects/RequiredObjects.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
-#include "pages/WrappingText.h"
 #include "pages/ObjDataPage.h"
+#include "pages/WrappingText.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 
@@ -197,9 +197,9 @@ TEST_F(RequiredObjectsPageTest, ATickBringsWhatTheObjectRequiresInTheirOwnClasse
     {
         LogCapture log;
         RefusedTick("TRACK1", log);
-        EXPECT_EQ(log.Errors(), std::vector<wxString>{
-                                    "Track one (TRACK1) cannot be taken out of the saved game: needed by Old loco "
-                                    "and Loco."});
+        EXPECT_EQ(log.Errors(),
+                  std::vector<wxString>{"Track one (TRACK1) cannot be taken out of the saved game: needed by Old loco "
+                                        "and Loco."});
         EXPECT_TRUE(Ticked("TRACK1"));
         EXPECT_EQ(Table().GetSelected(C::Track), NameList({"TRACK1"}));
         EXPECT_EQ(Table().GetSelected(C::Tunnel), NameList({"TUNNEL1"}));
