@@ -105,10 +105,10 @@ private:
         const ObjDataFile*& choice = m_oneSlotChoice[size_t(item.objectClass)];
         if (ObjectClassCapacity(item.objectClass) == 1) {
             if (choice) {
-                imported.cannot.push_back(Imported(*entry, nullptr,
-                                                   wxString::Format("the %s hold one object, which %s takes",
-                                                                    ObjectClassName(item.objectClass),
-                                                                    choice->GetName())));
+                imported.cannot.push_back(
+                    Imported(*entry, nullptr,
+                             wxString::Format("the %s hold one object, which %s takes",
+                                              ObjectClassName(item.objectClass), choice->GetName())));
                 return;
             }
             choice = entry;
@@ -188,8 +188,7 @@ private:
     std::array<const ObjDataFile*, ObjectClassCount> m_oneSlotChoice{};
 };
 
-template <class Count>
-size_t Sum(const std::vector<ClassImport>& classes, Count count)
+template <class Count> size_t Sum(const std::vector<ClassImport>& classes, Count count)
 {
     return std::accumulate(classes.begin(), classes.end(), size_t(0),
                            [&](size_t sum, const ClassImport& c) { return sum + count(c); });
@@ -290,8 +289,8 @@ std::vector<wxString> DescribeImport(const ImportOutcome& outcome)
         AddObjectLines(lines, "keep", c.kept);
     }
     lines.push_back("In all: "
-                    + Counts(outcome.Added(), outcome.Required(), outcome.Cannot(), outcome.TakenOut(),
-                             outcome.Kept(), outcome.AlreadyCarried()));
+                    + Counts(outcome.Added(), outcome.Required(), outcome.Cannot(), outcome.TakenOut(), outcome.Kept(),
+                             outcome.AlreadyCarried()));
     return lines;
 }
 

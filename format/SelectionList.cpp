@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -14,6 +15,17 @@ namespace {
 constexpr char Columns[] = "# class\theader name\tfile name\tdescription\n";
 constexpr size_t FewestFields = 2, MostFields = 4;
 constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+// More object lines than any game directory has objects: the list is no
+// list of objects (and its lines would take memory out of all proportion).
+constexpr size_t MaxObjectLines = 50000;
+// What a message quotes of a field.
+constexpr size_t QuotedLength = 40;
+
+// A field as a message quotes it: "OGHGE44", a long one cut short.
+wxString Quoted(const wxString& field)
+{
+    return "\"" + (field.length() > QuotedLength ? field.Left(QuotedLength) + "..." : field) + "\"";
+}
 
 // Bytes a list shows as \xNN: control characters and the backslash itself.
 bool IsEscaped(uint8_t byte)
@@ -49,7 +61,10 @@ wxString TextField(const wxString& text)
 int HexDigit(wxUniChar c)
 {
     const unsigned v = c.GetValue();
-    return v >= '0' && v <= '9' ? int(v - '0') : v >= 'A' && v <= 'F' ? int(v - 'A' + 10) : v >= 'a' && v <= 'f' ? int(v - 'a' + 10) : -1;
+    return v >= '0' && v <= '9'   ? int(v - '0')
+           : v >= 'A' && v <= 'F' ? int(v - 'A' + 10)
+           : v >= 'a' && v <= 'f' ? int(v - 'a' + 10)
+                                  : -1;
 }
 
 // The 8 name bytes a field spells, padded with blanks; empty when it spells
@@ -64,14 +79,14 @@ wxString ReadNameField(const wxString& field, ObjectReference::NameBytes& bytes)
             const int high = i + 3 < field.length() && field[i + 1] == 'x' ? HexDigit(field[i + 2]) : -1;
             const int low = high >= 0 ? HexDigit(field[i + 3]) : -1;
             if (low < 0)
-                return wxString::Format("the header name \"%s\" holds a backslash that is no \\xNN", field);
+                return wxString::Format("the header name %s holds a backslash that is no \\xNN", Quoted(field));
             value = unsigned(high * 16 + low);
             i += 3;
         } else if (value > 0xFF) {
-            return wxString::Format("the header name \"%s\" is not single-byte text", field);
+            return wxString::Format("the header name %s is not single-byte text", Quoted(field));
         }
         if (count == bytes.size())
-            return wxString::Format("the header name \"%s\" is longer than %zu bytes", field, bytes.size());
+            return wxString::Format("the header name %s is longer than %zu bytes", Quoted(field), bytes.size());
         bytes[count++] = uint8_t(value);
     }
     return count == 0 ? wxString("the header name is empty") : wxString();
@@ -95,7 +110,7 @@ wxString ReadItem(const wxString& line, SelectionItem& item)
                                 fields.size());
     item.objectClass = ClassNamed(fields[0]);
     if (item.objectClass < 0)
-        return wxString::Format("unknown class \"%s\"", fields[0]);
+        return wxString::Format("unknown class %s", Quoted(fields[0]));
     const wxString problem = ReadNameField(fields[1], item.nameBytes);
     if (!problem.empty())
         return problem;
@@ -107,9 +122,8 @@ wxString ReadItem(const wxString& line, SelectionItem& item)
 // Why the first line names no list this reader reads; empty when it does.
 wxString CheckFormatLine(wxString line)
 {
-    const wxString notList =
-        wxString::Format("it is not a selection list: its first line is not \"# %s %d\"", SelectionListFormat,
-                         SelectionListVersion);
+    const wxString notList = wxString::Format("it is not a selection list: its first line is not \"# %s %d\"",
+                                              SelectionListFormat, SelectionListVersion);
     if (!line.StartsWith("#", &line))
         return notList;
     line.Trim(false).Trim(true);
@@ -145,14 +159,14 @@ wxString CheckText(const char* data, size_t size, size_t lineNumber, wxString& t
 // it since its length was taken is refused all the same.
 wxString ReadCapped(wxFile& file, std::string& bytes)
 {
-    char piece[1 << 16];
+    std::vector<char> piece(size_t(1) << 16);
     for (;;) {
-        const auto got = file.Read(piece, sizeof piece);
+        const auto got = file.Read(piece.data(), piece.size());
         if (got == wxInvalidOffset)
             return "it cannot be read";
         if (got == 0)
             return wxString();
-        bytes.append(piece, size_t(got));
+        bytes.append(piece.data(), size_t(got));
         if (bytes.size() > MaxSelectionListSize)
             return "it is too large to be a selection list";
     }
@@ -224,7 +238,7 @@ SelectionListRead ParseSelectionList(const char* data, size_t size)
     }
     size_t lineNumber = 0;
     for (size_t at = 0; at < size || lineNumber == 0;) {
-        const char* end = static_cast<const char*>(std::memchr(data + at, '\n', size - at));
+        const char* end = at < size ? static_cast<const char*>(std::memchr(data + at, '\n', size - at)) : nullptr;
         const size_t next = end ? size_t(end - data) + 1 : size;
         size_t length = next - at - (end ? 1 : 0);
         if (length > 0 && data[at + length - 1] == '\r')
@@ -232,15 +246,17 @@ SelectionListRead ParseSelectionList(const char* data, size_t size)
         ++lineNumber;
         wxString line;
         read.problem = CheckText(data + at, length, lineNumber, line);
+        at = next;
         if (read.problem.empty() && lineNumber == 1)
             read.problem = CheckFormatLine(line);
-        if (!read.problem.empty()) {
-            read.items.clear();
-            read.lineProblems.clear();
-            return read;
-        }
-        at = next;
-        if (lineNumber == 1 || line.StartsWith("#") || wxString(line).Trim().empty())
+        const bool objectLine = lineNumber > 1 && !line.StartsWith("#") && !wxString(line).Trim().empty();
+        if (read.problem.empty() && objectLine && read.items.size() + read.lineProblems.size() == MaxObjectLines)
+            read.problem = wxString::Format("it has more than %zu lines of objects, more than any game directory "
+                                            "has objects",
+                                            MaxObjectLines);
+        if (!read.problem.empty())
+            return {{}, {}, read.problem};
+        if (!objectLine)
             continue;
         SelectionItem item;
         item.line = lineNumber;

@@ -62,7 +62,8 @@ std::vector<wxString> Unmatched(const Selection& from, const Selection& in, int 
         const ObjDataFile::Header header = item.MatchHeader();
         bool found = false;
         for (const SelectionItem& other : in)
-            found = found || (other.objectClass == objectClass && HeadersMatch(header.data(), other.MatchHeader().data()));
+            found =
+                found || (other.objectClass == objectClass && HeadersMatch(header.data(), other.MatchHeader().data()));
         if (!found)
             names.push_back(item.fileName);
     }
@@ -97,7 +98,8 @@ SaveDifference Compare(const SaveGameFile& a, const SaveGameFile& b)
     const std::vector<CompanyRecord>& companiesB = b.GetGameData()->GetCompanies();
     for (size_t i = 0; i < companiesA.size() && i < companiesB.size(); ++i) {
         const wxArrayString &vehiclesA = companiesA[i].GetVehicles(), &vehiclesB = companiesB[i].GetVehicles();
-        CompanyDifference company{i, companiesA[i].GetName(), {Missing(vehiclesA, vehiclesB), Missing(vehiclesB, vehiclesA)}};
+        CompanyDifference company{
+            i, companiesA[i].GetName(), {Missing(vehiclesA, vehiclesB), Missing(vehiclesB, vehiclesA)}};
         if (!company.vehicles.Empty())
             difference.companies.push_back(company);
     }

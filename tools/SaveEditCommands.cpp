@@ -278,11 +278,11 @@ std::vector<wxString> UndoneLines(const ImportOutcome& outcome)
     std::vector<wxString> lines;
     for (const ClassImport& c : outcome.classes) {
         for (const ImportedObject& object : c.cannot)
-            lines.push_back(wxString::Format("not added: %s (%s): %s", object.name, ObjectClassName(c.objectClass),
-                                             object.reason));
+            lines.push_back(
+                wxString::Format("not added: %s (%s): %s", object.name, ObjectClassName(c.objectClass), object.reason));
         for (const ImportedObject& object : c.kept)
-            lines.push_back(wxString::Format("kept: %s (%s): %s", object.name, ObjectClassName(c.objectClass),
-                                             object.reason));
+            lines.push_back(
+                wxString::Format("kept: %s (%s): %s", object.name, ObjectClassName(c.objectClass), object.reason));
     }
     return lines;
 }
@@ -310,7 +310,8 @@ int Import(const EditArguments& edit, const ObjectCatalogue& catalogue, SaveGame
 {
     const wxString written = edit.output.empty() ? edit.save : edit.output;
     if (!edit.selectFrom.empty() && SameFile(edit.selectFrom, written)) {
-        PrintRefusal(edit.save, wxString::Format("%s is only read, never written", wxFileName(edit.selectFrom).GetFullName()));
+        PrintRefusal(edit.save,
+                     wxString::Format("%s is only read, never written", wxFileName(edit.selectFrom).GetFullName()));
         return ExitRefused;
     }
     Selection wanted;

@@ -82,8 +82,8 @@ protected:
             const int c = HeaderClass(m_headers.at(name).data());
             save.Slot(size_t(ObjectClassFirstSlot(c)) + next[c]++, m_headers.at(name));
         }
-        m_file = std::make_unique<SaveGameFile>(save.Write(m_dir, "GAME" + std::to_string(++m_saves) + ".SV5"),
-                                                m_catalogue);
+        m_file =
+            std::make_unique<SaveGameFile>(save.Write(m_dir, "GAME" + std::to_string(++m_saves) + ".SV5"), m_catalogue);
         EXPECT_TRUE(m_file->IsOk());
         return *m_file;
     }
@@ -131,7 +131,10 @@ TEST_F(Import_, WorksItOutFirstThenDoesExactlyThatAsOneEdit)
         const char* report;
     };
     const Case cases[] = {
-        {"the objects a vehicle requires come along, each in its class", {}, "Vehicles\tLOCO1\n", ImportMode::Add,
+        {"the objects a vehicle requires come along, each in its class",
+         {},
+         "Vehicles\tLOCO1\n",
+         ImportMode::Add,
          "Tunnels: add 1 (1 required)\n"
          "  add       TUNNEL1 (Tunnel one), required by LOCO1\n"
          "Tracks: add 1 (1 required)\n"
@@ -140,17 +143,24 @@ TEST_F(Import_, WorksItOutFirstThenDoesExactlyThatAsOneEdit)
          "  add       LOCO1 (Loco one)\n"
          "In all: add 3 (2 required)\n"},
         {"an object the game directory lacks, one whose required object it lacks, one carried already",
-         {"LOCO2"}, "Vehicles\tGONE\tGONE\tGone loco\nVehicles\tLOCOX\nVehicles\tLOCO2\n", ImportMode::Add,
+         {"LOCO2"},
+         "Vehicles\tGONE\tGONE\tGone loco\nVehicles\tLOCOX\nVehicles\tLOCO2\n",
+         ImportMode::Add,
          "Vehicles: cannot add 2, 1 already carried\n"
          "  cannot    GONE (Gone loco): not in the game directory\n"
          "  cannot    LOCOX (Loco X): LOCOX needs NOTRACK, which is not in the game directory\n"
          "In all: cannot add 2, 1 already carried\n"},
-        {"a full class", {"CROSS1", "CROSS2", "CROSS3", "CROSS4"}, "Crossings\tCROSS5\n", ImportMode::Add,
+        {"a full class",
+         {"CROSS1", "CROSS2", "CROSS3", "CROSS4"},
+         "Crossings\tCROSS5\n",
+         ImportMode::Add,
          "Crossings: cannot add 1\n"
          "  cannot    CROSS5: Too many items selected! The Crossings hold at most 4 objects\n"
          "In all: cannot add 1\n"},
         {"a full class, where matching makes room first; the last crossing goes once the new one is in",
-         {"CROSS1", "CROSS2", "CROSS3", "CROSS4"}, "Crossings\tCROSS5\n", ImportMode::Match,
+         {"CROSS1", "CROSS2", "CROSS3", "CROSS4"},
+         "Crossings\tCROSS5\n",
+         ImportMode::Match,
          "Crossings: add 1, take out 4\n"
          "  add       CROSS5\n"
          "  take out  CROSS1\n"
@@ -158,20 +168,27 @@ TEST_F(Import_, WorksItOutFirstThenDoesExactlyThatAsOneEdit)
          "  take out  CROSS3\n"
          "  take out  CROSS4\n"
          "In all: add 1, take out 4\n"},
-        {"a class of one slot: the object takes the place of the one there", {"CURRDOLL"}, "Currencies\tCURREURO\n",
+        {"a class of one slot: the object takes the place of the one there",
+         {"CURRDOLL"},
+         "Currencies\tCURREURO\n",
          ImportMode::Match,
          "Currencies: add 1, take out 1\n"
          "  add       CURREURO (Euro)\n"
          "  take out  CURRDOLL (Dollars), replaced by CURREURO\n"
          "In all: add 1, take out 1\n"},
-        {"a class of one slot wanted twice", {}, "Currencies\tCURRDOLL\nCurrencies\tCURREURO\n", ImportMode::Add,
+        {"a class of one slot wanted twice",
+         {},
+         "Currencies\tCURRDOLL\nCurrencies\tCURREURO\n",
+         ImportMode::Add,
          "Currencies: add 1, cannot add 1\n"
          "  add       CURRDOLL (Dollars)\n"
          "  cannot    CURREURO (Euro): the Currencies hold one object, which CURRDOLL takes\n"
          "In all: add 1, cannot add 1\n"},
         {"matching keeps what is locked (in use, the last of a class the game needs) and what a wanted object "
          "requires",
-         {"BUSY", "LOCO2", "WATER1", "TRACK1"}, "Vehicles\tLOCO1\n", ImportMode::Match,
+         {"BUSY", "LOCO2", "WATER1", "TRACK1"},
+         "Vehicles\tLOCO1\n",
+         ImportMode::Match,
          "Water: keep 1\n"
          "  keep      WATER1 (Water): the game needs one Water\n"
          "Vehicles: add 1, take out 1, keep 1\n"
@@ -179,7 +196,10 @@ TEST_F(Import_, WorksItOutFirstThenDoesExactlyThatAsOneEdit)
          "  take out  LOCO2 (Loco two)\n"
          "  keep      BUSY (Busy loco): in use: 1 vehicle body\n"
          "In all: add 1, take out 1, keep 2\n"},
-        {"everything carried already", {"LOCO2", "WATER1"}, "Vehicles\tLOCO2\nWater\tWATER1\n", ImportMode::Match,
+        {"everything carried already",
+         {"LOCO2", "WATER1"},
+         "Vehicles\tLOCO2\nWater\tWATER1\n",
+         ImportMode::Match,
          "In all: nothing to change, 2 already carried\n"},
     };
     for (const Case& c : cases) {
@@ -207,8 +227,7 @@ TEST_F(Import_, WorksItOutFirstThenDoesExactlyThatAsOneEdit)
 // is no object of this game directory; one this save brings packed is.
 TEST_F(Import_, FromAnotherSavedGame)
 {
-    const ObjectBuilder otherBridge =
-        ObjectBuilder(C::Bridge, "MYBRIDGE").Origin(ObjectOrigin::Custom).Checksum(2);
+    const ObjectBuilder otherBridge = ObjectBuilder(C::Bridge, "MYBRIDGE").Origin(ObjectOrigin::Custom).Checksum(2);
     const ObjectBuilder packed = ObjectBuilder(C::Vehicle, "PACKED").Description("Packed loco");
     const ObjectBuilder brought = ObjectBuilder(C::Vehicle, "BROUGHT").Description("Brought loco");
     SaveGameFile& other = Open({"LOCO2"}, SaveBuilder()

@@ -28,9 +28,17 @@ std::vector<std::string> Kept(const Selection& items)
     std::vector<std::string> kept;
     for (const SelectionItem& item : items)
         kept.push_back(std::to_string(item.objectClass) + "|"
-                       + std::string(reinterpret_cast<const char*>(item.nameBytes.data()), item.nameBytes.size())
-                       + "|" + std::string(item.fileName.utf8_str()) + "|" + std::string(item.description.utf8_str()));
+                       + std::string(reinterpret_cast<const char*>(item.nameBytes.data()), item.nameBytes.size()) + "|"
+                       + std::string(item.fileName.utf8_str()) + "|" + std::string(item.description.utf8_str()));
     return kept;
+}
+
+std::string Repeated(const std::string& line, size_t times)
+{
+    std::string text;
+    for (size_t i = 0; i < times; ++i)
+        text += line;
+    return text;
 }
 
 }  // namespace
@@ -42,13 +50,15 @@ TEST(SelectionList, WrittenAndReadBackIsTheSameSelection)
 {
     const ObjectBuilder odd = ObjectBuilder(C::Vehicle, "ODD").NameField({'A', '\\', 'B', 0x1B, 0xE9, ' ', ' ', ' '});
     const std::vector<std::pair<ObjectBuilder, const char*>> objects = {
-        {ObjectBuilder(C::Sound, "SND1"), "Whistle"}, {ObjectBuilder(C::Sound, "SND2"), ""},
-        {ObjectBuilder(C::Currency, "CURRDOLL"), "Dollars"}, {ObjectBuilder(C::Vehicle, "LOCO1"), "Loco one"},
+        {ObjectBuilder(C::Sound, "SND1"), "Whistle"},
+        {ObjectBuilder(C::Sound, "SND2"), ""},
+        {ObjectBuilder(C::Currency, "CURRDOLL"), "Dollars"},
+        {ObjectBuilder(C::Vehicle, "LOCO1"), "Loco one"},
         {odd, ""}};
     std::vector<ObjDataFile> entries;
     for (const auto& [object, description] : objects)
-        entries.push_back(CatalogueEntry(object.GetFileName().BeforeFirst('.'), object, description,
-                                         std::vector<wxString>()));
+        entries.push_back(
+            CatalogueEntry(object.GetFileName().BeforeFirst('.'), object, description, std::vector<wxString>()));
     const ObjectCatalogue catalogue = MakeCatalogue(std::move(entries));
 
     TempDir dir;
@@ -97,10 +107,15 @@ TEST(SelectionList, MalformedListsAreRefusedWholeOrLineByLine)
     };
     const std::string head = "# kestrin-selection 1\n";
     const Case cases[] = {
-        {"a byte-order mark and Windows line ends", "\xEF\xBB\xBF# kestrin-selection 1\r\nVehicles\tLOCO1\r\n\r\n",
-         "", {}, 1},
-        {"lines that name no object", head + "Vehicles\n# a comment\nTrams\tLOCO1\nVehicles\tLONGERNAME\n"
-                                             "Vehicles\tA\\q\nvehicles\tLOCO1\t\t\t\nVehicles\t\tX\nSounds\tOK\n",
+        {"a byte-order mark and Windows line ends",
+         "\xEF\xBB\xBF# kestrin-selection 1\r\nVehicles\tLOCO1\r\n\r\n",
+         "",
+         {},
+         1},
+        {"lines that name no object",
+         head
+             + "Vehicles\n# a comment\nTrams\tLOCO1\nVehicles\tLONGERNAME\n"
+               "Vehicles\tA\\q\nvehicles\tLOCO1\t\t\t\nVehicles\t\tX\nSounds\tOK\n",
          "",
          {"2: 1 fields where a list has class, header name, file name and description, separated by tabs",
           "4: unknown class \"Trams\"", "5: the header name \"LONGERNAME\" is longer than 8 bytes",
@@ -108,13 +123,26 @@ TEST(SelectionList, MalformedListsAreRefusedWholeOrLineByLine)
           "7: 5 fields where a list has class, header name, file name and description, separated by tabs",
           "8: the header name is empty"},
          1},
-        {"another version", "# kestrin-selection 2\nVehicles\tLOCO1\n",
-         "it is a selection list of version 2, and this Kestrin reads version 1", {}, 0},
-        {"no first line naming the format", "Vehicles\tLOCO1\n",
-         "it is not a selection list: its first line is not \"# kestrin-selection 1\"", {}, 0},
+        {"another version",
+         "# kestrin-selection 2\nVehicles\tLOCO1\n",
+         "it is a selection list of version 2, and this Kestrin reads version 1",
+         {},
+         0},
+        {"no first line naming the format",
+         "Vehicles\tLOCO1\n",
+         "it is not a selection list: its first line is not \"# kestrin-selection 1\"",
+         {},
+         0},
         {"an empty file", "", "it is not a selection list", {}, 0},
-        {"binary junk", std::string("\x7F" "ELF\x02\x01\x01\x00\x00", 9), "it is not a text file (byte 0x7F on line 1)",
-         {}, 0},
+        {"binary junk",
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\x00\x00",
+                     9),
+         "it is not a text file (byte 0x7F on line 1)",
+         {},
+         0},
+        {"more object lines than any game directory has objects", head + Repeated("Sounds\tSND\n", 50001),
+         "it has more than 50000 lines of objects", {}, 0},
         {"bytes that are no UTF-8", head + "Vehicles\tLOCO\xE9\n", "line 2 is not UTF-8 text", {}, 0},
     };
     for (const Case& c : cases) {

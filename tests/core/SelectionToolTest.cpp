@@ -117,8 +117,8 @@ TEST(ToolSelection, AListMovesASelectionAndDiffComparesTheSaves)
                         "Vehicles\tLOCOA\tLOCOA\tLoco A\n"
                         "Vehicles\tLOCOB\tLOCOB\t\n");
     const wxString path = g.saves.Write("LIST.TXT", Bytes(list.out.begin(), list.out.end()));
-    ToolResult import = RunTool({"edit", g.Other(), "--game", g.Game(), "--select-list", std::string(path.utf8_str()),
-                                 "--match", "--strict"});
+    ToolResult import = RunTool(
+        {"edit", g.Other(), "--game", g.Game(), "--select-list", std::string(path.utf8_str()), "--match", "--strict"});
     ASSERT_EQ(import.exitCode, 0) << import.err;
     EXPECT_EQ(import.out, "Water: add 1, take out 1\n"
                           "  add       WATER1\n"
@@ -158,12 +158,18 @@ TEST(ToolSelection, RefusalsChangeNothing)
     };
     const Case cases[] = {
         {"--match without a selection", {"edit", g.Save(), "--game", g.Game(), "--match"}, 1, "usage"},
-        {"two selections", {"edit", g.Save(), "--game", g.Game(), "--select-from", g.Other(), "--select-list", list},
-         1, "usage"},
+        {"two selections",
+         {"edit", g.Save(), "--game", g.Game(), "--select-from", g.Other(), "--select-list", list},
+         1,
+         "usage"},
         {"--list with --json", {"objects", g.Save(), "--list", "--json"}, 1, "usage"},
-        {"no list", {"edit", g.Save(), "--game", g.Game(), "--select-list", list}, 2,
+        {"no list",
+         {"edit", g.Save(), "--game", g.Game(), "--select-list", list},
+         2,
          "Cannot read BAD.TXT: it is not a selection list: its first line is not \"# kestrin-selection 1\"."},
-        {"the other save is the one written", {"edit", g.Save(), "--game", g.Game(), "--select-from", g.Save()}, 2,
+        {"the other save is the one written",
+         {"edit", g.Save(), "--game", g.Game(), "--select-from", g.Save()},
+         2,
          "GAME.SV5 is only read, never written"},
         {"a file refused", {"diff", g.Save(), list}, 2, "BAD.TXT"},
     };
