@@ -95,39 +95,25 @@ void BM_OpenSave(benchmark::State& state)
 }
 BENCHMARK(BM_OpenSave)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
-// What Import a selection... does from the file to the edit made: read the
-// list, work out the import (the preview), make it.
-void BM_ImportList(benchmark::State& state)
+// From the file to the edit made: read the list, work out the import (what
+// a preview shows), make it; in match mode it also takes out what the list
+// does not name.
+void BM_ImportList(benchmark::State& state, ImportMode mode)
 {
     SaveGameFile file(TheFixture().save, TheFixture().catalogue);
     ObjDataListBlock& table = *file.GetObjDataList();
     const ObjDataListBlock::SelectionState before = table.GetSelectionState();
     for (auto _ : state) {
-        SelectionImport import(file, ReadSelectionList(TheFixture().list).items, ImportMode::Add);
-        if (import.Apply().Added() == 0)
-            state.SkipWithError("nothing was added");
+        SelectionImport import(file, ReadSelectionList(TheFixture().list).items, mode);
+        if (!import.Apply().ChangesAnything())
+            state.SkipWithError("nothing changed");
         state.PauseTiming();
         table.SetSelectionState(before);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ImportList)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
-
-// The same in match mode, which also takes out what the list does not name.
-void BM_ImportListMatching(benchmark::State& state)
-{
-    SaveGameFile file(TheFixture().save, TheFixture().catalogue);
-    ObjDataListBlock& table = *file.GetObjDataList();
-    const ObjDataListBlock::SelectionState before = table.GetSelectionState();
-    for (auto _ : state) {
-        SelectionImport import(file, ReadSelectionList(TheFixture().list).items, ImportMode::Match);
-        benchmark::DoNotOptimize(import.Apply().TakenOut());
-        state.PauseTiming();
-        table.SetSelectionState(before);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_ImportListMatching)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+BENCHMARK_CAPTURE(BM_ImportList, Add, ImportMode::Add)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+BENCHMARK_CAPTURE(BM_ImportList, Match, ImportMode::Match)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
 
 }  // namespace
 
@@ -142,7 +128,7 @@ int main(int argc, char** argv)
     std::printf("\n%zu objects listed, a save of %zu bytes\n", TheFixture().listed,
                 ReadAll(TheFixture().save).size());
     const double open = reporter.CpuTime("BM_OpenSave/repeats:5");
-    for (const char* subject : {"BM_ImportList", "BM_ImportListMatching"}) {
+    for (const char* subject : {"BM_ImportList/Add", "BM_ImportList/Match"}) {
         const double import = reporter.CpuTime(std::string(subject) + "/repeats:5");
         if (open > 0 && import > 0)
             std::printf("%-22s %8.1f ms cpu (target <= 200 ms), %6.1f%% of opening the save\n", subject, import,

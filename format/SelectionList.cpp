@@ -89,7 +89,9 @@ wxString ReadNameField(const wxString& field, ObjectReference::NameBytes& bytes)
             return wxString::Format("the header name %s is longer than %zu bytes", Quoted(field), bytes.size());
         bytes[count++] = uint8_t(value);
     }
-    return count == 0 ? wxString("the header name is empty") : wxString();
+    // Blanks alone would be written back as nothing.
+    const bool blank = std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == ' '; });
+    return blank ? wxString("the header name is empty") : wxString();
 }
 
 int ClassNamed(const wxString& name)

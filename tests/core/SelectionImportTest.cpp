@@ -111,14 +111,6 @@ wxString Report(const ImportOutcome& outcome)
     return text;
 }
 
-std::vector<wxArrayString> Selections(const ObjDataListBlock& table)
-{
-    std::vector<wxArrayString> all;
-    for (int c = 0; c < ObjectClassCount; ++c)
-        all.push_back(table.GetSelected(c));
-    return all;
-}
-
 }  // namespace
 
 TEST_F(Import_, WorksItOutFirstThenDoesExactlyThatAsOneEdit)
@@ -207,11 +199,11 @@ TEST_F(Import_, WorksItOutFirstThenDoesExactlyThatAsOneEdit)
         // BUSY, in the first vehicle slot where it stands, is a vehicle on the map.
         SaveGameFile& file = Open(c.carried, SaveBuilder().Entity(0, 0, 4, 0));
         ObjDataListBlock& table = *file.GetObjDataList();
-        const std::vector<wxArrayString> before = Selections(table);
+        const auto before = table.GetSelectionState().selected;
 
         SelectionImport import(file, FromList(c.wanted), c.mode);
         EXPECT_EQ(Report(import.GetOutcome()), c.report);
-        EXPECT_EQ(Selections(table), before);
+        EXPECT_EQ(table.GetSelectionState().selected, before);
         EXPECT_EQ(file.GetChangeCount(), 0u);
 
         const wxString planned = Report(import.GetOutcome());

@@ -115,7 +115,7 @@ TEST(SelectionList, MalformedListsAreRefusedWholeOrLineByLine)
         {"lines that name no object",
          head
              + "Vehicles\n# a comment\nTrams\tLOCO1\nVehicles\tLONGERNAME\n"
-               "Vehicles\tA\\q\nvehicles\tLOCO1\t\t\t\nVehicles\t\tX\nSounds\tOK\n",
+               "Vehicles\tA\\q\nvehicles\tLOCO1\t\t\t\nVehicles\t  \tX\nSounds\tOK\n",
          "",
          {"2: 1 fields where a list has class, header name, file name and description, separated by tabs",
           "4: unknown class \"Trams\"", "5: the header name \"LONGERNAME\" is longer than 8 bytes",
