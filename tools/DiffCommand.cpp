@@ -125,7 +125,7 @@ wxString FieldText(const Json& value, bool hex)
 {
     if (value.is_string())
         return Printable(wxString::FromUTF8(value.get<std::string>()));
-    return hex ? wxString::Format("0x%llX", value.get<unsigned long long>()) : wxString(value.dump());
+    return hex ? wxString::Format("0x%X", value.get<unsigned>()) : wxString(value.dump());
 }
 
 wxString DiffText(const SaveDifference& difference, const wxString& nameA, const wxString& nameB)

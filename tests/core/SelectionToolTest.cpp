@@ -129,6 +129,14 @@ TEST(ToolSelection, AListMovesASelectionAndDiffComparesTheSaves)
                           "  take out  GONE\n"
                           "In all: add 2, take out 3, 1 already carried\n");
 
+    // Again, with a line that names no object: it is said, the rest is done.
+    const std::string withBadLine = list.out + "Trams\tLOCOA\n";
+    g.saves.Write("LIST.TXT", Bytes(withBadLine.begin(), withBadLine.end()));
+    ToolResult again = RunTool({"edit", g.Other(), "--game", g.Game(), "--select-list", std::string(path.utf8_str())});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.out, "In all: nothing to change, 3 already carried\n");
+    EXPECT_EQ(again.err, "warning: LIST.TXT, line 6: unknown class \"Trams\"\n");
+
     ToolResult same = RunTool({"diff", g.Save(), g.Other(), "--game", g.Game(), "--json"});
     EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
     const nlohmann::json json = nlohmann::json::parse(same.out);
