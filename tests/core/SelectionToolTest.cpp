@@ -22,7 +22,7 @@ const size_t FirstWater = size_t(ObjectClassFirstSlot(C::Water));
 
 // A game directory; GAME.SV5 carries LOCOA, LOCOB and WATER1, OTHER.SV5
 // carries LOCOB, LOCOT (which requires TRACK1), WATER2 and GONE, a vehicle
-// the directory lacks.
+// the directory lacks, and is of another version and date.
 struct SelectionGame : ToolGame {
     std::vector<ObjectBuilder> objects = {ObjectBuilder(C::Vehicle, "LOCOA").Description("Loco A"),
                                           ObjectBuilder(C::Vehicle, "LOCOB"),
@@ -45,6 +45,8 @@ struct SelectionGame : ToolGame {
                     .Slot(FirstVehicle + 1, objects[3].Header())
                     .SlotObject(FirstVehicle + 2, 0x80 | C::Vehicle, "GONE")
                     .Slot(FirstWater, objects[5].Header())
+                    .Version(SaveBuilder::GameVersion + 1)
+                    .DetailsDate(48000)
                     .Write(saves, "OTHER.SV5");
     }
     std::string Other() const { return std::string(other.utf8_str()); }
@@ -107,6 +109,9 @@ TEST(ToolSelection, AListMovesASelectionAndDiffComparesTheSaves)
                           "  only in A  LOCOA\n"
                           "  only in B  LOCOT\n"
                           "  only in B  GONE\n"
+                          "Header\n"
+                          "  version        A 0x62262, B 0x62263\n"
+                          "  date           A 1800-01-01, B 1931-06-02\n"
                           "They differ in the objects they carry or the vehicles companies may build.\n");
 
     ToolResult list = RunTool({"objects", g.Save(), "--game", g.Game(), "--list"});
@@ -142,6 +147,7 @@ TEST(ToolSelection, AListMovesASelectionAndDiffComparesTheSaves)
     const nlohmann::json json = nlohmann::json::parse(same.out);
     EXPECT_EQ(json["same"], true);
     EXPECT_EQ(json["classes"].size(), 0u);
+    EXPECT_EQ(json["header"][0], nlohmann::json({{"field", "version"}, {"a", 0x62262}, {"b", 0x62263}}));
 
     // A company allowed a vehicle in one save only: they differ.
     ASSERT_EQ(RunTool({"edit", g.Other(), "--game", g.Game(), "--allow", "3:LOCOA"}).exitCode, 0);
