@@ -85,7 +85,8 @@ std::vector<wxString> DescribeImport(const ImportOutcome& outcome);
 class SelectionImport {
 public:
     // Works out what the import would do by trying its steps on the object
-    // table and taking them back: once it returns, nothing has changed.
+    // table and taking them back: once it returns, nothing has changed. The
+    // file is one that was read (IsOk) and outlives the import.
     SelectionImport(SaveGameFile& file, Selection wanted, ImportMode mode);
 
     const ImportOutcome& GetOutcome() const { return m_outcome; }
