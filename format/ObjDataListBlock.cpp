@@ -152,15 +152,20 @@ bool ObjDataListBlock::WasPackedWithoutSlot(const uint8_t* header) const
 
 bool ObjDataListBlock::CarriesObject(const uint8_t* header) const
 {
+    return FindCarried(header) != nullptr;
+}
+
+const ObjDataFile* ObjDataListBlock::FindCarried(const uint8_t* header) const
+{
     const int objectClass = HeaderClass(header);
     if (!IsObjectClass(objectClass))
-        return false;
+        return nullptr;
     for (const wxString& name : m_selected[size_t(objectClass)]) {
         const ObjDataFile* entry = EntryOf(objectClass, name);
         if (entry && HeadersMatch(header, entry->GetHeader().data()))
-            return true;
+            return entry;
     }
-    return false;
+    return nullptr;
 }
 
 // Slots with the same header share one lacked entry.
@@ -340,7 +345,7 @@ void ObjDataListBlock::Carry(const ObjDataFile* entry, int delta)
     const bool is = count > 0;
     if (was == is)
         return;
-    for (const ObjDataFile* required : Closure(*entry)) {
+    for (const ObjDataFile* required : GetRequiredClosure(*entry)) {
         std::vector<const ObjDataFile*>& needers = m_neededBy[required];
         if (is) {
             needers.push_back(entry);
@@ -375,7 +380,7 @@ const ObjDataFile* ObjDataListBlock::ResolveRequired(const RequiredObject& requi
 
 // As the game marks objects required by another: every object reached through
 // required references, whether or not the reaching ones are carried.
-const std::vector<const ObjDataFile*>& ObjDataListBlock::Closure(const ObjDataFile& entry) const
+const std::vector<const ObjDataFile*>& ObjDataListBlock::GetRequiredClosure(const ObjDataFile& entry) const
 {
     const auto cached = m_closures.find(&entry);
     if (cached != m_closures.end())
@@ -395,6 +400,20 @@ const std::vector<const ObjDataFile*>& ObjDataListBlock::Closure(const ObjDataFi
         }
     }
     return m_closures[&entry] = std::move(reached);
+}
+
+// The closures depend on the objects alone, not on what is selected, so
+// they stay cached across a state taken back.
+ObjDataListBlock::SelectionState ObjDataListBlock::GetSelectionState() const
+{
+    return {m_selected, m_carried, m_neededBy};
+}
+
+void ObjDataListBlock::SetSelectionState(SelectionState state)
+{
+    m_selected = std::move(state.selected);
+    m_carried = std::move(state.carried);
+    m_neededBy = std::move(state.neededBy);
 }
 
 void ObjDataListBlock::SetWorldUse(WorldUse use)

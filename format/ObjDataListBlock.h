@@ -87,6 +87,8 @@ public:
     // goes with its object when the player takes it out. Objects the save
     // brought packed without a slot for them travel on as they came.
     bool CarriesObject(const uint8_t* header) const;
+    // The selected object the game would take for that header; null for none.
+    const ObjDataFile* FindCarried(const uint8_t* header) const;
     bool WasPackedWithoutSlot(const uint8_t* header) const;
     // After the game directory gained objects (installed from this save or
     // another), matches every slot again, as the game would: an object
@@ -138,6 +140,20 @@ public:
     // judged together on what the whole edit leaves (JudgeRemovals).
     // Returns whether it stood in the selection.
     bool RemoveUnjudged(const ObjDataFile& entry);
+    // The objects an object's required references reach, directly or
+    // through others, itself left out: what selecting it brings along.
+    const std::vector<const ObjDataFile*>& GetRequiredClosure(const ObjDataFile& entry) const;
+
+    // The selections with what follows from them, kept to take back edits
+    // that were only tried out (an import worked out before it is made).
+    struct SelectionState {
+        std::array<wxArrayString, ObjectClassCount> selected;
+        std::unordered_map<const ObjDataFile*, int> carried;
+        std::unordered_map<const ObjDataFile*, std::vector<const ObjDataFile*>> neededBy;
+    };
+    SelectionState GetSelectionState() const;
+    void SetSelectionState(SelectionState state);
+
     // One line "NAME: reason" for each of the objects that is no longer
     // selected but locked on the selection as it stands.
     std::vector<wxString> JudgeRemovals(const std::vector<const ObjDataFile*>& removed) const;
@@ -184,8 +200,6 @@ private:
     bool RemoveName(int objectClass, const wxString& name);
     // Keeps the requirement index in step with what is carried.
     void Carry(const ObjDataFile* entry, int delta);
-    // The objects an object's required references reach, itself left out.
-    const std::vector<const ObjDataFile*>& Closure(const ObjDataFile& entry) const;
     const ObjDataFile* ResolveRequired(const RequiredObject& required) const;
     // The slots of the object's class range its name stands in.
     std::vector<size_t> SlotsOf(const ObjDataFile& entry) const;

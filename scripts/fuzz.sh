@@ -30,6 +30,7 @@ max_len() {
         objectfile) echo 3145728 ;;
         savegame) echo 8388608 ;;
         imagetable) echo 3145728 ;;
+        selectionlist) echo 65536 ;;  # some 2,000 lines; lists a player writes are a few KB
         *) echo 0 ;;  # libFuzzer's own guess from the corpus
     esac
 }

@@ -13,8 +13,8 @@ struct ObjDataListing;
 
 // Exit codes shared by every command.
 // deps: 3 when a carried object lacks an object it requires; check: 3 when the
-// game would refuse the save or crash on it.
-enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2, ExitMissing = 3 };
+// game would refuse the save or crash on it; diff: 3 when the saves differ.
+enum ExitCode { ExitOk = 0, ExitUsage = 1, ExitRefused = 2, ExitMissing = 3, ExitDiffers = 3 };
 
 // Each command takes its arguments as parsed against its line in the table of
 // commands (main.cpp). A command that returns ExitUsage, for arguments the
@@ -30,6 +30,7 @@ int RunEditCommand(const wxCmdLineParser& line);
 int RunDepsCommand(const wxCmdLineParser& line);
 int RunCheckCommand(const wxCmdLineParser& line);
 int RunInstallCommand(const wxCmdLineParser& line);
+int RunDiffCommand(const wxCmdLineParser& line);
 
 // The options' names, as the table of commands declares them and the
 // commands look them up.
@@ -46,6 +47,11 @@ constexpr char AddRequired[] = "add-required";
 constexpr char Output[] = "output";
 constexpr char Pack[] = "pack";
 constexpr char Unpack[] = "unpack";
+constexpr char List[] = "list";
+constexpr char SelectFrom[] = "select-from";
+constexpr char SelectList[] = "select-list";
+constexpr char Match[] = "match";
+constexpr char Strict[] = "strict";
 }  // namespace OptionName
 
 // What the commands over one saved game take: SAVE.SV5, --game GAMEDIR and
@@ -91,6 +97,10 @@ bool OpenInputFile(const wxString& path, wxFile& file);
 // the name of a folder, a named pipe or a device. Prints the one error line
 // and returns false when it does not.
 bool MayWriteOutput(const wxString& output);
+
+// Whether both names lead to one file, through links, "..", hard links or
+// another spelling; false when either does not exist.
+bool SameFile(const wxString& a, const wxString& b);
 
 // Prints one line on stderr.
 void PrintError(const wxString& line);

@@ -11,6 +11,8 @@
 #include "format/ObjDataListBlock.h"
 #include "format/PackedObjects.h"
 #include "format/SaveGameFile.h"
+#include "format/SelectionImport.h"
+#include "format/SelectionList.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "objects/RequiredObjects.h"
@@ -129,6 +131,11 @@ struct EditArguments {
     wxString save;
     wxString gameDir;
     wxString output;
+    // The selection to take in: another saved game's, or a list's.
+    wxString selectFrom;
+    wxString selectList;
+    bool match = false;
+    bool strict = false;
     std::vector<Change> changes;
     bool addRequired = false;
     SaveGameFile::Packing packing = SaveGameFile::Packing::Keep;
@@ -141,6 +148,13 @@ bool ReadEditArguments(const wxCmdLineParser& line, EditArguments& edit)
     line.Found(OptionName::Game, &edit.gameDir);
     line.Found(OptionName::Output, &edit.output);
     edit.addRequired = line.Found(OptionName::AddRequired);
+    line.Found(OptionName::SelectFrom, &edit.selectFrom);
+    line.Found(OptionName::SelectList, &edit.selectList);
+    edit.match = line.Found(OptionName::Match);
+    edit.strict = line.Found(OptionName::Strict);
+    const bool importing = !edit.selectFrom.empty() || !edit.selectList.empty();
+    if ((!edit.selectFrom.empty() && !edit.selectList.empty()) || ((edit.match || edit.strict) && !importing))
+        return false;
     const bool pack = line.Found(OptionName::Pack), unpack = line.Found(OptionName::Unpack);
     if (pack && unpack)
         return false;
@@ -226,6 +240,100 @@ void PrintRefusal(const wxString& save, const wxString& reason)
     PrintError(wxString::Format("%s: %s; nothing was saved.", wxFileName(save).GetFullName(), reason));
 }
 
+// The objects to take in: those another saved game carries, read against
+// the same game directory and never written, or those a list names. False
+// when neither can be read; the one line is said. Lines of a list that name
+// no object go into unread.
+bool ReadWanted(const EditArguments& edit, const ObjectCatalogue& catalogue, Selection& wanted,
+                std::vector<wxString>& unread)
+{
+    if (!edit.selectFrom.empty()) {
+        const SaveGameFile other(edit.selectFrom, catalogue);  // a refusal is logged as one line on stderr
+        if (!other.IsOk())
+            return false;
+        wanted = SelectionOf(*other.GetObjDataList());
+        return true;
+    }
+    SelectionListRead read = ReadSelectionList(edit.selectList);
+    if (!read.problem.empty()) {
+        PrintError(Printable(read.problem));
+        return false;
+    }
+    for (const ListLineProblem& problem : read.lineProblems)
+        unread.push_back(DescribeLineProblem(edit.selectList, problem));
+    wanted = std::move(read.items);
+    return true;
+}
+
+void PrintImport(const ImportOutcome& outcome)
+{
+    for (const wxString& line : DescribeImport(outcome))
+        PrintOut(Printable(line) + "\n");
+}
+
+// What an import leaves undone, one line each: "not added: NAME (Class):
+// reason", "kept: NAME (Class): reason".
+std::vector<wxString> UndoneLines(const ImportOutcome& outcome)
+{
+    std::vector<wxString> lines;
+    for (const ClassImport& c : outcome.classes) {
+        for (const ImportedObject& object : c.cannot)
+            lines.push_back(
+                wxString::Format("not added: %s (%s): %s", object.name, ObjectClassName(c.objectClass), object.reason));
+        for (const ImportedObject& object : c.kept)
+            lines.push_back(
+                wxString::Format("kept: %s (%s): %s", object.name, ObjectClassName(c.objectClass), object.reason));
+    }
+    return lines;
+}
+
+// "2 objects cannot be added, 1 carried object would stay, 1 line of the
+// list names no object".
+wxString StrictRefusal(const ImportOutcome& planned, size_t unread)
+{
+    wxString text;
+    const auto add = [&text](size_t count, const char* one, const char* many, const char* rest) {
+        if (count > 0)
+            text << (text.empty() ? "" : ", ") << count << " " << (count == 1 ? one : many) << " " << rest;
+    };
+    add(planned.Cannot(), "object", "objects", "cannot be added");
+    add(planned.Kept(), "carried object", "carried objects", "would stay");
+    add(unread, "line of the list names", "lines of the list name", "no object");
+    return text;
+}
+
+// Takes the wanted selection into the saved game, printing the report. With
+// --strict, anything it cannot do refuses the whole edit. undone receives
+// what it left undone, to be listed once the file is saved.
+int Import(const EditArguments& edit, const ObjectCatalogue& catalogue, SaveGameFile& file,
+           std::vector<wxString>& undone)
+{
+    const wxString written = edit.output.empty() ? edit.save : edit.output;
+    if (!edit.selectFrom.empty() && SameFile(edit.selectFrom, written)) {
+        PrintRefusal(edit.save,
+                     wxString::Format("%s is only read, never written", wxFileName(edit.selectFrom).GetFullName()));
+        return ExitRefused;
+    }
+    Selection wanted;
+    std::vector<wxString> unread;
+    if (!ReadWanted(edit, catalogue, wanted, unread))
+        return ExitRefused;
+    SelectionImport import(file, std::move(wanted), edit.match ? ImportMode::Match : ImportMode::Add);
+    const ImportOutcome& planned = import.GetOutcome();
+    if (edit.strict && (planned.HasRefusals() || !unread.empty())) {
+        PrintImport(planned);
+        for (const wxString& line : unread)
+            PrintError(Printable(line));
+        PrintRefusal(edit.save, "--strict: " + StrictRefusal(planned, unread.size()));
+        return ExitRefused;
+    }
+    PrintImport(import.Apply());
+    undone = unread;
+    for (const wxString& line : UndoneLines(import.GetOutcome()))
+        undone.push_back(line);
+    return ExitOk;
+}
+
 // Reads the saved game named by the arguments, after the game directory's
 // catalogue when one is given, and prints what listing makes of it.
 int RunListing(const wxCmdLineParser& line, wxString (*listing)(const SaveGameFile&, const SaveArguments&))
@@ -241,6 +349,13 @@ int RunListing(const wxCmdLineParser& line, wxString (*listing)(const SaveGameFi
 
 int RunObjectsCommand(const wxCmdLineParser& line)
 {
+    if (line.Found(OptionName::List)) {
+        if (line.Found(OptionName::AsJson))
+            return ExitUsage;
+        return RunListing(line, [](const SaveGameFile& file, const SaveArguments&) {
+            return wxString::FromUTF8(FormatSelectionList(SelectionOf(*file.GetObjDataList())));
+        });
+    }
     return RunListing(line, [](const SaveGameFile& file, const SaveArguments& options) {
         const bool withCatalogue = !options.gameDir.empty();
         return options.json ? ObjectsJson(*file.GetObjDataList(), withCatalogue)
@@ -281,6 +396,12 @@ int RunEditCommand(const wxCmdLineParser& line)
     if (!opened)
         return ExitRefused;
     SaveGameFile& file = *opened;
+    std::vector<wxString> undone;
+    if (!edit.selectFrom.empty() || !edit.selectList.empty()) {
+        const int imported = Import(edit, catalogue, file, undone);
+        if (imported != ExitOk)
+            return imported;
+    }
     std::vector<const ObjDataFile*> removed;
     for (const Change& change : edit.changes) {
         const wxString problem = Apply(change, catalogue, file, removed);
@@ -305,5 +426,9 @@ int RunEditCommand(const wxCmdLineParser& line)
     }
     file.SetPacking(edit.packing);
     // --output saves as the editor's Save as does: SAVE.SV5 stays as it was.
-    return file.Save(edit.output.empty() ? save : edit.output) ? ExitOk : ExitRefused;
+    if (!file.Save(edit.output.empty() ? save : edit.output))
+        return ExitRefused;
+    for (const wxString& what : undone)
+        wxLogWarning("%s", Printable(what));
+    return ExitOk;
 }

@@ -89,17 +89,11 @@ void PrintOut(const wxString& text)
     std::fputs(static_cast<const char*>(text.utf8_str()), stdout);
 }
 
-namespace {
-
-// Whether both names lead to one file, through links, "..", hard links or
-// another spelling; false when either does not exist.
 bool SameFile(const wxString& a, const wxString& b)
 {
     std::error_code error;
     return std::filesystem::equivalent(FileSystemPath(a), FileSystemPath(b), error);
 }
-
-}  // namespace
 
 bool WriteOutputFile(const wxString& input, const wxString& output, const void* data, size_t size)
 {

@@ -86,15 +86,18 @@ const std::vector<Command> Commands = {
     {"preview", {Save, Param("OUT.png")}, "write a saved game's preview picture as PNG", RunPreviewCommand},
     {"picture", {Param("OBJ.DAT"), Param("OUT.png"), Number(Option(OptionName::Image, "K"))},
      "write an object's picture (or entry K of its image table) as PNG", RunPictureCommand},
-    {"objects", {Save, Game, AsJson}, "list the objects a saved game carries: slot, class, name", RunObjectsCommand},
+    {"objects", {Save, Game, AsJson, Switch(OptionName::List)},
+     "list the objects a saved game carries: slot, class, name; --list: as a selection list", RunObjectsCommand},
     {"companies", {Save, Game, AsJson}, "list the companies with their flagged vehicles", RunCompaniesCommand},
     {"edit",
      {Save, Required(Game), Repeated(Option(OptionName::Select, "NAME")),
       Repeated(Option(OptionName::Deselect, "NAME")), Repeated(Option(OptionName::Allow, "C:NAME")),
       Repeated(Option(OptionName::Deny, "C:NAME")), Switch(OptionName::AddRequired), Switch(OptionName::Pack),
-      Switch(OptionName::Unpack), Option(OptionName::Output, "FILE")},
-     "apply the changes in order (C is a company, 0 to 14), then --add-required, then save (to FILE); --pack "
-     "carries the custom objects inside the save, --unpack drops the packed ones GAMEDIR has",
+      Switch(OptionName::Unpack), Option(OptionName::SelectFrom, "OTHER.SV5"), Option(OptionName::SelectList, "FILE"),
+      Switch(OptionName::Match), Switch(OptionName::Strict), Option(OptionName::Output, "FILE")},
+     "take in the objects OTHER.SV5 carries or FILE lists (--match: take out the others), apply the changes in "
+     "order (C is a company, 0 to 14), then --add-required, then save (to FILE); --pack carries the custom objects "
+     "inside the save, --unpack drops the packed ones GAMEDIR has",
      RunEditCommand},
     {"deps", {Save, Required(Game), AsJson},
      "list the carried objects that lack objects they require, and whether GAMEDIR has them", RunDepsCommand},
@@ -103,6 +106,9 @@ const std::vector<Command> Commands = {
      RunCheckCommand},
     {"install", {Save, Required(Game)},
      "write the objects the saved game brings packed that GAMEDIR lacks into GAMEDIR/ObjData", RunInstallCommand},
+    {"diff", {Param("A.SV5"), Param("B.SV5"), Game, AsJson},
+     "compare two saved games: the objects each carries, the vehicles each company may build, the header",
+     RunDiffCommand},
 };
 
 // "edit SAVE.SV5 --game GAMEDIR [--select NAME]... [--output FILE]"
@@ -149,15 +155,23 @@ void PrintHelp()
              "names each that cannot be added.\n"
              "Nothing the world uses can be taken away: edit refuses a --deselect of an object the\n"
              "map, a vehicle, an industry or a company uses, one that another carried object requires,\n"
-             "or the last object of a class the game needs, judged on what the whole edit leaves.\n");
+             "or the last object of a class the game needs, judged on what the whole edit leaves.\n"
+             "--select-from OTHER.SV5 (only read) and --select-list FILE (as objects --list writes it)\n"
+             "tick each object named there that GAMEDIR has (by class and header name, as the game\n"
+             "finds it) or the save brings packed, with what it requires; --match also unticks every\n"
+             "carried object not named there, unless it is locked. The report (per class: add, cannot,\n"
+             "take out, keep) comes first; what could not be done is listed once saved; --strict\n"
+             "saves nothing (exit status 2) when anything cannot be done.\n");
     PrintOut("\ncheck: the game refuses a save whose checksum is wrong, that is no saved game, or that\n"
              "carries an object neither GAMEDIR has nor the save brings packed; it loads a save whose\n"
              "world refers to an empty slot or that lacks an object of a class it needs, but crashes\n"
              "later; it loads a save whose objects lack objects they require, leaving those references\n"
              "empty (the gaps). Without --game, what the game has is not judged.\n");
+    PrintOut("\ndiff: exit status 0 when both saves carry the same objects and their companies may build\n"
+             "the same vehicles, 3 when not; differing header fields alone do not count.\n");
     PrintOut("\nExit status: 0 done, 1 usage error, 2 file refused or not written, or a change refused\n"
              "(edit then saves nothing), 3 (deps) a carried object lacks an object it requires, (check)\n"
-             "the game would refuse the save or crash on it.\n"
+             "the game would refuse the save or crash on it, (diff) the saves differ.\n"
              "Output files (picture, preview, chunk) are written beside their name and then renamed\n"
              "into place, so a failed write leaves a file already there as it was; an output that\n"
              "is the input file is refused.\n");

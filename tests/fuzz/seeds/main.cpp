@@ -1,5 +1,6 @@
 // Writes the seed corpora of the fuzz targets: fuzz-seeds DIR makes DIR/chunk,
-// DIR/objectfile, DIR/savegame and DIR/imagetable, one for each target.
+// DIR/objectfile, DIR/savegame, DIR/imagetable and DIR/selectionlist, one for
+// each target.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -231,6 +232,18 @@ void ImageTableSeeds(const wxString& dir)
     }
 }
 
+// A list of objects of the three kinds of class, with the escapes, comments
+// and line ends a list may have, and one with lines that name no object.
+void SelectionListSeeds(const wxString& dir)
+{
+    const std::string good = "\xEF\xBB\xBF# kestrin-selection 1\r\n# class\theader name\tfile name\tdescription\r\n"
+                             "Sounds\tSND1\tSND1\tWhistle\r\nCurrencies\tCURRDOLL\tCURRDOLL\tDollars\r\n"
+                             "Vehicles\tOGHGE44\tOG_HGE44\t4/4 Caiman\r\nvehicles\tA\\x5CB\\x1B\xC3\xA9\n";
+    WriteSeed(dir, "good", Bytes(good.begin(), good.end()));
+    const std::string bad = "# kestrin-selection 1\nVehicles\nTrams\tX\nVehicles\tTOOLONGNAME\nVehicles\tA\\q\n";
+    WriteSeed(dir, "bad", Bytes(bad.begin(), bad.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -245,5 +258,6 @@ int main(int argc, char** argv)
     ObjectSeeds(root + "/objectfile");
     SaveSeeds(root + "/savegame");
     ImageTableSeeds(root + "/imagetable");
+    SelectionListSeeds(root + "/selectionlist");
     return RealSizeSaveSeed(root + "/savegame") ? 0 : 1;
 }
