@@ -83,7 +83,7 @@ GeneralPage::GeneralPage(wxBookCtrlBase* notebook, SaveGameFile& game)
 // The place of the picture, in the page's own colours, says that there is none.
 wxWindow* GeneralPage::MakeNoPreview()
 {
-    const wxSize size(int(Header2Block::PreviewWidth), int(Header2Block::PreviewHeight));
+    const wxSize size{int(Header2Block::PreviewWidth), int(Header2Block::PreviewHeight)};
     auto* place = new wxPanel(this, wxID_ANY, wxDefaultPosition, size);
     place->SetMinSize(size);
     auto* words = new wxStaticText(place, wxID_ANY, "No preview in this saved game", wxDefaultPosition, wxDefaultSize,
