@@ -140,7 +140,7 @@ TEST_F(Import_, WorksItOutFirstThenDoesExactlyThatAsOneEdit)
          ImportMode::Add,
          "Vehicles: cannot add 2, 1 already carried\n"
          "  cannot    GONE (Gone loco): not in the game directory\n"
-         "  cannot    LOCOX (Loco X): LOCOX needs NOTRACK, which is not in the game directory\n"
+         "  cannot    LOCOX (Loco X): Loco X (LOCOX) needs NOTRACK, which is not in the game directory\n"
          "In all: cannot add 2, 1 already carried\n"},
         {"a full class",
          {"CROSS1", "CROSS2", "CROSS3", "CROSS4"},
