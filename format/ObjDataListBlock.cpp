@@ -147,7 +147,9 @@ void ObjDataListBlock::ReadSlots()
 bool ObjDataListBlock::WasPackedWithoutSlot(const uint8_t* header) const
 {
     return std::any_of(m_packedWithoutSlot.begin(), m_packedWithoutSlot.end(),
-                       [header](const std::array<uint8_t, ObjectHeaderSize>& packed) { return std::equal(packed.begin(), packed.end(), header); });
+                       [header](const std::array<uint8_t, ObjectHeaderSize>& packed) {
+                           return std::equal(packed.begin(), packed.end(), header);
+                       });
 }
 
 bool ObjDataListBlock::CarriesObject(const uint8_t* header) const
