@@ -108,6 +108,19 @@ wxString SaveCheck::GapHeading() const
                             lacking.size() == 1 ? "object lacks" : "objects lack");
 }
 
+std::vector<SaveCheck::Section> SaveCheck::Sections() const
+{
+    const LoadVerdict verdict = Verdict();
+    std::vector<Section> sections{{Heading(), verdict == LoadVerdict::Refused   ? RefusalLines()
+                                              : verdict == LoadVerdict::Crashes ? CrashLines()
+                                                                                : std::vector<wxString>()}};
+    if (verdict == LoadVerdict::Refused && !CrashLines().empty())
+        sections.push_back({"It would also crash:", CrashLines()});
+    if (!lacking.empty())
+        sections.push_back({GapHeading(), GapLines()});
+    return sections;
+}
+
 SaveCheck CheckSave(const SaveGameFile& file, bool withGameDirectory)
 {
     SaveCheck check;

@@ -55,6 +55,13 @@ struct SaveCheck {
     // The heading of the gaps: "2 objects lack objects they require; the game
     // leaves those references empty:".
     wxString GapHeading() const;
+    // The verdict as it is told: the heading with the findings of its level,
+    // then "It would also crash:" for a refused save that would, then the gaps.
+    struct Section {
+        wxString heading;
+        std::vector<wxString> lines;
+    };
+    std::vector<Section> Sections() const;
 };
 
 // The verdict on a saved game as it stands in memory, with the edits made

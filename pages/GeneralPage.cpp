@@ -198,19 +198,10 @@ void GeneralPage::UpdateHealth()
     m_showLacked->Show(lacked > 0);
 
     const SaveCheck check = CheckSave(m_game);
-    wxString verdict = check.Heading();
-    switch (check.Verdict()) {
-    case LoadVerdict::Refused: AddFindings(verdict, check.RefusalLines()); break;
-    case LoadVerdict::Crashes: AddFindings(verdict, check.CrashLines()); break;
-    case LoadVerdict::Loads: break;
-    }
-    if (check.Verdict() == LoadVerdict::Refused && !check.CrashLines().empty()) {
-        verdict << "\nIt would also crash:";
-        AddFindings(verdict, check.CrashLines());
-    }
-    if (!check.lacking.empty()) {
-        verdict << "\n" << check.GapHeading();
-        AddFindings(verdict, check.GapLines());
+    wxString verdict;
+    for (const SaveCheck::Section& section : check.Sections()) {
+        verdict << (verdict.empty() ? "" : "\n") << section.heading;
+        AddFindings(verdict, section.lines);
     }
     m_verdict->SetLabelText(verdict);
 

@@ -27,19 +27,10 @@ void AddLines(wxString& out, const std::vector<wxString>& lines)
 
 wxString CheckText(const SaveCheck& check)
 {
-    wxString out = check.Heading() + "\n";
-    switch (check.Verdict()) {
-    case LoadVerdict::Refused: AddLines(out, check.RefusalLines()); break;
-    case LoadVerdict::Crashes: AddLines(out, check.CrashLines()); break;
-    case LoadVerdict::Loads: break;
-    }
-    if (check.Verdict() == LoadVerdict::Refused && !check.CrashLines().empty()) {
-        out << "It would also crash:\n";
-        AddLines(out, check.CrashLines());
-    }
-    if (!check.lacking.empty()) {
-        out << check.GapHeading() << "\n";
-        AddLines(out, check.GapLines());
+    wxString out;
+    for (const SaveCheck::Section& section : check.Sections()) {
+        out << section.heading << "\n";
+        AddLines(out, section.lines);
     }
     if (!check.withGameDirectory)
         out << NoGameDirectory << "\n";
