@@ -17,6 +17,7 @@
 
 #include "format/FileOps.h"
 #include "format/Progress.h"
+#include "objects/CatalogueCache.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ std::vector<wxString> ListObjDataDirectory(const wxString& gameDir, bool* listed
     return std::move(listing.paths);
 }
 
-ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress& progress)
+ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress& progress, CatalogueCache* cache)
 {
     // Files are found by name ignoring case and the first listed wins, so two
     // names that differ only in case both read the first of those files.
@@ -256,7 +257,8 @@ ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress
     for (size_t i = 0; i < paths.size(); ++i) {
         if (IsObjectDataFile(paths[i])) {
             const wxString fullName = wxFileName(paths[i]).GetFullName();
-            ObjDataFile entry(paths[firstByName[UpperCase(fullName)]]);
+            const wxString& path = paths[firstByName[UpperCase(fullName)]];
+            ObjDataFile entry = cache ? cache->ReadObject(path) : ObjDataFile(path);
             if (entry.IsOk()) {
                 catalogue.Add(std::move(entry));
             } else {
@@ -264,17 +266,17 @@ ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress
                 catalogue.AddLeftOut(paths[i], entry.GetProblem());
             }
         }
-        progress.Update(int(i));
+        progress.Update(int(i + 1));
     }
     catalogue.ResolveDependencies();
     return catalogue;
 }
 
-ObjectCatalogue ReadListedCatalogue(const ObjDataListing& listing)
+ObjectCatalogue ReadListedCatalogue(const ObjDataListing& listing, CatalogueCache* cache)
 {
     std::unique_ptr<Progress> progress =
-        StartProgress({"Reading object data files...", int(listing.paths.size()), true});
-    ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress);
+        StartProgress({"Reading object data files...", int(listing.paths.size()), true, "files"});
+    ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress, cache);
     for (const LeftOutFile& file : listing.leftOut) {
         wxLogWarning("%s is left out of the object list: %s", wxFileName(file.path).GetFullName(), file.reason);
         catalogue.AddLeftOut(file.path, file.reason);
@@ -290,7 +292,7 @@ wxString StoredGameDirectory()
 
 ObjectCatalogue LoadObjectCatalogue()
 {
-    return LoadObjectCatalogue(StoredGameDirectory(), "objcache.xml");
+    return LoadObjectCatalogue(ReadObjDataListing(StoredGameDirectory()), "objcache.xml", CatalogueCachePath());
 }
 
 ObjectCatalogue LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile)
@@ -298,11 +300,31 @@ ObjectCatalogue LoadObjectCatalogue(const wxString& gameDir, const wxString& cac
     return LoadObjectCatalogue(ReadObjDataListing(gameDir), cacheFile);
 }
 
-ObjectCatalogue LoadObjectCatalogue(const ObjDataListing& listing, const wxString& cacheFile)
+namespace {
+
+ObjectCatalogue BuildCatalogue(const ObjDataListing& listing, const wxString& cacheFile, CatalogueCache* cache)
 {
-    ObjectCatalogue catalogue = ReadListedCatalogue(listing);
+    ObjectCatalogue catalogue = ReadListedCatalogue(listing, cache);
     catalogue.SetDirectoryListed(listing.listed);
-    // The editor never reads the cache back, so a failed write costs nothing at start-up.
+    // The editor never reads objcache.xml back, so a failed write costs nothing at start-up.
     catalogue.SetCacheWritten(catalogue.WriteCache(cacheFile));
     return catalogue;
 }
+
+}  // namespace
+
+ObjectCatalogue LoadObjectCatalogue(const ObjDataListing& listing, const wxString& cacheFile,
+                                    const wxString& keptCatalogue)
+{
+    if (keptCatalogue.empty())
+        return BuildCatalogue(listing, cacheFile, nullptr);
+    CatalogueCache cache;
+    cache.Load(keptCatalogue);  // none, or none usable: every file is read
+    ObjectCatalogue catalogue = BuildCatalogue(listing, cacheFile, &cache);
+    // A directory that could not be listed (unmounted, say) would leave the
+    // next start nothing to take.
+    if (listing.listed && !cache.IsUnchanged())
+        cache.Save(keptCatalogue, catalogue);
+    return catalogue;
+}
+

@@ -29,6 +29,7 @@ max_len() {
         objectfile) echo 262144 ;;
         savegame) echo 131072 ;;
         imagetable) echo 327680 ;;
+        cataloguecache) echo 65536 ;;
         *) echo 0 ;;  # libFuzzer's own guess from the corpus
     esac
 }

@@ -1,16 +1,22 @@
 // Writes the seed corpora of the fuzz targets: fuzz-seeds DIR makes DIR/chunk,
-// DIR/objectfile, DIR/savegame and DIR/imagetable, one for each target.
+// DIR/objectfile, DIR/savegame, DIR/imagetable and DIR/cataloguecache, one
+// for each target.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include "format/GameDataBlock.h"
 #include "format/Block.h"
+#include "objects/CatalogueCache.h"
+#include "objects/ObjectCatalogue.h"
 #include "support/ChunkEncoders.h"
+#include "support/DemoGame.h"
 #include "support/ImageTableBuilder.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
@@ -211,6 +217,27 @@ void ImageTableSeeds(const wxString& dir)
     }
 }
 
+// The caches start-up would keep for the demo game, for the real objects
+// alone, and for an empty directory.
+void CatalogueCacheSeeds(const wxString& dir)
+{
+    const TempDir demo, real, empty;
+    WriteDemoGame(demo.Path());
+    WriteRealObjData(real, RealObjectFiles());
+    wxMkdir(empty.File("ObjData"));
+    const struct {
+        const char* name;
+        wxString gameDir;
+    } games[] = {{"demo", demo.Path()}, {"real", real.Path()}, {"empty", empty.Path()}};
+    wxLogNull quiet;  // the demo's objects that are left out on purpose
+    for (const auto& game : games) {
+        CatalogueCache cache;
+        const ObjectCatalogue catalogue = ReadListedCatalogue(ReadObjDataListing(game.gameDir), &cache);
+        const std::vector<uint8_t> bytes = cache.Serialize(catalogue);
+        WriteSeed(dir, game.name, Bytes(bytes.begin(), bytes.end()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -225,5 +252,6 @@ int main(int argc, char** argv)
     ObjectSeeds(root + "/objectfile");
     SaveSeeds(root + "/savegame");
     ImageTableSeeds(root + "/imagetable");
+    CatalogueCacheSeeds(root + "/cataloguecache");
     return 0;
 }
