@@ -30,6 +30,7 @@ constexpr size_t SmallestRecord = 4 + 8 + 8 + ObjectHeaderSize + 1 + 4 + 4 * 4 +
 constexpr size_t SmallestReference = 2 + HeaderNameSize + 4;
 constexpr uint8_t CompleteFlag = 0x01;
 constexpr uint8_t NoClass = 0xFF;
+constexpr uint8_t ClassBits = 0x3F;
 
 class Writer {
 public:
@@ -174,8 +175,9 @@ bool CatalogueCache::Parse(const uint8_t* data, size_t size)
             const uint8_t referenceClass = in.U8();
             const uint8_t required = in.U8();
             const uint8_t* nameBytes = in.Bytes(HeaderNameSize);
+            // The class bits of a reference's first byte, as read: any of 0 to 63.
             if (!String(in, reference.name) || !in.Ok() || required > 1
-                || (referenceClass != NoClass && !IsObjectClass(referenceClass)))
+                || (referenceClass != NoClass && referenceClass > ClassBits))
                 return false;
             reference.objectClass = referenceClass == NoClass ? -1 : referenceClass;
             reference.required = required != 0;
@@ -207,33 +209,24 @@ const FileStamp* CatalogueCache::FindStamp(const wxString& fileName) const
     return found == m_records.end() ? nullptr : &found->second.stamp;
 }
 
-ObjDataFile CatalogueCache::ReadObject(const wxString& path)
+std::optional<ObjDataFile> CatalogueCache::Take(const wxString& path, const FileStamp& stamp)
 {
-    const wxString fileName = wxFileName(path).GetFullName();
-    FileStamp stamp;
-    // Taken before the file is read: a change while it is read shows at the next start.
-    const bool stamped = ReadFileStamp(path, stamp);
-    if (stamped) {
-        if (std::optional<ObjDataFile> kept = Take(fileName, stamp, path))
-            return std::move(*kept);
-    }
-    ObjDataFile entry(path);
-    ++m_readCount;
-    if (stamped && entry.IsOk())
-        m_seen[fileName] = stamp;
-    return entry;
-}
-
-std::optional<ObjDataFile> CatalogueCache::Take(const wxString& fileName, const FileStamp& stamp, const wxString& path)
-{
-    const auto found = m_records.find(fileName);
+    const wxFileName file(path);
+    const auto found = m_records.find(file.GetFullName());
     if (found == m_records.end() || found->second.stamp != stamp)
         return std::nullopt;
     std::optional<ObjDataFile> entry(found->second.entry);
     entry->m_path = path;
-    entry->m_name = UpperCase(wxFileName(path).GetName());  // as a reading names it
-    m_seen[fileName] = stamp;
+    entry->m_name = UpperCase(file.GetName());  // as a fresh read names it
+    m_seen[found->first] = stamp;
     return entry;
+}
+
+void CatalogueCache::NoteRead(const wxString& path, const FileStamp* stamp, const ObjDataFile& entry)
+{
+    ++m_readCount;
+    if (stamp && entry.IsOk())
+        m_seen[wxFileName(path).GetFullName()] = *stamp;
 }
 
 std::vector<uint8_t> CatalogueCache::Serialize(const ObjectCatalogue& catalogue) const

@@ -49,22 +49,22 @@ public:
     // The stamp of the record of that file name; null when there is none.
     const FileStamp* FindStamp(const wxString& fileName) const;
 
-    // The object file at path as reading it gives it: from its record when
-    // the file's name and stamp match one, else read afresh. The stamp of
-    // every usable entry is kept for Save.
-    ObjDataFile ReadObject(const wxString& path);
-    // The entry of the record of fileName for the file at path, when the
-    // record has this stamp; the stamp is kept for Save.
-    std::optional<ObjDataFile> Take(const wxString& fileName, const FileStamp& stamp, const wxString& path);
-    // How many files ReadObject read afresh.
+    // The entry of the record of the file at path, as a fresh read names it,
+    // when the file's name and its stamp (taken just before) match the
+    // record's; the stamp is kept for Save.
+    std::optional<ObjDataFile> Take(const wxString& path, const FileStamp& stamp);
+    // An entry read afresh from the file at path, stamped just before the
+    // read (null: it could not be): kept for Save when usable.
+    void NoteRead(const wxString& path, const FileStamp* stamp, const ObjDataFile& entry);
+    // How many files were read afresh.
     size_t GetReadCount() const { return m_readCount; }
     // Whether Save would write again what Load read: nothing was read
     // afresh and every record was taken.
     bool IsUnchanged() const { return m_readCount == 0 && m_seen.size() == m_records.size(); }
 
     // A cache file of the catalogue's entries, in catalogue order, each file
-    // once, with the stamps seen by ReadObject and Take; entries without
-    // one are left out.
+    // once, with the stamps Take and NoteRead kept; entries without one are
+    // left out.
     std::vector<uint8_t> Serialize(const ObjectCatalogue& catalogue) const;
     // Writes it to path through a new file beside it, creating the folder;
     // false when it cannot be written. Never says anything.

@@ -97,7 +97,7 @@ void ExpectSameCatalogue(const ObjectCatalogue& actual, const ObjectCatalogue& f
 
 // Objects that give every field of an entry something to hold: a vehicle
 // with its type, years and references, a track with extras, a road with its
-// flags, one whose data ends early, a real object with pictures, two names
+// flags, a reference to a class byte of no class, one whose data ends early, a real object with pictures, two names
 // that differ in case, and one file that is left out.
 void WriteFixture(const wxString& gameDir)
 {
@@ -114,6 +114,7 @@ void WriteFixture(const wxString& gameDir)
              .Byte(44, 0).Ref(C::Track, "OTHER").Ref(C::TrackMod, "QXWIRES").Ref(C::TrackMod, "QXRACK")
              .Ref(C::Tunnel, "QXTUNNEL"),
          ObjectBuilder(C::TrackMod, "QXWIRES").Description("Wires"),
+         ObjectBuilder(C::Building, "QXHOUSE").Description("House").Uses({{49, "NOCLASS"}}),  // as the bits read
          ObjectBuilder(C::Road, "QXROAD").Description("Road").Uses({{C::Road, "QXTRACK"}, {C::Tunnel, "QXTUNNEL"}})
              .Word(0x12, 0x1234),
          ObjectBuilder(C::Tunnel, "QXTUNNEL").Description("Tunnel"),
@@ -327,7 +328,7 @@ TEST(CatalogueCache, EveryCutAndEveryChangedByteIsRefused)
     const Bytes good = ReadAll(starts.Cache());
     CatalogueCache cache;
     ASSERT_TRUE(cache.Parse(good.data(), good.size()));
-    EXPECT_EQ(cache.GetRecordCount(), 8u);  // every usable file, the two spellings of one name once
+    EXPECT_EQ(cache.GetRecordCount(), 9u);  // every usable file, the two spellings of one name once
 
     for (size_t size = 0; size < good.size(); ++size) {
         const Bytes cut(good.begin(), good.begin() + long(size));
@@ -378,4 +379,42 @@ TEST(CatalogueCache, TheCacheFolderFollowsTheUsersSettings)
     else
         wxUnsetEnv("XDG_CACHE_HOME");
 #endif
+}
+
+// Reading on several threads changes nothing but the time it takes: the same
+// entries in the same order, the same warnings in the same order, kept alike.
+TEST(CatalogueReaders, SeveralThreadsGiveWhatOneGives)
+{
+    Starts starts;
+    WriteFixture(starts.game.Path());
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "QXMANY" + std::to_string(i);
+        ObjectBuilder object(C::Cargo, name);
+        if (i % 7 == 3)
+            object.Checksum(uint32_t(i));  // left out, with a warning of its own
+        WriteObjectFile(starts.ObjData(), object.Description("Cargo " + std::to_string(i)));
+    }
+    const ObjDataListing listing = ReadObjDataListing(starts.game.Path());
+    Read one, four;
+    {
+        LogCapture log;
+        one.catalogue = ReadListedCatalogue(listing, nullptr, 1);
+        one.warnings = log.Warnings();
+    }
+    CatalogueCache cache;
+    {
+        LogCapture log;
+        four.catalogue = ReadListedCatalogue(listing, &cache, 4);
+        four.warnings = log.Warnings();
+    }
+    ExpectSameCatalogue(four.catalogue, one.catalogue);
+    EXPECT_EQ(four.warnings, one.warnings);
+    EXPECT_EQ(one.warnings.size(), 10u);  // the fixture's one and nine of these
+    EXPECT_EQ(cache.GetReadCount(), ObjectFileCount(listing));
+
+    // The cache of that read keeps every usable file.
+    const std::vector<uint8_t> bytes = cache.Serialize(four.catalogue);
+    CatalogueCache kept;
+    ASSERT_TRUE(kept.Parse(bytes.data(), bytes.size()));
+    EXPECT_EQ(kept.GetRecordCount(), 9u + 60u - 9u);
 }

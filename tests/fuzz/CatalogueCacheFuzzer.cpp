@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ObjectCatalogue catalogue;
     for (const wxString& name : cache.GetFileNames()) {
         const FileStamp* stamp = cache.FindStamp(name);
-        std::optional<ObjDataFile> entry = stamp ? cache.Take(name, *stamp, "ObjData/" + name) : std::nullopt;
+        std::optional<ObjDataFile> entry = stamp ? cache.Take("ObjData/" + name, *stamp) : std::nullopt;
         if (!entry || !entry->IsOk() || !IsObjectClass(entry->GetObjectClass()))
             __builtin_trap();
         if (entry->GetExtrasFirst() + entry->GetExtrasCount() > entry->GetReferences().size()
