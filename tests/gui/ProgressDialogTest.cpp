@@ -17,7 +17,6 @@ using ProgressDialogTest = AppTest;
 TEST_F(ProgressDialogTest, CoreProgressBecomesAKestrinProgressDialog)
 {
     InstallProgressDialogs();
-    const int timeFlags = wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME;
     const struct {
         const char* why;
         ProgressRequest request;
@@ -26,9 +25,10 @@ TEST_F(ProgressDialogTest, CoreProgressBecomesAKestrinProgressDialog)
     } cases[] = {
         {"reading a saved game", {"Reading savegame...", 100, false}, wxPD_APP_MODAL | wxPD_AUTO_HIDE,
          "Reading savegame...", "Reading savegame..."},
+        // The time left has a line of its own, empty until it can be told.
         {"building the catalogue, counting the files", {"Reading object data files...", 4150, true, "files"},
-         wxPD_APP_MODAL | wxPD_AUTO_HIDE | timeFlags, "Reading object data files...\n0 of 4,150 files",
-         "Reading object data files...\n4,150 of 4,150 files"},
+         wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME, "Reading object data files...\n0 of 4,150 files\n",
+         "Reading object data files...\n4,150 of 4,150 files\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
