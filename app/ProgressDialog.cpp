@@ -35,8 +35,7 @@ wxString TimeLeftText(double seconds)
 class DialogProgress : public Progress {
 public:
     explicit DialogProgress(const ProgressRequest& request)
-        : m_request(request),
-          m_maximum(std::max(request.maximum, 0)),
+        : m_request(request), m_maximum(std::max(request.maximum, 0)),
           // Sized for the longest count it will show, so that it never grows.
           m_dialog("Kestrin", Message(m_maximum, TimeLeftText(59)), m_maximum, nullptr, Style(request))
     {
@@ -78,7 +77,8 @@ private:
     {
         wxString text = m_request.message;
         if (!m_request.counted.empty())
-            text << "\n" << GroupedNumber(uint64_t(value)) << " of " << GroupedNumber(uint64_t(m_maximum)) << " "
+            text << "\n"
+                 << GroupedNumber(uint64_t(value)) << " of " << GroupedNumber(uint64_t(m_maximum)) << " "
                  << m_request.counted;
         if (m_request.showTimes)
             text << "\n" << timeLeft;

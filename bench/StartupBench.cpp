@@ -46,8 +46,8 @@ std::string Name(const char* prefix, size_t i)
 // The objects a game needs around its vehicles, each class in turn.
 ObjectBuilder OtherObject(size_t i)
 {
-    static const int classes[] = {C::Track, C::Road, C::Cargo, C::Sound, C::Bridge, C::Tunnel, C::TrackMod,
-                                  C::RoadMod, C::Signal, C::Tree, C::Building, C::Ground, C::Fence};
+    static const int classes[] = {C::Track,   C::Road,   C::Cargo, C::Sound,    C::Bridge, C::Tunnel, C::TrackMod,
+                                  C::RoadMod, C::Signal, C::Tree,  C::Building, C::Ground, C::Fence};
     const int objectClass = classes[i % std::size(classes)];
     ObjectBuilder object(objectClass, Name("OBJ", i));
     object.Origin(ObjectOrigin::Community).Description("Generated object " + std::to_string(i));
@@ -181,9 +181,9 @@ void BM_FirstCatalogue(benchmark::State& state)
         state.PauseTiming();
         ForgetCatalogue();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(LoadObjectCatalogue(ReadObjDataListing(TheGame().gameDir), "objcache.xml",
-                                                     CatalogueCachePath())
-                                     .GetCount());
+        benchmark::DoNotOptimize(
+            LoadObjectCatalogue(ReadObjDataListing(TheGame().gameDir), "objcache.xml", CatalogueCachePath())
+                .GetCount());
     }
 }
 

@@ -165,8 +165,8 @@ bool CatalogueCache::Parse(const uint8_t* data, size_t size)
             || (vehicle ? entry.m_vehicleType < 0 || entry.m_vehicleType > 0xFF : entry.m_vehicleType != -1)
             || (road ? entry.m_roadFlags < 0 || entry.m_roadFlags > 0xFFFF : entry.m_roadFlags != -1)
             || (!vehicle && (entry.m_designYear != 0 || entry.m_obsoleteYear != 0))
-            || (!extras && (entry.m_extrasFirst != 0 || entry.m_extrasCount != 0))
-            || entry.m_extrasFirst > references || entry.m_extrasCount > references - entry.m_extrasFirst)
+            || (!extras && (entry.m_extrasFirst != 0 || entry.m_extrasCount != 0)) || entry.m_extrasFirst > references
+            || entry.m_extrasCount > references - entry.m_extrasFirst)
             return false;
 
         entry.m_references.resize(references);

@@ -110,15 +110,28 @@ void WriteFixture(const wxString& gameDir)
              .Byte(3, 2)
              .Word(0x114, 1955)
              .Word(0x116, 1990),
-         ObjectBuilder(C::Track, "QXTRACK").Description("Track").Byte(7, 1).Byte(8, 2).Byte(9, 0).Byte(36, 0)
-             .Byte(44, 0).Ref(C::Track, "OTHER").Ref(C::TrackMod, "QXWIRES").Ref(C::TrackMod, "QXRACK")
+         ObjectBuilder(C::Track, "QXTRACK")
+             .Description("Track")
+             .Byte(7, 1)
+             .Byte(8, 2)
+             .Byte(9, 0)
+             .Byte(36, 0)
+             .Byte(44, 0)
+             .Ref(C::Track, "OTHER")
+             .Ref(C::TrackMod, "QXWIRES")
+             .Ref(C::TrackMod, "QXRACK")
              .Ref(C::Tunnel, "QXTUNNEL"),
          ObjectBuilder(C::TrackMod, "QXWIRES").Description("Wires"),
          ObjectBuilder(C::Building, "QXHOUSE").Description("House").Uses({{49, "NOCLASS"}}),  // as the bits read
-         ObjectBuilder(C::Road, "QXROAD").Description("Road").Uses({{C::Road, "QXTRACK"}, {C::Tunnel, "QXTUNNEL"}})
+         ObjectBuilder(C::Road, "QXROAD")
+             .Description("Road")
+             .Uses({{C::Road, "QXTRACK"}, {C::Tunnel, "QXTUNNEL"}})
              .Word(0x12, 0x1234),
          ObjectBuilder(C::Tunnel, "QXTUNNEL").Description("Tunnel"),
-         ObjectBuilder(C::Track, "QXHALF").Description("Half a track").Byte(7, 2).Ref(C::Road, "QXROAD")
+         ObjectBuilder(C::Track, "QXHALF")
+             .Description("Half a track")
+             .Byte(7, 2)
+             .Ref(C::Road, "QXROAD")
              .Ref(C::Road, "QXROAD"),
          ObjectBuilder(C::Cargo, "QXLOWER").Description("lower").FileName("qxcase.DAT"),
          ObjectBuilder(C::Cargo, "QXUPPER").Description("upper").FileName("QXCASE.dat"),
@@ -220,8 +233,8 @@ TEST(CatalogueCache, EachChangeBetweenTwoStartsGivesTheCatalogueAFreshReadGives)
     const Case cases[] = {
         {"nothing changed", [](const Starts&) {}, 0, 0},
         {"a file added",
-         [](const Starts& s) { WriteObjectFile(s.ObjData(), ObjectBuilder(C::Cargo, "QXNEW").Description("New")); },
-         1, 0},
+         [](const Starts& s) { WriteObjectFile(s.ObjData(), ObjectBuilder(C::Cargo, "QXNEW").Description("New")); }, 1,
+         0},
         {"a file removed", [](const Starts& s) { wxRemoveFile(s.ObjData() + "/QXWIRES.DAT"); }, 0, 0},
         {"a file touched", [](const Starts& s) { SetTime(s.ObjData() + "/QXTUNNEL.DAT", Then() + wxTimeSpan::Hour()); },
          1, 0},
@@ -237,11 +250,13 @@ TEST(CatalogueCache, EachChangeBetweenTwoStartsGivesTheCatalogueAFreshReadGives)
         {"the cache cut to its mark", [](const Starts& s) { Truncate(s.Cache(), 10); }, All, 0},
         {"the cache empty", [](const Starts& s) { Truncate(s.Cache(), 0); }, All, 0},
         {"the cache of another version",
-         [](const Starts& s) { ChangeByte(s.Cache(), CatalogueCache::VersionOffset, uint8_t(CatalogueCache::Version + 1)); }, All, 0},
+         [](const Starts& s) {
+             ChangeByte(s.Cache(), CatalogueCache::VersionOffset, uint8_t(CatalogueCache::Version + 1));
+         },
+         All, 0},
         {"a byte of a record damaged",
          [](const Starts& s) { ChangeByte(s.Cache(), ReadAll(s.Cache()).size() / 2, 0xA5); }, All, 0},
-        {"a file that is no cache",
-         [](const Starts& s) { WriteAll(s.Cache(), Bytes(5000, 'x')); }, All, 0},
+        {"a file that is no cache", [](const Starts& s) { WriteAll(s.Cache(), Bytes(5000, 'x')); }, All, 0},
         {"a directory in the cache's place",
          [](const Starts& s) {
              wxRemoveFile(s.Cache());
@@ -357,7 +372,11 @@ TEST(CatalogueCache, TheCacheFolderFollowsTheUsersSettings)
     const bool hadCacheHome = wxGetEnv("XDG_CACHE_HOME", &oldCacheHome);
     const TempDir home;
     wxSetEnv("HOME", home.Path());
-    struct Case { const char* why; std::optional<wxString> cacheHome; wxString expected; };
+    struct Case {
+        const char* why;
+        std::optional<wxString> cacheHome;
+        wxString expected;
+    };
     const Case cases[] = {
         {"XDG_CACHE_HOME set", home.File("caches"), home.File("caches") + "/kestrin"},
         {"XDG_CACHE_HOME not set", std::nullopt, home.File(".cache") + "/kestrin"},
