@@ -29,7 +29,7 @@ public:
     // Changes whenever the records, or what reading an object file gives,
     // change: a cache of another version is not read.
     static constexpr uint32_t Version = 1;
-    // Far beyond any real one: a record takes about 150 bytes.
+    // Far beyond any real one: a record takes about 100 bytes.
     static constexpr size_t MaxFileSize = size_t(256) << 20;
     // Where the file keeps its version, the number of records and their
     // checksum (little-endian words after the mark), and where they begin.
