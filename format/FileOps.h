@@ -103,6 +103,19 @@ bool OpenRegularFile(const wxString& path, wxFile& file, wxString& problem);
 // them; it refuses to rename a file over a device or a pipe anyway.
 wxString WhyNotAFile(const wxString& path);
 
+// What tells a file that changed from one that did not: its size and the time
+// it was last written, in the system's own units (nanoseconds on POSIX
+// systems, 100 ns on Windows), so that only the same build compares them.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t modified = 0;
+    bool operator==(const FileStamp& other) const { return size == other.size && modified == other.modified; }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+// The stamp of the regular file that path names, links followed, in one look
+// at the file system; false for anything else or what cannot be looked at.
+bool ReadFileStamp(const wxString& path, FileStamp& stamp);
+
 // Whether stream writes to a terminal (a console on Windows).
 bool IsTerminal(FILE* stream);
 

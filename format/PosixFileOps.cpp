@@ -485,6 +485,16 @@ wxString WhyNotAFile(const wxString& path)
     return NotAFile(info.st_mode);
 }
 
+bool ReadFileStamp(const wxString& path, FileStamp& stamp)
+{
+    struct stat info;
+    if (::stat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    stamp.size = uint64_t(info.st_size);
+    stamp.modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + int64_t(info.st_mtim.tv_nsec);
+    return true;
+}
+
 bool IsTerminal(FILE* stream)
 {
     return ::isatty(::fileno(stream)) == 1;

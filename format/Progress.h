@@ -15,9 +15,19 @@ public:
 };
 
 struct ProgressRequest {
+    // Not an aggregate, so that requests may leave out what they do not need.
+    ProgressRequest(const wxString& text = wxString(), int most = 100, bool times = false,
+                    const wxString& counts = wxString())
+        : message(text), maximum(most), showTimes(times), counted(counts)
+    {
+    }
+
     wxString message;
     int maximum = 100;
     bool showTimes = false;  // elapsed and remaining time, for long runs
+    // What the values count, when a report says how many are done ("files":
+    // "1,200 of 4,150 files"); empty when they count nothing to name.
+    wxString counted;
 };
 
 using ProgressFactory = std::function<std::unique_ptr<Progress>(const ProgressRequest&)>;

@@ -327,6 +327,32 @@ bool OpenRegularFile(const wxString& path, wxFile& file, wxString& problem)
     return true;
 }
 
+bool ReadFileStamp(const wxString& path, FileStamp& stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!::GetFileAttributesExW(path.wc_str(), GetFileExInfoStandard, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return false;
+    // For a link the attributes are the link's own: its target's come with a handle.
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        HANDLE handle = ::CreateFileW(path.wc_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        BY_HANDLE_FILE_INFORMATION target;
+        const bool got = ::GetFileInformationByHandle(handle, &target) != 0;
+        ::CloseHandle(handle);
+        if (!got || (target.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            return false;
+        info.nFileSizeHigh = target.nFileSizeHigh;
+        info.nFileSizeLow = target.nFileSizeLow;
+        info.ftLastWriteTime = target.ftLastWriteTime;
+    }
+    stamp.size = uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    stamp.modified = int64_t(uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime);
+    return true;
+}
+
 bool IsTerminal(FILE* stream)
 {
     // A console, not merely a character device: NUL is one too.

@@ -117,6 +117,10 @@ public:
 
 private:
     friend class ObjectCatalogue;
+    // Keeps entries between starts and makes them again, field by field.
+    friend class CatalogueCache;
+
+    ObjDataFile() = default;
 
     void Read();
     void ReadWithinMemory(wxInputStream& in);

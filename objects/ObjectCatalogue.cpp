@@ -1,10 +1,13 @@
 #include "objects/ObjectCatalogue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <tinyxml.h>
@@ -17,6 +20,7 @@
 
 #include "format/FileOps.h"
 #include "format/Progress.h"
+#include "objects/CatalogueCache.h"
 
 namespace {
 
@@ -267,7 +271,68 @@ std::vector<wxString> ListObjDataDirectory(const wxString& gameDir, bool* listed
     return std::move(listing.paths);
 }
 
-ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress& progress)
+namespace {
+
+// An object file to read afresh, for the listed path at listed.
+struct ReadJob {
+    size_t listed;
+    const wxString* path;  // the file to read: the first listed of its name
+    FileStamp stamp;       // taken before the read, when stamped
+    bool stamped = false;
+};
+
+// Reads the jobs' files into entries on readers threads at once, this one
+// among them, which tells progress how many listed files are done: done
+// before, and these.
+void ReadFiles(const std::vector<ReadJob>& jobs, std::vector<std::optional<ObjDataFile>>& entries,
+               unsigned readers, Progress& progress, size_t doneBefore)
+{
+    std::atomic<size_t> next(0), done(0);
+    const auto readNext = [&]() {
+        const size_t k = next++;
+        if (k >= jobs.size())
+            return false;
+        try {
+            entries[jobs[k].listed].emplace(*jobs[k].path);
+        } catch (...) {
+            // read again below, where it fails as it would on one thread
+        }
+        ++done;
+        return true;
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (unsigned r = 1; r < readers && r < jobs.size(); ++r)
+            helpers.emplace_back([&readNext] {
+                while (readNext()) {
+                }
+            });
+    } catch (const std::system_error&) {
+        // no more threads to be had: fewer read at once
+    }
+    size_t reported = 0;
+    while (readNext()) {
+        reported = done;
+        progress.Update(int(doneBefore + reported));
+    }
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const ReadJob& job : jobs)
+        if (!entries[job.listed])
+            entries[job.listed].emplace(*job.path);
+    if (reported != jobs.size())  // the helpers read the last
+        progress.Update(int(doneBefore + jobs.size()));
+}
+
+}  // namespace
+
+unsigned StartUpReaders()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
+ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress& progress, CatalogueCache* cache,
+                                    unsigned readers)
 {
     // Files are found by name ignoring case and the first listed wins, so two
     // names that differ only in case both read the first of those files.
@@ -275,29 +340,49 @@ ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress
     for (size_t i = 0; i < paths.size(); ++i)
         firstByName.emplace(UpperCase(wxFileName(paths[i]).GetFullName()), i);
 
-    ObjectCatalogue catalogue;
+    // What the cache holds unchanged first, then the rest read afresh.
+    std::vector<std::optional<ObjDataFile>> entries(paths.size());
+    std::vector<ReadJob> jobs;
+    size_t done = 0;
     for (size_t i = 0; i < paths.size(); ++i) {
         if (IsObjectDataFile(paths[i])) {
-            const wxString fullName = wxFileName(paths[i]).GetFullName();
-            ObjDataFile entry(paths[firstByName[UpperCase(fullName)]]);
-            if (entry.IsOk()) {
-                catalogue.Add(std::move(entry));
-            } else {
-                wxLogWarning("%s is left out of the object list: %s", fullName, entry.GetProblem());
-                catalogue.AddLeftOut(paths[i], entry.GetProblem());
+            ReadJob job{i, &paths[firstByName[UpperCase(wxFileName(paths[i]).GetFullName())]], FileStamp(), false};
+            job.stamped = cache && ReadFileStamp(*job.path, job.stamp);
+            if (job.stamped)
+                entries[i] = cache->Take(*job.path, job.stamp);
+            if (!entries[i]) {
+                jobs.push_back(job);
+                continue;
             }
         }
-        progress.Update(int(i));
+        progress.Update(int(++done));
+    }
+    ReadFiles(jobs, entries, readers, progress, done);
+
+    ObjectCatalogue catalogue;
+    for (const ReadJob& job : jobs)
+        if (cache)
+            cache->NoteRead(*job.path, job.stamped ? &job.stamp : nullptr, *entries[job.listed]);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!entries[i])
+            continue;
+        if (entries[i]->IsOk()) {
+            catalogue.Add(std::move(*entries[i]));
+        } else {
+            wxLogWarning("%s is left out of the object list: %s", wxFileName(paths[i]).GetFullName(),
+                         entries[i]->GetProblem());
+            catalogue.AddLeftOut(paths[i], entries[i]->GetProblem());
+        }
     }
     catalogue.ResolveDependencies();
     return catalogue;
 }
 
-ObjectCatalogue ReadListedCatalogue(const ObjDataListing& listing)
+ObjectCatalogue ReadListedCatalogue(const ObjDataListing& listing, CatalogueCache* cache, unsigned readers)
 {
     std::unique_ptr<Progress> progress =
-        StartProgress({"Reading object data files...", int(listing.paths.size()), true});
-    ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress);
+        StartProgress({"Reading object data files...", int(listing.paths.size()), true, "files"});
+    ObjectCatalogue catalogue = ReadObjectCatalogue(listing.paths, *progress, cache, readers);
     for (const LeftOutFile& file : listing.leftOut) {
         wxLogWarning("%s is left out of the object list: %s", wxFileName(file.path).GetFullName(), file.reason);
         catalogue.AddLeftOut(file.path, file.reason);
@@ -313,7 +398,7 @@ wxString StoredGameDirectory()
 
 ObjectCatalogue LoadObjectCatalogue()
 {
-    return LoadObjectCatalogue(StoredGameDirectory(), "objcache.xml");
+    return LoadObjectCatalogue(ReadObjDataListing(StoredGameDirectory()), "objcache.xml", CatalogueCachePath());
 }
 
 ObjectCatalogue LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile)
@@ -321,11 +406,32 @@ ObjectCatalogue LoadObjectCatalogue(const wxString& gameDir, const wxString& cac
     return LoadObjectCatalogue(ReadObjDataListing(gameDir), cacheFile);
 }
 
-ObjectCatalogue LoadObjectCatalogue(const ObjDataListing& listing, const wxString& cacheFile)
+namespace {
+
+ObjectCatalogue BuildCatalogue(const ObjDataListing& listing, const wxString& cacheFile, CatalogueCache* cache,
+                               unsigned readers)
 {
-    ObjectCatalogue catalogue = ReadListedCatalogue(listing);
+    ObjectCatalogue catalogue = ReadListedCatalogue(listing, cache, readers);
     catalogue.SetDirectoryListed(listing.listed);
-    // The editor never reads the cache back, so a failed write costs nothing at start-up.
+    // The editor never reads objcache.xml back, so a failed write costs nothing at start-up.
     catalogue.SetCacheWritten(catalogue.WriteCache(cacheFile));
     return catalogue;
 }
+
+}  // namespace
+
+ObjectCatalogue LoadObjectCatalogue(const ObjDataListing& listing, const wxString& cacheFile,
+                                    const wxString& keptCatalogue)
+{
+    if (keptCatalogue.empty())
+        return BuildCatalogue(listing, cacheFile, nullptr, 1);
+    CatalogueCache cache;
+    cache.Load(keptCatalogue);  // none, or none usable: every file is read
+    ObjectCatalogue catalogue = BuildCatalogue(listing, cacheFile, &cache, StartUpReaders());
+    // A directory that could not be listed (unmounted, say) would leave the
+    // next start nothing to take.
+    if (listing.listed && !cache.IsUnchanged())
+        cache.Save(keptCatalogue, catalogue);
+    return catalogue;
+}
+

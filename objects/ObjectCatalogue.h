@@ -11,6 +11,7 @@
 
 #include "objects/ObjDataFile.h"
 
+class CatalogueCache;
 class Progress;
 
 // Hashes a name without copying it.
@@ -59,7 +60,7 @@ public:
     const std::vector<LeftOutFile>& GetLeftOut() const { return m_leftOut; }
     // Whether the ObjData directory could be listed at all.
     bool IsDirectoryListed() const { return m_directoryListed; }
-    // Whether LoadObjectCatalogue could write the cache file.
+    // Whether LoadObjectCatalogue could write the cache file "objcache.xml".
     bool IsCacheWritten() const { return m_cacheWritten; }
 
     // Building: entries in catalogue order, then the links once all are in.
@@ -106,14 +107,21 @@ ObjDataListing ReadObjDataListing(const wxString& gameDir);
 // The listing's paths alone; listed false when the directory cannot be listed.
 std::vector<wxString> ListObjDataDirectory(const wxString& gameDir, bool* listed = nullptr);
 
-// Reads every ".DAT" file among paths into a catalogue, reporting the index
-// of each listed path to progress, and links the entries. A file that cannot
-// be used is left out with one warning naming it and the reason.
-ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress& progress);
+// Reads every ".DAT" file among paths into a catalogue, in listing order,
+// reporting to progress how many of the listed paths are done, and links the
+// entries. A file that cannot be used is left out with one warning naming it
+// and the reason. With a cache, the files it holds unchanged come from there
+// (CatalogueCache::Take). The rest are read on as many threads as readers
+// says, which changes nothing but the time it takes.
+ObjectCatalogue ReadObjectCatalogue(const std::vector<wxString>& paths, Progress& progress,
+                                    CatalogueCache* cache = nullptr, unsigned readers = 1);
 // Reads the listing's files as ReadObjectCatalogue does, behind the progress
-// report "Reading object data files...", and leaves out the files the
-// listing could not read, with one warning each.
-ObjectCatalogue ReadListedCatalogue(const ObjDataListing& listing);
+// report "Reading object data files..." that counts the files, and leaves out
+// the files the listing could not read, with one warning each.
+ObjectCatalogue ReadListedCatalogue(const ObjDataListing& listing, CatalogueCache* cache = nullptr,
+                                    unsigned readers = 1);
+// How many threads start-up reads object files on: one a processor, up to 4.
+unsigned StartUpReaders();
 
 // The configuration key of the game's installation directory.
 constexpr char GameDirectoryKey[] = "locodir";
@@ -127,8 +135,14 @@ wxString StoredGameDirectory();
 
 // Start-up: builds the catalogue of the game directory under the
 // configuration key GameDirectoryKey and writes "objcache.xml" into the current
-// directory, behind the progress report "Reading object data files...".
+// directory, behind the progress report "Reading object data files...". Only
+// the object files that changed since the last start are read, on
+// StartUpReaders threads: the rest come from the catalogue kept in the user's
+// cache folder (CatalogueCachePath), which it then brings up to date.
 ObjectCatalogue LoadObjectCatalogue();
+// Reads every object file afresh, on one thread, and writes cacheFile ("objcache.xml").
 ObjectCatalogue LoadObjectCatalogue(const wxString& gameDir, const wxString& cacheFile);
-// The same for a listing already read.
-ObjectCatalogue LoadObjectCatalogue(const ObjDataListing& listing, const wxString& cacheFile);
+// The same for a listing already read; with keptCatalogue, the catalogue
+// kept there between starts is used and brought up to date as at start-up.
+ObjectCatalogue LoadObjectCatalogue(const ObjDataListing& listing, const wxString& cacheFile,
+                                    const wxString& keptCatalogue = wxString());

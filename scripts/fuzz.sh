@@ -31,6 +31,7 @@ max_len() {
         savegame) echo 8388608 ;;
         imagetable) echo 3145728 ;;
         selectionlist) echo 65536 ;;  # some 2,000 lines; lists a player writes are a few KB
+        cataloguecache) echo 65536 ;;
         *) echo 0 ;;  # libFuzzer's own guess from the corpus
     esac
 }

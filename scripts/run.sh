@@ -65,8 +65,9 @@ if [ "$mode" = auto ]; then
 fi
 
 if [ "$mode" = demo ]; then
-    # The editor keeps its game directory in $HOME/.Kestrin, so the demo gets
-    # a home of its own and yours stays as it is.
+    # The editor keeps its game directory in $HOME/.Kestrin and the objects it
+    # read in its cache folder, so the demo gets a home of its own and yours
+    # stays as it is.
     demo_home=$top/build/demo-home
     mkdir -p "$demo_home"
     printf 'locodir=%s\n' "$demo" >"$demo_home/.Kestrin"
@@ -74,7 +75,7 @@ if [ "$mode" = demo ]; then
         files=("$demo/Saves/DEMO.SV5")
     fi
     cd "$top/build"  # the editor writes objcache.xml into its working directory
-    HOME=$demo_home exec "$top/build/kestrin" "${files[@]}"
+    HOME=$demo_home XDG_CACHE_HOME=$demo_home/.cache exec "$top/build/kestrin" "${files[@]}"
 fi
 
 cd "$top/build"  # the editor writes objcache.xml into its working directory

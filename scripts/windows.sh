@@ -260,11 +260,18 @@ mkdir -p "$smoke"
 cp -r "$compare/game" "$smoke/game"
 appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming
 mkdir -p "$appdata"
+# The catalogue kept between starts goes into the local application data folder.
+kept=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Kestrin/objects.cache
+rm -f "$kept"
 # wxFileConfig reads a backslash as the start of an escape, so each is doubled.
 printf 'locodir=%s\n' "$(windows_path "$smoke/game" | sed 's/\\/\\\\/g')" >"$appdata/Kestrin.ini"
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     bash tests/windows/EditorUnderWine.sh "$wine" "$build/kestrin.exe" "$(windows_path "$smoke/game/Saves/DEMO.SV5")" \
     "$smoke" || failed=1
+if [ ! -s "$kept" ]; then
+    echo "the editor kept no catalogue in $kept"
+    failed=1
+fi
 if [ -f "$smoke/objdata.png" ]; then
     cp "$smoke/objdata.png" docs/screen-objdata-windows.png
     echo "docs/screen-objdata-windows.png: the ObjData page under Wine"

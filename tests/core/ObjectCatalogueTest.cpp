@@ -14,6 +14,7 @@
 #include <wx/filename.h>
 
 #include "format/Progress.h"
+#include "objects/CatalogueCache.h"
 #include "objects/ObjectCatalogue.h"
 #include "support/ObjectBuilder.h"
 #include "support/TestFiles.h"
@@ -192,7 +193,8 @@ TEST(ObjectCatalogueLoad, ProgressCountsEveryListedFile)
     EXPECT_EQ(progress.log.requests[0].message, "Reading object data files...");
     EXPECT_EQ(progress.log.requests[0].maximum, 3);
     EXPECT_TRUE(progress.log.requests[0].showTimes);
-    EXPECT_EQ(progress.log.values, std::vector<int>({0, 1, 2}));
+    EXPECT_EQ(progress.log.requests[0].counted, "files");
+    EXPECT_EQ(progress.log.values, std::vector<int>({1, 2, 3}));  // how many are done
     EXPECT_EQ(progress.log.finished, 1);
     EXPECT_EQ(CatalogueNames(catalogue), Names({"QX42"}));
 }
@@ -290,6 +292,12 @@ TEST(ObjectCatalogueLoad, StartUpReadsLocodirAndWritesTheCacheIntoTheWorkingDire
     EXPECT_NE(first.find("<file name=\"BUS1\" class=\"23\" description=\"Bus\">"), std::string::npos);
     EXPECT_EQ(first, second);  // an unchanged directory gives the same file
     EXPECT_FALSE(FileExists(game.File("objcache.xml")));
+    // The objects read are kept in the user's cache folder for the next start.
+    CatalogueCache kept;
+    EXPECT_TRUE(kept.Load(CatalogueCachePath()));
+    EXPECT_EQ(kept.GetRecordCount(), 2u);
+    EXPECT_TRUE(CatalogueCachePath().StartsWith(CatalogueCacheDirectory()));
+    EXPECT_EQ(ListNames(work.Path()), (std::vector<std::string>{"config", "objcache.xml"}));
 }
 
 TEST(ObjectCatalogueLookup, FirstMatchInCatalogueOrder)

@@ -208,6 +208,7 @@ no_gtk_warnings() {
 }
 
 export HOME=$scratch/home
+export XDG_CACHE_HOME=$HOME/.cache  # the catalogue kept between starts, never the user's
 export GSETTINGS_BACKEND=memory  # GTK keeps its settings to itself
 layout=$scratch/layout.txt
 export KESTRIN_LAYOUT_FILE=$layout
@@ -241,6 +242,7 @@ main=$(main_frame)
 objects=$(grep -c '<file ' objcache.xml 2>/dev/null)
 [ "$objects" = "$(ls "$scratch/game/ObjData" | grep -ci '\.dat$')" ] \
     || fail "objcache.xml lists ${objects:-no} objects"
+[ -s "$XDG_CACHE_HOME/kestrin/objects.cache" ] || fail "the catalogue was not kept for the next start"
 
 echo "File/Open shows the saved game in a window of its own."
 save=$scratch/game/Saves/DEMO.SV5

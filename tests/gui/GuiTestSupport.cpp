@@ -26,6 +26,9 @@ AppTest::AppTest()
 {
     wxGetEnv("HOME", &m_oldHome);
     wxSetEnv("HOME", m_home.Path());
+    // The catalogue kept between starts goes there too, whatever the user's environment says.
+    m_hadCacheHome = wxGetEnv("XDG_CACHE_HOME", &m_oldCacheHome);
+    wxSetEnv("XDG_CACHE_HOME", m_home.File(".cache"));
     m_oldCwd = wxGetCwd();
     wxSetWorkingDirectory(m_work.Path());
 }
@@ -39,6 +42,10 @@ AppTest::~AppTest()
     SetProgressFactory(ProgressFactory());
     wxSetWorkingDirectory(m_oldCwd);
     wxSetEnv("HOME", m_oldHome);
+    if (m_hadCacheHome)
+        wxSetEnv("XDG_CACHE_HOME", m_oldCacheHome);
+    else
+        wxUnsetEnv("XDG_CACHE_HOME");
 }
 
 void AppTest::StoreGameDirectory(const wxString& path)

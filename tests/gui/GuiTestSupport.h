@@ -40,8 +40,9 @@ private:
 
 // Every test that starts the program or opens its windows: HOME and the
 // working directory are temporary directories (the configuration store is
-// $HOME/.Kestrin; the object cache is written into the working directory),
-// and every window left over is destroyed afterwards.
+// $HOME/.Kestrin; objcache.xml is written into the working directory, the
+// catalogue kept between starts into $HOME/.cache/kestrin), and every window
+// left over is destroyed afterwards.
 class AppTest : public testing::Test {
 protected:
     AppTest();
@@ -61,6 +62,8 @@ private:
     TempDir m_home;
     TempDir m_work;
     wxString m_oldHome;
+    wxString m_oldCacheHome;
+    bool m_hadCacheHome = false;
     wxString m_oldCwd;
 };
 

@@ -12,18 +12,23 @@ struct PDStyleOf : wxGenericProgressDialog {
 
 using ProgressDialogTest = AppTest;
 
+// Updates that come faster than the eye follows are left out (each lets the
+// toolkit paint), so only the last one is certain to show.
 TEST_F(ProgressDialogTest, CoreProgressBecomesAKestrinProgressDialog)
 {
     InstallProgressDialogs();
-    const int timeFlags = wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME;
     const struct {
         const char* why;
         ProgressRequest request;
         int expectedStyle;
+        wxString atStart, atEnd;
     } cases[] = {
-        {"reading a saved game", {"Reading savegame...", 100, false}, wxPD_APP_MODAL | wxPD_AUTO_HIDE},
-        {"building the catalogue", {"Reading object data files...", 7, true},
-         wxPD_APP_MODAL | wxPD_AUTO_HIDE | timeFlags},
+        {"reading a saved game", {"Reading savegame...", 100, false}, wxPD_APP_MODAL | wxPD_AUTO_HIDE,
+         "Reading savegame...", "Reading savegame..."},
+        // The time left has a line of its own, empty until it can be told.
+        {"building the catalogue, counting the files", {"Reading object data files...", 4150, true, "files"},
+         wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME, "Reading object data files...\n0 of 4,150 files\n",
+         "Reading object data files...\n4,150 of 4,150 files\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -32,15 +37,17 @@ TEST_F(ProgressDialogTest, CoreProgressBecomesAKestrinProgressDialog)
         ASSERT_EQ(dialogs.size(), 1u);
         wxProgressDialog* dialog = dialogs[0];
         EXPECT_EQ(dialog->GetTitle(), "Kestrin");
-        EXPECT_EQ(dialog->GetMessage(), c.request.message);
+        EXPECT_EQ(dialog->GetMessage(), c.atStart);
         EXPECT_EQ(dialog->GetRange(), c.request.maximum);
         EXPECT_EQ(dialog->GetParent(), nullptr);
+        EXPECT_TRUE(dialog->IsShown());
         EXPECT_EQ(PDStyleOf::Get(dialog) & ~wxPD_CAN_ABORT, c.expectedStyle);
         EXPECT_FALSE(PDStyleOf::Get(dialog) & wxPD_CAN_ABORT);
 
-        progress->Update(3);
-        EXPECT_EQ(dialog->GetValue(), 3);
-        EXPECT_EQ(dialog->GetMessage(), c.request.message);
+        for (int value = 1; value <= c.request.maximum; ++value)
+            progress->Update(value);
+        EXPECT_EQ(dialog->GetValue(), c.request.maximum);
+        EXPECT_EQ(dialog->GetMessage(), c.atEnd);
         progress.reset();
         EXPECT_TRUE(LiveWindows<wxProgressDialog>().empty());
     }

@@ -40,9 +40,11 @@ TEST_F(StartupTest, BuildsTheObjectCatalogueBeforeTheFrame)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetCatalogue().GetCount(), 2u);
     EXPECT_NE(frame->GetCatalogue().FindObject("QXBUS"), nullptr);
-    // The cache lands in the working directory, not in the game's.
+    // objcache.xml lands in the working directory, not in the game's; the
+    // objects read are kept in the cache folder for the next start.
     EXPECT_TRUE(FileExists(Work().File("objcache.xml")));
     EXPECT_FALSE(FileExists(game + "/objcache.xml"));
+    EXPECT_TRUE(FileExists(Home().File(".cache/kestrin/objects.cache")));
 }
 
 TEST_F(StartupTest, CancelledDirectoryDialogEndsStartUpAndStoresNothing)

@@ -6,6 +6,9 @@
 #include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/utils.h>
+
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -58,6 +61,10 @@ int main(int argc, char** argv)
     wxLog::SetLogLevel(wxLOG_Info);  // wx's own debug chatter stays out of the output
     // Only the program's own start-up creates the configuration store.
     wxConfigBase::DontCreateOnDemand();
+
+    // Never the user's cache folder, even for a test that sets no HOME of its own.
+    const TempDir cacheHome;
+    wxSetEnv("XDG_CACHE_HOME", cacheHome.Path());
 
     UnexpectedDialogs unexpected;
     unexpected.Register();

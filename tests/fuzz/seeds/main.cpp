@@ -1,16 +1,20 @@
 // Writes the seed corpora of the fuzz targets: fuzz-seeds DIR makes DIR/chunk,
-// DIR/objectfile, DIR/savegame, DIR/imagetable and DIR/selectionlist, one for
-// each target.
+// DIR/objectfile, DIR/savegame, DIR/imagetable, DIR/selectionlist and
+// DIR/cataloguecache, one for each target.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include "format/GameDataBlock.h"
 #include "format/Block.h"
+#include "objects/CatalogueCache.h"
+#include "objects/ObjectCatalogue.h"
 #include "support/ChunkEncoders.h"
 #include "support/DemoGame.h"
 #include "support/ImageTableBuilder.h"
@@ -244,6 +248,27 @@ void SelectionListSeeds(const wxString& dir)
     WriteSeed(dir, "bad", Bytes(bad.begin(), bad.end()));
 }
 
+// The caches start-up would keep for the demo game, for the real objects
+// alone, and for an empty directory.
+void CatalogueCacheSeeds(const wxString& dir)
+{
+    const TempDir demo, real, empty;
+    WriteDemoGame(demo.Path());
+    WriteRealObjData(real, RealObjectFiles());
+    wxMkdir(empty.File("ObjData"));
+    const struct {
+        const char* name;
+        wxString gameDir;
+    } games[] = {{"demo", demo.Path()}, {"real", real.Path()}, {"empty", empty.Path()}};
+    wxLogNull quiet;  // the demo's objects that are left out on purpose
+    for (const auto& game : games) {
+        CatalogueCache cache;
+        const ObjectCatalogue catalogue = ReadListedCatalogue(ReadObjDataListing(game.gameDir), &cache);
+        const std::vector<uint8_t> bytes = cache.Serialize(catalogue);
+        WriteSeed(dir, game.name, Bytes(bytes.begin(), bytes.end()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -259,5 +284,6 @@ int main(int argc, char** argv)
     SaveSeeds(root + "/savegame");
     ImageTableSeeds(root + "/imagetable");
     SelectionListSeeds(root + "/selectionlist");
+    CatalogueCacheSeeds(root + "/cataloguecache");
     return RealSizeSaveSeed(root + "/savegame") ? 0 : 1;
 }
