@@ -128,7 +128,7 @@ wxString PackedFileName(const ObjDataFile::Header& header)
         const uint8_t c = header[HeaderNameOffset + i];
         if (c == ' ' || c == 0)
             break;
-        name += wxUniChar(c);
+        name += wxUniChar(unsigned(c));  // Latin-1, as header names are read everywhere
     }
     return UpperCase(name);
 }
