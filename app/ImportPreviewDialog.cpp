@@ -3,8 +3,8 @@
 #include <utility>
 
 #include <wx/button.h>
+#include <wx/font.h>
 #include <wx/radiobox.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -34,7 +34,7 @@ ImportPreviewDialog::ImportPreviewDialog(wxWindow* parent, SaveGameFile& file, S
     // The report's columns line up as the tool prints them.
     m_report = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(640, 320)),
                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
-    m_report->SetFont(wxSystemSettings::GetFont(wxSYS_ANSI_FIXED_FONT));
+    m_report->SetFont(wxFontInfo(m_report->GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_mode, 0, wxEXPAND | wxALL, 10);
