@@ -14,21 +14,21 @@
 namespace {
 
 // The radio box's lines, in ImportMode's order.
-const wxString ModeLabels[] = {"Add: only add its objects",
-                               "Match: also take out the objects it does not have"};
+const wxString ModeLabels[] = {"Add: only add its objects", "Match: also take out the objects it does not have"};
 
 }  // namespace
 
-ImportPreviewDialog::ImportPreviewDialog(wxWindow* parent, SaveGameFile& file, Selection wanted,
-                                         const wxString& title, std::vector<wxString> unread)
+ImportPreviewDialog::ImportPreviewDialog(wxWindow* parent, SaveGameFile& file, Selection wanted, const wxString& title,
+                                         std::vector<wxString> unread)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_file(file), m_wanted(std::move(wanted)), m_unread(std::move(unread))
 {
     m_mode = new wxRadioBox(this, wxID_ANY, "Mode", wxDefaultPosition, wxDefaultSize, int(WXSIZEOF(ModeLabels)),
                             ModeLabels, 1, wxRA_SPECIFY_COLS);
     m_mode->Bind(wxEVT_RADIOBOX, &ImportPreviewDialog::OnMode, this);
-    auto* note = new wxStaticText(this, wxID_ANY, "Nothing changes until OK; closing the window without saving "
-                                                  "takes it back.");
+    auto* note = new wxStaticText(this, wxID_ANY,
+                                  "Nothing changes until OK; closing the window without saving "
+                                  "takes it back.");
     m_summary = new wxStaticText(this, wxID_ANY, wxEmptyString);
     m_summary->SetFont(m_summary->GetFont().Bold());
     // The report's columns line up as the tool prints them.

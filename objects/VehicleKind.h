@@ -11,7 +11,7 @@ enum class VehicleKind { Unknown, Rail, Road, Tram, Air, Water };
 constexpr int VehicleKindCount = 6;
 
 // Where a vehicle's data keeps what the kind is worked out from.
-constexpr size_t VehicleModeOffset = 2;    // B(2): 0 rail, 1 road, 2 air, 3 water
+constexpr size_t VehicleModeOffset = 2;  // B(2): 0 rail, 1 road, 2 air, 3 water
 constexpr size_t VehicleFlagsOffset = 0xE0;  // W(224)
 // The flag of a road vehicle that runs on any road: never a tram's.
 constexpr int VehicleAnyRoadType = 0x200;

@@ -18,7 +18,7 @@ wxString ShowObjectsLabel(ShowObjects show);
 struct ObjectFilter {
     ShowObjects show = ShowObjects::All;
     VehicleKind kind = VehicleKind::Unknown;  // Unknown: every kind
-    int designedFrom = 0;                     // 0: no bound
+    int designedFrom = 0;  // 0: no bound
     int designedTo = 0;
 
     // Whether anything is left out of a class of objectClass.

@@ -64,8 +64,8 @@ TEST(VehicleKind, RealVehiclesAreOfTheirKind)
     const struct {
         const char* file;
         VehicleKind kind;
-    } cases[] = {{"OG_TRAM2.dat", VehicleKind::Tram}, {"OG_PCAR1.dat", VehicleKind::Rail},
-                 {"OG_HGE44.dat", VehicleKind::Rail}};
+    } cases[] = {
+        {"OG_TRAM2.dat", VehicleKind::Tram}, {"OG_PCAR1.dat", VehicleKind::Rail}, {"OG_HGE44.dat", VehicleKind::Rail}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const ObjDataFile entry(RealDataDir() + "/" + c.file);

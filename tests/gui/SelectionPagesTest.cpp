@@ -136,7 +136,7 @@ TEST_F(SelectionImportTest, ThePreviewShowsBothModesAndOnlyOkChangesTheSave)
                   }));
     EXPECT_FALSE(result);
     EXPECT_EQ(title, "Take objects from OTHER.SV5");
-    EXPECT_EQ(add, (Counts{2, 1, 1, 0, 1}));    // LOCO1 with TRACK1; GONE; LOCO3
+    EXPECT_EQ(add, (Counts{2, 1, 1, 0, 1}));  // LOCO1 with TRACK1; GONE; LOCO3
     EXPECT_EQ(match, (Counts{2, 1, 1, 1, 1}));  // and LOCO2 goes
     EXPECT_EQ(summary, "In all: add 2 (1 required), cannot add 1, take out 1, 1 already carried");
     EXPECT_NE(report.find("  add       TRACK1 (Track one), required by LOCO1\n"), wxString::npos) << report;
@@ -318,13 +318,38 @@ TEST_F(FilterTest, EachFilterNarrowsTheListWithTheTextAndCountsWhatItShows)
         const char* count;
     };
     const Case cases[] = {
-        {"ticked", ShowObjects::Ticked, 0, 1900, 1960, "", {"Bus", "Steam engine", "GONE (not in the game directory)"},
+        {"ticked",
+         ShowObjects::Ticked,
+         0,
+         1900,
+         1960,
+         "",
+         {"Bus", "Steam engine", "GONE (not in the game directory)"},
          "3 of 7 shown, 3/224 ticked (1 not in the game directory)"},
-        {"not ticked", ShowObjects::NotTicked, 0, 1900, 1960, "", {"Diesel engine", "Plane", "Ship", "Tram"},
+        {"not ticked",
+         ShowObjects::NotTicked,
+         0,
+         1900,
+         1960,
+         "",
+         {"Diesel engine", "Plane", "Ship", "Tram"},
          "4 of 7 shown, 3/224 ticked (1 not in the game directory)"},
-        {"not in the game directory", ShowObjects::NotInGameDirectory, 0, 1900, 1960, "",
-         {"GONE (not in the game directory)"}, "1 of 7 shown, 3/224 ticked (1 not in the game directory)"},
-        {"packed: none", ShowObjects::Packed, 0, 1900, 1960, "", {}, "0 of 7 shown, 3/224 ticked (1 not in the game directory)"},
+        {"not in the game directory",
+         ShowObjects::NotInGameDirectory,
+         0,
+         1900,
+         1960,
+         "",
+         {"GONE (not in the game directory)"},
+         "1 of 7 shown, 3/224 ticked (1 not in the game directory)"},
+        {"packed: none",
+         ShowObjects::Packed,
+         0,
+         1900,
+         1960,
+         "",
+         {},
+         "0 of 7 shown, 3/224 ticked (1 not in the game directory)"},
         {"rail", ShowObjects::All, 1, 1900, 1960, "", {"Diesel engine", "Steam engine"}, nullptr},
         {"rail and the text", ShowObjects::All, 1, 1900, 1960, "dies", {"Diesel engine"}, nullptr},
         {"tram", ShowObjects::All, 3, 1900, 1960, "", {"Tram"}, nullptr},
