@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/listbox.h>
@@ -106,6 +107,8 @@ void Describe(const wxString& title, wxWindow* window, wxString& out)
         out << Line(title, "button", button->GetLabelText(), button->GetScreenRect());
     else if (auto* field = dynamic_cast<wxTextCtrl*>(window))
         out << Line(title, "text", field->GetName(), field->GetScreenRect());
+    else if (auto* choice = dynamic_cast<wxChoice*>(window))
+        out << Line(title, "choice", choice->GetStringSelection(), choice->GetScreenRect());
     else if (auto* label = dynamic_cast<wxStaticText*>(window))
         out << Line(title, "label", label->GetLabelText(), label->GetScreenRect());
     for (wxWindow* child : window->GetChildren())

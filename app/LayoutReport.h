@@ -7,7 +7,7 @@
 // control of the shown file windows stands on the screen, one line each,
 // "TITLE<tab>KIND<tab>LABEL<tab>X Y WIDTH HEIGHT", KIND being tab (a
 // notebook's tab), line (a list box's line), box (a check box), button, text
-// (an entry field) or label. The file is rewritten only when that changes.
+// (an entry field), choice (labelled with its chosen line) or label. The file is rewritten only when that changes.
 class LayoutReport {
 public:
     explicit LayoutReport(const wxString& path) : m_path(path) {}

@@ -74,6 +74,9 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(SaveAsCommand, MainFrame::OnSaveAs)
     EVT_MENU(CloseCommand, MainFrame::OnCloseFile)
     EVT_MENU(GameDirectoryCommand, MainFrame::OnGameDirectory)
+    EVT_MENU(TakeObjectsCommand, MainFrame::OnSelectionCommand)
+    EVT_MENU(ExportSelectionCommand, MainFrame::OnSelectionCommand)
+    EVT_MENU(ImportSelectionCommand, MainFrame::OnSelectionCommand)
     EVT_MENU(ExitCommand, MainFrame::OnExit)
     EVT_CLOSE(MainFrame::OnClose)
     EVT_IDLE(MainFrame::OnIdle)
@@ -91,15 +94,20 @@ MainFrame::MainFrame(ObjectCatalogue catalogue)
     m_fileMenu->Append(SaveAsCommand, "Save &as...\tCtrl+Shift+S", "Save a locomotion file under a different name");
     m_fileMenu->Append(CloseCommand, "&Close\tCtrl+W", "Close the current locomotion file");
     m_fileMenu->AppendSeparator();
+    m_fileMenu->Append(TakeObjectsCommand, "&Take objects from another saved game...",
+                       "Take the objects another saved game carries into this one");
+    m_fileMenu->Append(ExportSelectionCommand, "&Export the selection...",
+                       "Write the objects this saved game carries into a list file");
+    m_fileMenu->Append(ImportSelectionCommand, "&Import a selection...",
+                       "Take the objects a list file names into this saved game");
+    m_fileMenu->AppendSeparator();
     m_fileMenu->Append(GameDirectoryCommand, "&Game directory...", "Choose the locomotion directory");
     m_fileMenu->AppendSeparator();
     m_fileMenu->Append(ExitCommand, "E&xit\tCtrl+Q", "Close this program");
-    m_fileMenu->Enable(SaveCommand, false);
-    m_fileMenu->Enable(SaveAsCommand, false);
-    m_fileMenu->Enable(CloseCommand, false);
     m_menuBar = new wxMenuBar;
     m_menuBar->Append(m_fileMenu, "&File");
     SetMenuBar(m_menuBar);
+    EnableFileCommands(false);
 
     // A strip along the top edge: as wide as the screen, only as high as its
     // caption, menu bar and borders.
@@ -119,18 +127,34 @@ void MainFrame::FileWindowActivated(FileWindow* window)
     m_windows.DeleteObject(window);
     m_windows.Append(window);
     m_current = window;
-    m_fileMenu->Enable(SaveCommand, true);
-    m_fileMenu->Enable(SaveAsCommand, true);
-    m_fileMenu->Enable(CloseCommand, true);
+    EnableFileCommands(true);
+}
+
+void MainFrame::EnableFileCommands(bool enable)
+{
+    for (int command : {int(SaveCommand), int(SaveAsCommand), int(CloseCommand), int(TakeObjectsCommand),
+                        int(ExportSelectionCommand), int(ImportSelectionCommand)})
+        m_fileMenu->Enable(command, enable);
+}
+
+void MainFrame::OnSelectionCommand(wxCommandEvent& event)
+{
+    auto* window = dynamic_cast<SaveGameWindow*>(m_current);
+    if (!window)
+        return;
+    if (event.GetId() == TakeObjectsCommand)
+        window->TakeObjects();
+    else if (event.GetId() == ExportSelectionCommand)
+        window->ExportSelection();
+    else
+        window->ImportSelection();
 }
 
 void MainFrame::FileWindowClosed(FileWindow* window)
 {
     m_windows.DeleteObject(window);
     if (m_windows.IsEmpty()) {
-        m_fileMenu->Enable(SaveCommand, false);
-        m_fileMenu->Enable(SaveAsCommand, false);
-        m_fileMenu->Enable(CloseCommand, false);
+        EnableFileCommands(false);
         m_current = nullptr;
         return;
     }

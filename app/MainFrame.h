@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 
 #include "objects/ObjectCatalogue.h"
+#include "pages/ObjectFilter.h"
 
 class wxCloseEvent;
 class wxCommandEvent;
@@ -20,7 +21,10 @@ enum MenuCommand {
     SaveAsCommand = wxID_SAVEAS,
     CloseCommand = wxID_CLOSE,
     ExitCommand = wxID_EXIT,
-    GameDirectoryCommand = wxID_HIGHEST + 1
+    GameDirectoryCommand = wxID_HIGHEST + 1,
+    TakeObjectsCommand,
+    ExportSelectionCommand,
+    ImportSelectionCommand
 };
 
 // The program's only permanent window: a strip across the top of the screen
@@ -45,6 +49,8 @@ public:
     FileWindow* GetCurrent() const { return m_current; }
     const wxWindowList& GetFileWindows() const { return m_windows; }
     const ObjectCatalogue& GetCatalogue() const { return m_catalogue; }
+    // The filters of every window's "ObjData" page.
+    SharedObjectFilter& GetObjectFilter() { return m_objectFilter; }
     // Writes the objects a saved game brings packed that the game directory
     // lacks into its ObjData, reads them into the catalogue and matches every
     // open saved game again. Errors are told to the user; false when one was.
@@ -56,6 +62,10 @@ private:
     void OnSaveAs(wxCommandEvent& event);
     void OnCloseFile(wxCommandEvent& event);
     void OnGameDirectory(wxCommandEvent& event);
+    // The selection commands: the current window's, when it shows a saved game.
+    void OnSelectionCommand(wxCommandEvent& event);
+    // Enables the commands that need a current file window.
+    void EnableFileCommands(bool enable);
     void OnExit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnIdle(wxIdleEvent& event);
@@ -68,6 +78,7 @@ private:
     wxMenu* m_fileMenu = nullptr;
     wxWindowList m_windows;  // least recently activated first; not owned
     ObjectCatalogue m_catalogue;
+    SharedObjectFilter m_objectFilter;
     // The game directory has changed since the catalogue was read.
     bool m_catalogueStale = false;
 

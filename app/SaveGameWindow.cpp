@@ -9,11 +9,14 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 
+#include "app/ImportPreviewDialog.h"
 #include "app/MainFrame.h"
 #include "format/FileOps.h"
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
+#include "format/SelectionImport.h"
+#include "format/SelectionList.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/RequiredObjects.h"
 #include "pages/CompanyListPage.h"
@@ -22,6 +25,9 @@
 #include "pages/ObjDataPage.h"
 
 namespace {
+
+// The file dialogs' filter for selection lists.
+constexpr char SelectionListWildcard[] = "Selection lists (*.txt)|*.txt;*.TXT|All files (*.*)|*";
 
 // A question box grows with its text; beyond this many lines the rest are counted.
 constexpr size_t MaxLackingLines = 10;
@@ -112,7 +118,7 @@ void SaveGameWindow::OnEdited()
 
 void SaveGameWindow::AddObjDataPage()
 {
-    m_objDataPage = new ObjDataPage(m_notebook, *m_file);
+    m_objDataPage = new ObjDataPage(m_notebook, *m_file, m_owner->GetObjectFilter());
     m_notebook->AddPage(m_objDataPage, "ObjData");
 }
 
@@ -277,6 +283,84 @@ bool SaveGameWindow::SaveAs(const wxString& path)
         return false;
     }
     SetFileTitle(path);
+    return true;
+}
+
+void SaveGameWindow::TakeObjects()
+{
+    wxFileDialog dialog(this, "Take objects from another saved game", wxFileName(m_path).GetPath(), wxString(),
+                        SaveGameWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        TakeObjectsFrom(dialog.GetPath());
+}
+
+bool SaveGameWindow::TakeObjectsFrom(const wxString& otherPath)
+{
+    Selection wanted;
+    {
+        // Only read: the other saved game is never written, and goes at once.
+        const SaveGameFile other(otherPath, m_file->GetCatalogue());
+        if (!other.IsOk())
+            return false;  // its reader has told the user why
+        wanted = SelectionOf(*other.GetObjDataList());
+    }
+    return PreviewAndApply(std::move(wanted), "Take objects from " + wxFileName(otherPath).GetFullName(), {});
+}
+
+void SaveGameWindow::ExportSelection()
+{
+    const wxFileName save(m_path);
+    wxFileDialog dialog(this, "Export the selection", save.GetPath(), save.GetName() + ".txt", SelectionListWildcard,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK)
+        ExportSelectionTo(dialog.GetPath());
+}
+
+bool SaveGameWindow::ExportSelectionTo(const wxString& listPath)
+{
+    const wxString problem = WriteSelectionList(listPath, SelectionOf(*m_file->GetObjDataList()));
+    if (!problem.empty()) {
+        wxLogError("%s", problem);
+        return false;
+    }
+    return true;
+}
+
+void SaveGameWindow::ImportSelection()
+{
+    wxFileDialog dialog(this, "Import a selection", wxFileName(m_path).GetPath(), wxString(), SelectionListWildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        ImportSelectionFrom(dialog.GetPath());
+}
+
+bool SaveGameWindow::ImportSelectionFrom(const wxString& listPath)
+{
+    SelectionListRead read = ReadSelectionList(listPath);
+    if (!read.problem.empty()) {
+        wxLogError("%s", read.problem);
+        return false;
+    }
+    std::vector<wxString> unread;
+    for (const ListLineProblem& problem : read.lineProblems)
+        unread.push_back(DescribeLineProblem(listPath, problem));
+    return PreviewAndApply(std::move(read.items), "Import a selection from " + wxFileName(listPath).GetFullName(),
+                           std::move(unread));
+}
+
+bool SaveGameWindow::PreviewAndApply(std::vector<SelectionItem> wanted, const wxString& title,
+                                     std::vector<wxString> unread)
+{
+    ImportPreviewDialog preview(this, *m_file, std::move(wanted), title, std::move(unread));
+    if (preview.ShowModal() != wxID_OK)
+        return false;
+    // One change noted for all of it: the title's mark and the General page follow once.
+    if (!preview.Apply().ChangesAnything())
+        return false;
+    if (m_objDataPage)
+        m_objDataPage->ShowSelectionChanged();
+    if (m_companyPage && m_notebook->GetCurrentPage() == m_companyPage)
+        m_companyPage->RefreshVehicles(m_file->GetObjDataList());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/FileWindow.h"
 
@@ -11,6 +12,7 @@ class SaveGameFile;
 class CompanyListPage;
 class GeneralPage;
 class ObjDataPage;
+struct SelectionItem;
 
 // The file dialogs' filter for saved games.
 constexpr char SaveGameWildcard[] = "Save games (*.SV5)|*.sv5;*.SV5";
@@ -43,6 +45,23 @@ public:
     // its pages show it.
     void ShowCatalogueGrown();
 
+    // File/"Take objects from another saved game...": asks for a .SV5 and
+    // takes its objects in as TakeObjectsFrom does.
+    void TakeObjects();
+    // Reads the other saved game (never writing it), shows what taking its
+    // selection would do and does it as one edit on OK. False when nothing
+    // changed: cancelled, refused (the user was told why) or nothing to do.
+    bool TakeObjectsFrom(const wxString& otherPath);
+    // File/"Export the selection...": asks for a name and writes the list.
+    void ExportSelection();
+    // Writes the saved game's selection as a list; false when refused, said.
+    bool ExportSelectionTo(const wxString& listPath);
+    // File/"Import a selection...": asks for a list and takes it in.
+    void ImportSelection();
+    // Reads a list and takes it in as TakeObjectsFrom does; a refused list
+    // is one message naming it.
+    bool ImportSelectionFrom(const wxString& listPath);
+
 private:
     // What the window last knew of its file on disk, to tell whether anything
     // else wrote it since.
@@ -70,6 +89,8 @@ private:
     // Asks before replacing a file that something else wrote since the
     // window read or last wrote it. False when the answer is No.
     bool ConfirmReplace();
+    // Shows the preview of taking wanted in and applies it on OK.
+    bool PreviewAndApply(std::vector<SelectionItem> wanted, const wxString& title, std::vector<wxString> unread);
     // Writes to m_path whether or not anything changed.
     bool Write();
     // The file as read needs the save to mend it (its checksum, bytes after it).

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/choice.h>
 #include <wx/file.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -33,6 +34,7 @@
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
 #include "pages/ObjDataPage.h"
+#include "pages/ObjectFilter.h"
 #include "pages/ObjectPictureCache.h"
 #include "support/GeneratedVehicle.h"
 #include "support/ListEvents.h"
@@ -282,6 +284,31 @@ void BM_FilterKeystroke(benchmark::State& state)
     filter->SetValue(wxEmptyString);
 }
 
+// A "Show" choice on the large class, from all to those not ticked: the
+// list refilled with nearly every object, the heaviest change a filter makes.
+void BM_ShowFilter(benchmark::State& state)
+{
+    g_bench->ShowClass(LargeClass);
+    wxChoice* show = g_bench->page->GetClassPage()->GetShowChoice();
+    const auto choose = [show](ShowObjects line) {
+        show->SetSelection(int(line));
+        wxCommandEvent event(wxEVT_CHOICE, show->GetId());
+        event.SetEventObject(show);
+        event.SetInt(int(line));
+        show->GetEventHandler()->ProcessEvent(event);  // as the user's choice sends it
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        choose(ShowObjects::All);
+        g_bench->Settle();
+        g_bench->objectListPainted = false;
+        state.ResumeTiming();
+        choose(ShowObjects::NotTicked);
+        WaitPainted(g_bench->window, g_bench->objectListPainted);
+    }
+    choose(ShowObjects::All);
+}
+
 // The same, until the display has caught up with it.
 void BM_EnterItemSettled(benchmark::State& state)
 {
@@ -345,6 +372,7 @@ BENCHMARK(BM_ShowClass)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_ShowLargeClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_FilterKeystroke)->Arg(Sizes[2].first)->Arg(LargeClass)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(10);
+BENCHMARK(BM_ShowFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_BareCheckBoxes)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_EnterItem)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 BENCHMARK(BM_EnterItemSettled)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
@@ -404,6 +432,10 @@ int main(int argc, char** argv)
                     LargeCount, reporter.Time("BM_ShowLargeClass/iterations:4/real_time"), filter1000, Sizes[2].count,
                     filterLarge, LargeCount, filter1000 > 0 ? filterLarge / filter1000 : 0.0,
                     LargeCount / Sizes[2].count);
+        const double showFilter = reporter.Time("BM_ShowFilter/iterations:10/real_time");
+        std::printf("A \"Show\" change on %d objects, all to not ticked: %.2f ms (target at most 50), %.2fx a "
+                    "filter keystroke there\n",
+                    LargeCount, showFilter, filterLarge > 0 ? showFilter / filterLarge : 0.0);
         g_bench = nullptr;
     }
     return 0;

@@ -15,6 +15,7 @@
 #include "format/StreamRead.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjectCatalogue.h"
+#include "objects/VehicleKind.h"
 
 namespace {
 
@@ -200,6 +201,8 @@ void ObjDataFile::ReadData(const ObjDataBlock& block)
     m_references = block.GetReferences();
     if (m_class == VehicleClass) {
         m_vehicleType = int(block.ReadUnsigned(VehicleTypeOffset, 1));
+        m_vehicleMode = int(block.ReadUnsigned(VehicleModeOffset, 1));
+        m_vehicleFlags = int(block.ReadUnsigned(VehicleFlagsOffset, 2));
         // The fixed part holds both, but the bounds are checked all the same.
         if (block.GetData().size() >= ObsoleteYearOffset + 2) {
             m_designYear = uint16_t(block.ReadUnsigned(DesignYearOffset, 2));

@@ -77,6 +77,10 @@ public:
     // Vehicles only: B(3) of the object data, the type the game files the
     // vehicle under (train, bus, truck, tram, aircraft, ship); -1 otherwise.
     int GetVehicleType() const { return m_vehicleType; }
+    // Vehicles only: B(2), the transport mode, and W(224), the flags; -1
+    // otherwise (VehicleKindOf reads them).
+    int GetVehicleMode() const { return m_vehicleMode; }
+    int GetVehicleFlags() const { return m_vehicleFlags; }
     // Tracks and roads only: the references that name the extras (track mods,
     // road mods) a tile's extra bits choose from, as a range of GetReferences().
     // The game keeps, in this order, those that match a carried object.
@@ -138,6 +142,8 @@ private:
     wxString m_description;
     wxString m_headerName;
     int m_vehicleType = -1;
+    int m_vehicleMode = -1;
+    int m_vehicleFlags = -1;
     size_t m_extrasFirst = 0;
     size_t m_extrasCount = 0;
     int m_roadFlags = -1;

@@ -3,23 +3,27 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <wx/choice.h>
 #include <wx/filename.h>
-
 #include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
+#include "format/WorldUse.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "objects/ObjectPicture.h"
 #include "objects/RequiredObjects.h"
+#include "objects/VehicleKind.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataPage.h"
+#include "pages/ObjectFilter.h"
 #include "pages/ObjectPictureCache.h"
 #include "pages/ObjectPictureView.h"
 #include "pages/WrappingText.h"
@@ -41,12 +45,27 @@ constexpr const char* ClassSingular[ObjectClassCount] = {
     "Building",   "Scaffolding",   "Industry",  "Region",     "Company",      "Text",
 };
 
-// "0 Currencies", "1 Currency".
+// "0 Currencies", "1 Currency", "4,087 Vehicles".
 wxString CountOf(int count, int objectClass)
 {
-    return wxString::Format("%d %s", count,
-                            count == 1 ? wxString(ClassSingular[objectClass]) : ObjectClassName(objectClass));
+    return GroupedNumber(uint64_t(count)) + " "
+           + (count == 1 ? wxString(ClassSingular[objectClass]) : ObjectClassName(objectClass));
 }
+
+// The "Kind" choice's lines, in this order after "All kinds".
+constexpr VehicleKind ChoosableKinds[] = {VehicleKind::Rail, VehicleKind::Road, VehicleKind::Tram, VehicleKind::Air,
+                                          VehicleKind::Water};
+constexpr char AllKinds[] = "All kinds";
+
+// "Rail", the kind's name as a line of the choice.
+wxString KindLabel(VehicleKind kind)
+{
+    wxString name = VehicleKindName(kind);
+    return name.empty() ? wxString(AllKinds) : name.Left(1).Upper() + name.Mid(1);
+}
+
+// Years the year controls accept; four digits keep them narrow.
+constexpr int EarliestYear = 0, LatestYear = 9999;
 
 // Whether text holds upperPart, read as UpperCase would read it (a to z as
 // their capitals), without making that upper-case copy: every keystroke in
@@ -93,16 +112,34 @@ void TickUsersCarried(LocoCheckListBox* list, const ObjDataFile& entry, const Ob
 
 wxBEGIN_EVENT_TABLE(ObjDataClassPage, wxPanel)
     EVT_LOCO_CHECKLISTBOX(ObjDataClassPage::OnCheckListBox)
-    EVT_TEXT(wxID_ANY, ObjDataClassPage::OnFilterText)
+    EVT_CHOICE(wxID_ANY, ObjDataClassPage::OnFilterChoice)
+    EVT_SPINCTRL(wxID_ANY, ObjDataClassPage::OnYears)
     EVT_SIZE(ObjDataClassPage::OnSize)
 wxEND_EVENT_TABLE()
 
 ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjDataListBlock* objDataList,
-                                   int objectClass)
-    : wxPanel(parent, wxID_ANY), m_objDataList(objDataList), m_class(objectClass), m_game(owner->GetGame())
+                                   int objectClass, SharedObjectFilter& filters)
+    : wxPanel(parent, wxID_ANY), m_objDataList(objDataList), m_class(objectClass), m_game(owner->GetGame()),
+      m_filters(filters)
 {
     m_filter = new wxTextCtrl(this, wxID_ANY, wxEmptyString);
     m_filter->SetHint("Filter by description or name");
+    // Bound to the text alone: the year controls send text events too.
+    m_filter->Bind(wxEVT_TEXT, &ObjDataClassPage::OnFilterText, this);
+    wxArrayString shows;
+    for (int i = 0; i < ShowObjectsCount; ++i)
+        shows.Add(ShowObjectsLabel(ShowObjects(i)));
+    m_show = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, shows);
+    wxArrayString kinds;
+    kinds.Add(AllKinds);
+    for (VehicleKind kind : ChoosableKinds)
+        kinds.Add(KindLabel(kind));
+    m_kind = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, kinds);
+    m_designedFrom = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                    wxSP_ARROW_KEYS, EarliestYear, LatestYear);
+    m_designedTo = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                  EarliestYear, LatestYear);
+    FindYearSpan();
     m_objectList = new LocoCheckListBox(this, wxID_ANY, ObjectClassCapacity(objectClass));
     // Whether a tick fits is the saved game's to say, for objects the filter
     // hides hold slots too: at the list's cap the tick goes to it all the
@@ -130,7 +167,25 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
 
     auto* objectColumn = new wxBoxSizer(wxVERTICAL);
     objectColumn->Add(m_filter, 0, wxEXPAND | wxBOTTOM, 5);
+    auto* showRow = new wxBoxSizer(wxHORIZONTAL);
+    showRow->Add(new wxStaticText(this, wxID_ANY, "Show"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    showRow->Add(m_show, 1, wxALIGN_CENTER_VERTICAL);
+    objectColumn->Add(showRow, 0, wxEXPAND | wxBOTTOM, 5);
+    // The kind above the years: side by side they would not fit a narrow window's column.
+    m_vehicleRow = new wxBoxSizer(wxVERTICAL);
+    auto* kindRow = new wxBoxSizer(wxHORIZONTAL);
+    kindRow->Add(new wxStaticText(this, wxID_ANY, "Kind"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    kindRow->Add(m_kind, 1, wxALIGN_CENTER_VERTICAL);
+    m_vehicleRow->Add(kindRow, 0, wxEXPAND | wxBOTTOM, 5);
+    auto* yearRow = new wxBoxSizer(wxHORIZONTAL);
+    yearRow->Add(new wxStaticText(this, wxID_ANY, "designed from"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    yearRow->Add(m_designedFrom, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    yearRow->Add(new wxStaticText(this, wxID_ANY, "to"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    yearRow->Add(m_designedTo, 0, wxALIGN_CENTER_VERTICAL);
+    m_vehicleRow->Add(yearRow, 0, wxEXPAND);
+    objectColumn->Add(m_vehicleRow, 0, wxEXPAND | wxBOTTOM, 5);
     objectColumn->Add(m_objectList, 1, wxEXPAND);
+    m_filterColumn = objectColumn;
 
     auto* details = new wxFlexGridSizer(2, 2, 0, 0);
     details->AddGrowableRow(1);
@@ -168,18 +223,90 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     outer->Add(m_statusBar, 0, wxEXPAND);
     SetSizer(outer);
     SetAutoLayout(true);
+    ShowFilterControls();
     Layout();
 
     ShowFirstItem();
+    // Another page changed the shared filters: this one lists its class again.
+    m_filters.Listen(this, [this] {
+        ShowFilterControls();
+        Refill();
+    });
 }
 
-ObjDataClassPage::~ObjDataClassPage() = default;
+ObjDataClassPage::~ObjDataClassPage()
+{
+    m_filters.Forget(this);
+}
 
 void ObjDataClassPage::SetClass(int objectClass)
 {
     m_class = objectClass;
     CollectClassEntries();
+    if (m_class == VehicleClass)
+        FindYearSpan();  // the catalogue may have grown since
+    ShowFilterControls();
     Refill();
+}
+
+void ObjDataClassPage::FindYearSpan()
+{
+    m_firstYear = m_lastYear = 0;
+    const ObjectCatalogue& catalogue = m_game.GetCatalogue();
+    for (size_t i = 0; i < catalogue.GetCount(); ++i) {
+        const int year = catalogue.Get(i).GetDesignYear();
+        if (catalogue.Get(i).GetObjectClass() != VehicleClass || year == 0)
+            continue;
+        m_firstYear = m_firstYear == 0 ? year : std::min(m_firstYear, year);
+        m_lastYear = std::max(m_lastYear, year);
+    }
+}
+
+void ObjDataClassPage::ShowFilterControls()
+{
+    const ObjectFilter& filter = m_filters.Get();
+    m_show->SetSelection(int(filter.show));
+    int kind = 0;
+    for (size_t i = 0; i < std::size(ChoosableKinds); ++i)
+        if (ChoosableKinds[i] == filter.kind)
+            kind = int(i) + 1;
+    m_kind->SetSelection(kind);
+    // An open bound shows the catalogue's own first or last year.
+    m_designedFrom->SetValue(filter.designedFrom > 0 ? filter.designedFrom : m_firstYear);
+    m_designedTo->SetValue(filter.designedTo > 0 ? filter.designedTo : m_lastYear);
+    const bool vehicles = m_class == VehicleClass;
+    if (m_filterColumn->IsShown(m_vehicleRow) != vehicles) {
+        m_filterColumn->Show(m_vehicleRow, vehicles);
+        Layout();
+    }
+}
+
+// A year at or beyond the catalogue's span bounds nothing, so that vehicles
+// without years stay listed until a bound is set within it.
+void ObjDataClassPage::TakeFilterControls()
+{
+    ObjectFilter filter;
+    filter.show = ShowObjects(std::max(0, m_show->GetSelection()));
+    const int kind = m_kind->GetSelection();
+    filter.kind = kind >= 1 && size_t(kind) <= std::size(ChoosableKinds) ? ChoosableKinds[kind - 1]
+                                                                          : VehicleKind::Unknown;
+    const int from = m_designedFrom->GetValue(), to = m_designedTo->GetValue();
+    filter.designedFrom = from > m_firstYear ? from : 0;
+    filter.designedTo = to < m_lastYear ? to : 0;
+    if (filter == m_filters.Get())
+        return;
+    m_filters.Set(filter, this);
+    Refill();
+}
+
+void ObjDataClassPage::OnFilterChoice(wxCommandEvent&)
+{
+    TakeFilterControls();
+}
+
+void ObjDataClassPage::OnYears(wxSpinEvent&)
+{
+    TakeFilterControls();
 }
 
 void ObjDataClassPage::Refill()
@@ -224,7 +351,7 @@ void ObjDataClassPage::FillObjectList()
     m_objectList->SetMaxChecked(ObjectClassCapacity(m_class));
     for (const ObjDataFile* entry : m_classEntries) {
         const bool checked = selectedNames.count(entry->GetName()) > 0;
-        if (PassesFilter(*entry, filter))
+        if (PassesFilter(*entry, filter, checked))
             m_objectList->Append(ItemLabel(*entry), const_cast<ObjDataFile*>(entry), checked);
     }
     for (int i = 0; i < m_objectList->GetCount(); ++i) {
@@ -257,8 +384,40 @@ wxString ObjDataClassPage::DescriptionOf(const ObjDataFile& entry) const
 }
 
 // Letter case is ignored as it is for object names: only a to z count.
-bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& upperFilter) const
+bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& upperFilter, bool ticked) const
 {
+    const ObjectFilter& filter = m_filters.Get();
+    switch (filter.show) {
+    case ShowObjects::All:
+        break;
+    case ShowObjects::Ticked:
+        if (!ticked)
+            return false;
+        break;
+    case ShowObjects::NotTicked:
+        if (ticked)
+            return false;
+        break;
+    case ShowObjects::Locked:
+        if (!ticked || m_objDataList->GetLock(entry).empty())
+            return false;
+        break;
+    case ShowObjects::NotInGameDirectory:
+        if (!m_objDataList->IsLackedEntry(entry))
+            return false;
+        break;
+    case ShowObjects::Packed:
+        if (!m_objDataList->IsPackedEntry(entry))
+            return false;
+        break;
+    }
+    if (m_class == VehicleClass) {
+        if (filter.kind != VehicleKind::Unknown && VehicleKindOf(entry) != filter.kind)
+            return false;
+        const int year = entry.GetDesignYear();
+        if ((filter.designedFrom > 0 && year < filter.designedFrom) || (filter.designedTo > 0 && year > filter.designedTo))
+            return false;
+    }
     return upperFilter.empty() || ContainsUpper(ItemLabel(entry), upperFilter)
            || ContainsUpper(entry.GetName(), upperFilter);
 }
@@ -268,9 +427,14 @@ bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& up
 void ObjDataClassPage::UpdateStatus()
 {
     const int all = int(m_classEntries.size());
-    wxString listed = m_filter->GetValue().empty()
-                          ? CountOf(all, m_class)
-                          : wxString::Format("%d of %s shown", m_objectList->GetCount(), CountOf(all, m_class));
+    const int selected = m_objDataList->GetSelectedCount(m_class);
+    const int capacity = ObjectClassCapacity(m_class);
+    wxString listed = CountOf(all, m_class);
+    if (!m_filter->GetValue().empty() || m_filters.Get().Narrows(m_class))
+        // "12 of 4,087 shown, 40/224 ticked"
+        listed = GroupedNumber(uint64_t(m_objectList->GetCount())) + " of " + GroupedNumber(uint64_t(all))
+                 + " shown, " + GroupedNumber(uint64_t(selected)) + "/" + GroupedNumber(uint64_t(capacity))
+                 + " ticked";
     int lacked = 0, packed = 0;
     for (size_t i = m_catalogueEntries; i < m_classEntries.size(); ++i)
         ++(m_objDataList->IsPackedEntry(*m_classEntries[i]) ? packed : lacked);
@@ -280,9 +444,7 @@ void ObjDataClassPage::UpdateStatus()
         listed << wxString::Format(" (%d %s)", packed, InTheSavedGameText);
     m_statusBar->SetStatusText(listed, 0);
     // The whole class counts: an object the filter hides still holds its slot.
-    m_statusBar->SetStatusText(wxString::Format("%d/%d items selected", m_objDataList->GetSelectedCount(m_class),
-                                                ObjectClassCapacity(m_class)),
-                               1);
+    m_statusBar->SetStatusText(wxString::Format("%d/%d items selected", selected, capacity), 1);
 }
 
 // A class without objects (or a filter that leaves none) has no item to

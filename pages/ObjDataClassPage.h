@@ -5,8 +5,12 @@
 
 #include <wx/panel.h>
 
+class wxChoice;
 class wxCommandEvent;
 class wxFlexGridSizer;
+class wxSizer;
+class wxSpinCtrl;
+class wxSpinEvent;
 class wxStaticText;
 class wxStatusBar;
 class wxTextCtrl;
@@ -17,17 +21,20 @@ class ObjDataListBlock;
 class ObjDataPage;
 class ObjectPictureView;
 class SaveGameFile;
+class SharedObjectFilter;
 class WrappingText;
 class wxSizeEvent;
 
 // The right side of the "ObjData" page: the catalogue objects of one class,
 // checked when the saved game carries them, with the objects that the one
 // under the pointer uses and is used by, and a status bar. A text above the
-// list narrows it to objects whose description or name holds the text.
-// Beside the caption stands the object's picture.
+// list narrows it to objects whose description or name holds the text; the
+// program's shared filters beside it narrow it by state, and vehicles by
+// kind and year. Beside the caption stands the object's picture.
 class ObjDataClassPage : public wxPanel {
 public:
-    ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjDataListBlock* objDataList, int objectClass);
+    ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjDataListBlock* objDataList, int objectClass,
+                     SharedObjectFilter& filters);
     ~ObjDataClassPage() override;
 
     // Shows the objects of objectClass, narrowed by the filter text.
@@ -51,10 +58,22 @@ public:
     ObjectPictureView* GetPicture() const { return m_picture; }
     wxStatusBar* GetStatusBar() const { return m_statusBar; }
     wxTextCtrl* GetFilter() const { return m_filter; }
+    // The shared filters' controls; the vehicle ones are shown for vehicles only.
+    wxChoice* GetShowChoice() const { return m_show; }
+    wxChoice* GetKindChoice() const { return m_kind; }
+    wxSpinCtrl* GetDesignedFrom() const { return m_designedFrom; }
+    wxSpinCtrl* GetDesignedTo() const { return m_designedTo; }
 
 private:
     void OnCheckListBox(CheckListBoxEvent& event);
     void OnFilterText(wxCommandEvent& event);
+    // A filter control changed: the shared filter takes it, and every page lists again.
+    void OnFilterChoice(wxCommandEvent& event);
+    void OnYears(wxSpinEvent& event);
+    void TakeFilterControls();
+    void FindYearSpan();
+    // The controls as the shared filter stands, and for the shown class.
+    void ShowFilterControls();
     void OnSize(wxSizeEvent& event);
     void TickAdded(const std::vector<const ObjDataFile*>& added, const ObjDataFile& ticked);
     void UntickReplaced(const ObjDataFile& replaced);
@@ -74,7 +93,7 @@ private:
     void FillObjectList();
     void ShowFirstItem();
     const ObjDataFile* ItemEntry(int index) const;
-    bool PassesFilter(const ObjDataFile& entry, const wxString& upperFilter) const;
+    bool PassesFilter(const ObjDataFile& entry, const wxString& upperFilter, bool ticked) const;
 
     LocoCheckListBox* m_objectList;
     LocoCheckListBox* m_usesList;
@@ -94,6 +113,17 @@ private:
     SaveGameFile& m_game;
 
     wxTextCtrl* m_filter;
+    SharedObjectFilter& m_filters;
+    wxChoice* m_show;
+    wxChoice* m_kind;
+    wxSpinCtrl* m_designedFrom;
+    wxSpinCtrl* m_designedTo;
+    wxSizer* m_filterColumn;
+    wxSizer* m_vehicleRow;
+    // The earliest and the latest design year of the catalogue's vehicles:
+    // the year controls show them while they set no bound.
+    int m_firstYear = 0;
+    int m_lastYear = 0;
     // The caption and the detail lists, laid out again when the caption changes.
     wxFlexGridSizer* m_detailSizer;
     // The shown class's objects in the lists' order, listed or not.

@@ -17,14 +17,14 @@ wxBEGIN_EVENT_TABLE(ObjDataPage, wxPanel)
     EVT_LISTBOX(ClassListId, ObjDataPage::OnClassSelected)
 wxEND_EVENT_TABLE()
 
-ObjDataPage::ObjDataPage(wxWindow* parent, SaveGameFile& game)
+ObjDataPage::ObjDataPage(wxWindow* parent, SaveGameFile& game, SharedObjectFilter& filters)
     : wxPanel(parent, wxID_ANY), m_game(game), m_objDataList(game.GetObjDataList())
 {
     m_classList = new wxListBox(this, ClassListId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
     for (int c = 0; c < ObjectClassCount; ++c)
         m_classList->Append(ObjectClassName(c));
     m_classList->SetSelection(0);  // by program: no event
-    m_classPage = new ObjDataClassPage(this, this, m_objDataList, 0);
+    m_classPage = new ObjDataClassPage(this, this, m_objDataList, 0, filters);
 
     m_sizer = new wxFlexGridSizer(1, 2, 0, 0);
     m_sizer->AddGrowableRow(0);

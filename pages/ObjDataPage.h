@@ -8,6 +8,7 @@ class wxListBox;
 class ObjDataClassPage;
 class ObjDataListBlock;
 class SaveGameFile;
+class SharedObjectFilter;
 
 // Identifier of the list box whose selection drives a page.
 constexpr int ClassListId = 6002;
@@ -16,8 +17,9 @@ constexpr int ClassListId = 6002;
 // left, and beside them one class page that shows the class selected there.
 class ObjDataPage : public wxPanel {
 public:
-    // The saved game's object table is edited; game must have one.
-    ObjDataPage(wxWindow* parent, SaveGameFile& game);
+    // The saved game's object table is edited; game must have one. The
+    // filters are the program's, shared with the other windows' pages.
+    ObjDataPage(wxWindow* parent, SaveGameFile& game, SharedObjectFilter& filters);
     ~ObjDataPage() override;
 
     SaveGameFile& GetGame() const { return m_game; }
@@ -28,6 +30,8 @@ public:
     bool ShowLackedObjects();
     // Lists the shown class again, after the catalogue gained objects.
     void ShowCatalogueGrown();
+    // Lists the shown class again, after the selection changed elsewhere.
+    void ShowSelectionChanged() { ShowCatalogueGrown(); }
 
 private:
     void OnClassSelected(wxCommandEvent& event);

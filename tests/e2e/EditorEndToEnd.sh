@@ -6,8 +6,10 @@
 # read back) and File/Exit; then a start that opens the saved game named on
 # the command line and edits it as a player would (an object ticked on
 # "ObjData", a company given vehicles on "Companies"), File/Save as, the new
-# file checked with kestrin-tool; last, a start that closes the original
-# unchanged and asks nothing.
+# file checked with kestrin-tool; a start that closes the original
+# unchanged and asks nothing; last, the copy's selection exported to a list
+# and imported into the original through the preview, the "Show" filter
+# chosen, the original saved and checked with kestrin-tool.
 # The program tells where its controls stand (KESTRIN_LAYOUT_FILE), so every
 # click aims at a control it found there, and every step waits for what it
 # expects rather than for a fixed time.
@@ -399,4 +401,63 @@ ended || fail "the editor ended with status $?"
 cmp -s "$save" "$scratch/before.SV5" || fail "closing an unchanged game wrote it"
 [ -e "$save.BAK" ] && fail "closing an unchanged game made a .BAK"
 no_gtk_warnings "$scratch/stderr4" "opening and closing a saved game"
+
+echo "A selection travels: exported from the copy, imported into the original, saved and checked."
+list=$scratch/work/COPY.txt
+"$kestrin" "$copy" 2>"$scratch/stderr5" &
+pid=$!
+savegame=$(window "^$copy\$")
+[ -n "$savegame" ] || fail "kestrin $copy opened no window"
+main=$(main_frame)
+[ -n "$main" ] || fail "no main frame"
+xdotool windowactivate --sync "$savegame" 2>/dev/null || xdotool windowfocus --sync "$savegame"
+sleep 0.5
+# The file dialogs of both commands, as File/Save as is answered.
+answer_file_dialog() {
+    local dialog
+    dialog=$(window "$1")
+    [ -n "$dialog" ] || fail "no file dialog \"$1\""
+    sleep 0.5
+    xdotool windowfocus --sync "$dialog" key ctrl+a type --delay 20 "$2"
+    sleep 0.5
+    xdotool key Return
+}
+xdotool windowfocus --sync "$main" key --delay 150 alt+f e
+answer_file_dialog '^Export the selection$' "$list"
+for _ in $(seq "$WAIT_STEPS"); do [ -s "$list" ] && break; sleep 0.1; done
+grep -q "^Vehicles	KSCOACH	" "$list" || fail "the exported list lacks the coach: $(cat "$list" 2>/dev/null)"
+xdotool windowfocus --sync "$main" key --delay 150 alt+f o
+answer_file_dialog '^Open file$' "$save"
+savegame=$(window "^$save\$")
+[ -n "$savegame" ] || fail "no window for $save"
+xdotool windowactivate --sync "$savegame" 2>/dev/null || xdotool windowfocus --sync "$savegame"
+sleep 0.5
+xdotool windowfocus --sync "$main" key --delay 150 alt+f i
+answer_file_dialog '^Import a selection$' "$list"
+preview=$(window '^Import a selection from COPY.txt$')
+[ -n "$preview" ] || fail "importing the list showed no preview"
+[ "$(title_of "$savegame")" = "$save" ] || fail "the preview changed the save before OK"
+[ -n "$shots" ] && { mkdir -p "$shots"; grab_when_idle "$preview" "$shots/import-preview.png"; }
+xdotool windowfocus --sync "$preview" key Return
+for _ in $(seq "$WAIT_STEPS"); do [ "$(title_of "$savegame")" = "*$save" ] && break; sleep 0.2; done
+[ "$(title_of "$savegame")" = "*$save" ] || fail "OK on the preview did not change the save"
+echo "The \"Show\" filter lists the ticked vehicles, and says how many."
+click "$save" tab '^ObjData$'
+click "$save" line '^Vehicles$'
+click "$save" choice '^All$'
+sleep 0.5
+xdotool key Down Return
+shows "$save" choice '^Ticked$'
+hides "$save" box '^4/4 Caiman'  # not carried
+shows "$save" box '^Kestrin Coach'  # brought by the list
+shoot "$savegame" "$save" box '^Kestrin Coach' objdata-filters
+xdotool windowfocus --sync "$savegame" key ctrl+s
+for _ in $(seq "$WAIT_STEPS"); do [ "$(title_of "$savegame")" = "$save" ] && break; sleep 0.2; done
+[ "$(title_of "$savegame")" = "$save" ] || fail "the imported selection was not saved"
+xdotool windowfocus --sync "$main" key --delay 150 alt+f x
+ended || fail "the editor ended with status $?"
+"$tool" objects "$save" --game "$scratch/game" >"$scratch/imported.txt" || fail "kestrin-tool objects refused $save"
+grep -Eq '^ *[0-9]+ +23 Vehicles +KSCOACH$' "$scratch/imported.txt" || fail "the imported list's coach is not saved"
+"$tool" check "$save" --game "$scratch/game" >/dev/null || fail "the game could not load $save after the import"
+no_gtk_warnings "$scratch/stderr5" "exporting and importing a selection"
 echo "passed"

@@ -67,13 +67,20 @@ TEST_F(MainFrameTest, IsAStripWithTheFileMenu)
         {wxID_SAVE, "&Save\tCtrl+S", "Save a locomotion file", false},
         {wxID_SAVEAS, "Save &as...\tCtrl+Shift+S", "Save a locomotion file under a different name", false},
         {wxID_CLOSE, "&Close\tCtrl+W", "Close the current locomotion file", false},
+        {TakeObjectsCommand, "&Take objects from another saved game...",
+         "Take the objects another saved game carries into this one", false},
+        {ExportSelectionCommand, "&Export the selection...",
+         "Write the objects this saved game carries into a list file", false},
+        {ImportSelectionCommand, "&Import a selection...", "Take the objects a list file names into this saved game",
+         false},
         {GameDirectoryCommand, "&Game directory...", "Choose the locomotion directory", true},
         {wxID_EXIT, "E&xit\tCtrl+Q", "Close this program", true},
     };
     wxMenu* menu = bar->GetMenu(0);
-    ASSERT_EQ(menu->GetMenuItemCount(), 8u);
+    ASSERT_EQ(menu->GetMenuItemCount(), 12u);
     EXPECT_TRUE(menu->FindItemByPosition(4)->IsSeparator());
-    EXPECT_TRUE(menu->FindItemByPosition(6)->IsSeparator());
+    EXPECT_TRUE(menu->FindItemByPosition(8)->IsSeparator());
+    EXPECT_TRUE(menu->FindItemByPosition(10)->IsSeparator());
     for (const auto& item : items) {
         SCOPED_TRACE(item.label);
         wxMenuItem* found = menu->FindItem(item.id);

@@ -331,7 +331,7 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
     EXPECT_EQ(Caption(), "Alpha loco");
     ASSERT_NO_FATAL_FAILURE(TypeFilter("coachm"));  // names too
     EXPECT_EQ(Labels(objects), NameList({"Mail coach"}));
-    EXPECT_EQ(Status(0), "1 of 4 Vehicles shown (1 not in the game directory)");  // of the whole class
+    EXPECT_EQ(Status(0), "1 of 4 shown, 2/224 ticked (1 not in the game directory)");  // of the whole class
     EXPECT_EQ(Status(1), "2/224 items selected");  // Zeta loco and GHOST, hidden, still count
     ASSERT_NO_FATAL_FAILURE(TypeFilter("nothing like it"));
     EXPECT_EQ(objects->GetCount(), 0);
@@ -360,7 +360,7 @@ TEST_F(ObjDataPageTest, TheFilterNarrowsTheListButNotTheClass)
     SelectClass(VehicleClass);
     EXPECT_EQ(classPage->GetFilter()->GetValue(), "three");
     EXPECT_EQ(objects->GetCount(), 0);
-    EXPECT_EQ(Status(0), "0 of 4 Vehicles shown (1 not in the game directory)");
+    EXPECT_EQ(Status(0), "0 of 4 shown, 2/224 ticked (1 not in the game directory)");
     EXPECT_EQ(Table().GetSelected(C::Crossing), NameList({"X1", "GONE1", "GONE2", "X2"}));
 }
 
@@ -446,7 +446,7 @@ TEST_F(SharedDescriptionPageTest, ItemsOfOneDescriptionNameTheirFiles)
     // The filter finds them by the name the label now shows.
     ASSERT_NO_FATAL_FAILURE(TypeFilter("pcar"));
     EXPECT_EQ(objects->GetCount(), 3);
-    EXPECT_EQ(Status(0), "3 of 7 Vehicles shown (1 not in the game directory)");
+    EXPECT_EQ(Status(0), "3 of 7 shown, 2/224 ticked (1 not in the game directory)");
 }
 
 // A class of thousands, narrowed by the filter: each row the pointer meets is
@@ -464,8 +464,7 @@ TEST_F(LongClassPageTest, ThePointerOverARowOfAFilteredLongListMeetsThatObject)
     TypeFilter("railcar 1");
     ASSERT_EQ(objects->GetCount(), 1000);
     EXPECT_EQ(objects->GetString(0), "Railcar 1000");
-    EXPECT_EQ(Status(0),
-              wxString::Format("1000 of %d Vehicles shown (1 not in the game directory)", 3 + RailcarCount + 1));
+    EXPECT_EQ(Status(0), "1,000 of 3,004 shown, 2/224 ticked (1 not in the game directory)");  // thousands grouped
 
     objects->EnsureVisible(900);  // far down the narrowed list
     Enter(900);
