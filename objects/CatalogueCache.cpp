@@ -26,7 +26,7 @@ constexpr size_t MarkSize = sizeof Mark - 1;
 static_assert(MarkSize == CatalogueCache::VersionOffset, "the version follows the mark");
 // The fewest bytes a record and a reference take: what a count from the file
 // is held against before anything is made for it.
-constexpr size_t SmallestRecord = 4 + 8 + 8 + ObjectHeaderSize + 1 + 4 + 4 * 4 + 2 * 2 + 4;
+constexpr size_t SmallestRecord = 4 + 8 + 8 + ObjectHeaderSize + 1 + 4 + 6 * 4 + 2 * 2 + 4;
 constexpr size_t SmallestReference = 2 + HeaderNameSize + 4;
 constexpr uint8_t CompleteFlag = 0x01;
 constexpr uint8_t NoClass = 0xFF;
@@ -143,6 +143,8 @@ bool CatalogueCache::Parse(const uint8_t* data, size_t size)
         const uint8_t flags = in.U8();
         const bool described = String(in, entry.m_description);
         entry.m_vehicleType = int32_t(in.U32LE());
+        entry.m_vehicleMode = int32_t(in.U32LE());
+        entry.m_vehicleFlags = int32_t(in.U32LE());
         entry.m_roadFlags = int32_t(in.U32LE());
         entry.m_extrasFirst = in.U32LE();
         entry.m_extrasCount = in.U32LE();
@@ -163,6 +165,8 @@ bool CatalogueCache::Parse(const uint8_t* data, size_t size)
         const bool extras = road || objectClass == ObjectClasses::Track;
         if (!IsObjectClass(objectClass)
             || (vehicle ? entry.m_vehicleType < 0 || entry.m_vehicleType > 0xFF : entry.m_vehicleType != -1)
+            || (vehicle ? entry.m_vehicleMode < 0 || entry.m_vehicleMode > 0xFF : entry.m_vehicleMode != -1)
+            || (vehicle ? entry.m_vehicleFlags < 0 || entry.m_vehicleFlags > 0xFFFF : entry.m_vehicleFlags != -1)
             || (road ? entry.m_roadFlags < 0 || entry.m_roadFlags > 0xFFFF : entry.m_roadFlags != -1)
             || (!vehicle && (entry.m_designYear != 0 || entry.m_obsoleteYear != 0))
             || (!extras && (entry.m_extrasFirst != 0 || entry.m_extrasCount != 0)) || entry.m_extrasFirst > references
@@ -252,6 +256,8 @@ std::vector<uint8_t> CatalogueCache::Serialize(const ObjectCatalogue& catalogue)
         out.U8(entry.m_complete ? CompleteFlag : 0);
         out.String(entry.m_description);
         out.U32(uint32_t(entry.m_vehicleType));
+        out.U32(uint32_t(entry.m_vehicleMode));
+        out.U32(uint32_t(entry.m_vehicleFlags));
         out.U32(uint32_t(entry.m_roadFlags));
         out.U32(uint32_t(entry.m_extrasFirst));
         out.U32(uint32_t(entry.m_extrasCount));

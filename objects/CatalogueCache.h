@@ -28,7 +28,7 @@ class CatalogueCache {
 public:
     // Changes whenever the records, or what reading an object file gives,
     // change: a cache of another version is not read.
-    static constexpr uint32_t Version = 1;
+    static constexpr uint32_t Version = 2;
     // Far beyond any real one: a record takes about 100 bytes.
     static constexpr size_t MaxFileSize = size_t(256) << 20;
     // Where the file keeps its version, the number of records and their

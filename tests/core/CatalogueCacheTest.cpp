@@ -60,6 +60,8 @@ void ExpectSameCatalogue(const ObjectCatalogue& actual, const ObjectCatalogue& f
         EXPECT_EQ(a.GetHeader(), f.GetHeader());
         EXPECT_EQ(a.GetDescription(), f.GetDescription());
         EXPECT_EQ(a.GetVehicleType(), f.GetVehicleType());
+        EXPECT_EQ(a.GetVehicleMode(), f.GetVehicleMode());
+        EXPECT_EQ(a.GetVehicleFlags(), f.GetVehicleFlags());
         EXPECT_EQ(a.GetDesignYear(), f.GetDesignYear());
         EXPECT_EQ(a.GetObsoleteYear(), f.GetObsoleteYear());
         EXPECT_EQ(a.GetRoadFlags(), f.GetRoadFlags());
