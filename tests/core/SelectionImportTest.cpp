@@ -20,17 +20,6 @@ namespace {
 
 namespace C = ObjectClasses;
 
-ObjectReference Requires(int objectClass, const std::string& name)
-{
-    ObjectReference reference;
-    const Bytes bytes = ObjectRef(objectClass, name);
-    reference.name = name;
-    reference.objectClass = objectClass;
-    std::copy_n(bytes.begin() + HeaderNameOffset, HeaderNameSize, reference.nameBytes.begin());
-    reference.required = true;
-    return reference;
-}
-
 struct Object {
     ObjectBuilder builder;
     const char* description;

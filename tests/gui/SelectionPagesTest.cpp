@@ -48,17 +48,6 @@ private:
     std::function<int(ImportPreviewDialog&)> m_answer;
 };
 
-ObjectReference Requires(int objectClass, const std::string& name)
-{
-    ObjectReference reference;
-    const Bytes bytes = ObjectRef(objectClass, name);
-    reference.name = name;
-    reference.objectClass = objectClass;
-    std::copy_n(bytes.begin() + HeaderNameOffset, HeaderNameSize, reference.nameBytes.begin());
-    reference.required = true;
-    return reference;
-}
-
 Bytes Header(int objectClass, const std::string& name)
 {
     return ObjectBuilder(objectClass, name).Header();

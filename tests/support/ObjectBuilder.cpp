@@ -46,6 +46,17 @@ Bytes ObjectRef(int objectClass, const std::string& name, uint8_t originBits)
     return ref;
 }
 
+ObjectReference Requires(int objectClass, const std::string& name)
+{
+    ObjectReference reference;
+    const Bytes bytes = ObjectRef(objectClass, name);
+    reference.name = name;
+    reference.objectClass = objectClass;
+    std::copy_n(bytes.begin() + HeaderNameOffset, HeaderNameSize, reference.nameBytes.begin());
+    reference.required = true;
+    return reference;
+}
+
 Bytes EmptyRef()
 {
     return Bytes(ObjectHeaderSize, 0xFF);

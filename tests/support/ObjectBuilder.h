@@ -8,11 +8,14 @@
 #include <wx/string.h>
 
 #include "objects/ObjectClass.h"
+#include "objects/ObjectReference.h"
 #include "support/ChunkEncoders.h"
 
 // A reference to another object: 16 bytes in header form, the name padded
 // with spaces. References inside object data usually carry origin 0.
 Bytes ObjectRef(int objectClass, const std::string& name, uint8_t originBits = 0);
+// A reference to a required object of the class, as an object file's reader gives it.
+ObjectReference Requires(int objectClass, const std::string& name);
 // A reference slot that holds nothing: 16 bytes of 0xFF.
 Bytes EmptyRef();
 // The game's object checksum over header byte 0, the name bytes and the decoded data.
