@@ -58,6 +58,8 @@ public:
     // bounds what reading may allocate.
     static constexpr size_t MaxFileSize = size_t(256) << 20;
     static constexpr size_t MaxDecodedSize = size_t(256) << 20;
+    // The byte sum that ends the file.
+    static constexpr size_t ChecksumSize = 4;
 
     // Reads the whole file behind a progress report.
     SaveGameFile(const wxString& path, const ObjectCatalogue& catalogue);
