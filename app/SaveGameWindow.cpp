@@ -15,7 +15,7 @@
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 #include "pages/CompanyListPage.h"
 #include "pages/GeneralPage.h"
 #include "pages/ObjDataClassPage.h"
@@ -175,12 +175,11 @@ bool SaveGameWindow::OfferLackingObjects()
         return false;
     if (answer != wxID_YES)
         return true;
-    const RequiredAddition addition = AddRequiredObjects(*table);
+    const RequiredAddition addition = m_file->AddRequired();
     for (const wxString& reason : addition.notAdded)
         wxLogWarning("Not added: %s", RefusalSentence(reason));
     if (!addition.added.empty()) {
-        // Should the write fail, the additions are unsaved changes.
-        m_file->NoteChanged();
+        // Should the write fail, the additions are unsaved changes: the file noted them.
         ObjDataClassPage* classPage = m_objDataPage->GetClassPage();
         classPage->SetClass(classPage->GetClass());  // its ticks afresh
     }
@@ -285,6 +284,6 @@ void SaveGameWindow::OnPageChanged(wxBookCtrlEvent& event)
     // The vehicle lists follow what "ObjData" selected since "Companies" was last shown.
     if (event.GetEventObject() == m_notebook && m_companyPage && event.GetSelection() >= 0
         && m_notebook->GetPage(size_t(event.GetSelection())) == m_companyPage)
-        m_companyPage->RefreshVehicles(m_file->GetObjDataList());
+        m_companyPage->RefreshVehicles();
     event.Skip();
 }

@@ -299,6 +299,12 @@ bool ObjDataListBlock::IsSelectedInAnyClass(const wxString& name) const
     return false;
 }
 
+int ObjDataListBlock::GetCarriedCount(const ObjDataFile& entry) const
+{
+    const auto it = m_carried.find(&entry);
+    return it == m_carried.end() ? 0 : it->second;
+}
+
 int ObjDataListBlock::GetSelectedCount(int objectClass) const
 {
     return IsObjectClass(objectClass) ? int(m_selected[size_t(objectClass)].size()) : 0;
@@ -429,8 +435,7 @@ std::vector<size_t> ObjDataListBlock::SlotsOf(const ObjDataFile& entry) const
     const int objectClass = entry.GetObjectClass();
     if (!IsObjectClass(objectClass))
         return slots;
-    const size_t end = std::min(size_t(ObjectClassFirstSlot(objectClass + 1)), m_slotNames.size());
-    for (size_t slot = size_t(ObjectClassFirstSlot(objectClass)); slot < end; ++slot)
+    for (size_t slot : GetClassSlots(objectClass))
         if (m_slotNames[slot] == entry.GetName())
             slots.push_back(slot);
     return slots;
@@ -534,39 +539,9 @@ wxString ObjDataListBlock::SelectObjects(const std::vector<const ObjDataFile*>& 
     return wxString();
 }
 
-wxString ObjDataListBlock::DeselectObject(const ObjDataFile& entry)
-{
-    if (!IsSelected(entry))
-        return wxString();
-    const wxString lock = GetLock(entry);
-    if (!lock.empty())
-        return wxString::Format("%s cannot be taken out of the saved game: %s", DescribedName(entry), lock);
-    RemoveName(entry.GetObjectClass(), entry.GetName());
-    return wxString();
-}
-
-wxString ObjDataListBlock::SetObjectSelected(const ObjDataFile& entry, bool selected)
-{
-    return selected ? SelectObject(entry) : DeselectObject(entry);
-}
-
 bool ObjDataListBlock::RemoveUnjudged(const ObjDataFile& entry)
 {
     return IsObjectClass(entry.GetObjectClass()) && RemoveName(entry.GetObjectClass(), entry.GetName());
-}
-
-std::vector<wxString> ObjDataListBlock::JudgeRemovals(const std::vector<const ObjDataFile*>& removed) const
-{
-    std::vector<wxString> lines;
-    std::unordered_set<const ObjDataFile*> judged;
-    for (const ObjDataFile* entry : removed) {
-        if (IsSelected(*entry) || !judged.insert(entry).second)
-            continue;
-        const wxString lock = GetLock(*entry);
-        if (!lock.empty())
-            lines.push_back(DescribedName(*entry) + ": " + lock);
-    }
-    return lines;
 }
 
 std::vector<wxString> ObjDataListBlock::FindSaveBlockers() const
@@ -614,17 +589,18 @@ bool ObjDataListBlock::IsSlotCarried(size_t slot) const
 std::vector<int> ObjDataListBlock::GetCarriedIds(int objectClass) const
 {
     std::vector<int> ids;
-    const size_t first = size_t(ObjectClassFirstSlot(objectClass));
-    for (int id = 0; id < ObjectClassCapacity(objectClass); ++id)
-        if (first + size_t(id) < m_slotNames.size() && !m_slotNames[first + size_t(id)].empty())
-            ids.push_back(id);
+    const SlotRange slots = GetClassSlots(objectClass);
+    for (size_t slot : slots)
+        if (!m_slotNames[slot].empty())
+            ids.push_back(int(slot - slots.First()));
     return ids;
 }
 
 int ObjDataListBlock::FindCarriedByHeader(int objectClass, int headerClass, const uint8_t* nameBytes8) const
 {
+    const SlotRange slots = GetClassSlots(objectClass);
     for (int id : GetCarriedIds(objectClass)) {
-        const uint8_t* header = m_data.data() + (size_t(ObjectClassFirstSlot(objectClass)) + size_t(id)) * SlotSize;
+        const uint8_t* header = m_data.data() + (slots.First() + size_t(id)) * SlotSize;
         if (HeaderClass(header) == headerClass && std::memcmp(header + HeaderNameOffset, nameBytes8, HeaderNameSize) == 0)
             return id;
     }
@@ -674,12 +650,11 @@ void ObjDataListBlock::PlaceNewlySelected()
         for (const wxString& name : m_selected[size_t(objectClass)]) {
             if (inSlots.count(name) || !EntryOf(objectClass, name))
                 continue;
-            const size_t first = size_t(ObjectClassFirstSlot(objectClass));
-            const size_t end = std::min(size_t(ObjectClassFirstSlot(objectClass + 1)), m_slotNames.size());
-            size_t slot = first;
-            while (slot < end && !m_slotNames[slot].empty())
+            const SlotRange slots = GetClassSlots(objectClass);
+            size_t slot = slots.First();
+            while (slot < slots.First() + slots.size() && !m_slotNames[slot].empty())
                 ++slot;
-            if (slot >= end) {
+            if (slot >= slots.First() + slots.size()) {
                 wxLogWarning("There is no free slot left for %s among the %s; it was not added to the saved game.",
                              name, ObjectClassName(objectClass));
                 inSlots.insert(name);  // warned once, however often it is listed
@@ -707,9 +682,7 @@ void ObjDataListBlock::UpdateData()
         }
         if (m_keptAsRead[slot])
             continue;
-        int rangeClass = 0;
-        while (rangeClass + 1 < ObjectClassCount && size_t(ObjectClassFirstSlot(rangeClass + 1)) <= slot)
-            ++rangeClass;
+        const int rangeClass = std::min(SlotRangeClass(slot), ObjectClassCount - 1);
         const ObjDataFile* entry = EntryOf(rangeClass, name);
         if (entry)
             std::copy(entry->GetHeader().begin(), entry->GetHeader().end(), header);

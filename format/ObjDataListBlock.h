@@ -41,6 +41,8 @@ public:
     const ObjectCatalogue& GetCatalogue() const { return m_catalogue; }
 
     size_t GetSlotCount() const { return m_slotNames.size(); }
+    // The slots of a class's range the table holds.
+    SlotRange GetClassSlots(int objectClass) const { return ClassSlots(objectClass, m_slotNames.size()); }
     const wxString& GetSlotName(size_t slot) const { return m_slotNames[slot]; }
     // One name a slot, upper-cased; empty for a slot without an object.
     const wxArrayString& GetSlotNames() const { return m_slotNames; }
@@ -101,6 +103,9 @@ public:
     // Whether the selection of any class holds the name: the saved game
     // carries that object.
     bool IsSelectedInAnyClass(const wxString& name) const;
+    // How often the object stands in its class's selection: once for each
+    // slot it will fill.
+    int GetCarriedCount(const ObjDataFile& entry) const;
 
     // What the world uses, worked out when the saved game was read; until
     // then nothing is in use.
@@ -131,14 +136,8 @@ public:
     // cannot be selected comes back.
     wxString SelectObjects(const std::vector<const ObjDataFile*>& entries);
     // Removes the first occurrence of the object's name from its class's
-    // selection, unless it is locked: then nothing changes and the reason
-    // comes back. Nothing happens when it does not stand there.
-    wxString DeselectObject(const ObjDataFile& entry);
-    // The same, as a check mark sets it.
-    wxString SetObjectSelected(const ObjDataFile& entry, bool selected);
-    // Removes the object without judging it, for an edit whose removals are
-    // judged together on what the whole edit leaves (JudgeRemovals).
-    // Returns whether it stood in the selection.
+    // selection without judging it: the saved game's edits (SaveGameFile::
+    // Untick) judge it by its lock. Returns whether it stood there.
     bool RemoveUnjudged(const ObjDataFile& entry);
     // The objects an object's required references reach, directly or
     // through others, itself left out: what selecting it brings along.
@@ -154,9 +153,6 @@ public:
     SelectionState GetSelectionState() const;
     void SetSelectionState(SelectionState state);
 
-    // One line "NAME: reason" for each of the objects that is no longer
-    // selected but locked on the selection as it stands.
-    std::vector<wxString> JudgeRemovals(const std::vector<const ObjDataFile*>& removed) const;
     // What would make a save of the selection as it stands break the world:
     // an object in use about to leave its slot, a class the game needs left
     // without an object that had one. One line each; empty when none.

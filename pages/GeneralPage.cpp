@@ -19,7 +19,7 @@
 #include "format/SaveCheck.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 #include "pages/ObjDataPage.h"
 
 namespace {
@@ -163,19 +163,18 @@ void AddFindings(wxString& verdict, const std::vector<wxString>& findings)
 
 void GeneralPage::OnTakeOut(wxCommandEvent&)
 {
-    ObjDataListBlock& table = *m_game.GetObjDataList();
-    bool changed = false;
-    for (const ObjDataFile* object : UnusedLacked(table))
-        changed |= UntickObject(table, *object).empty() && !table.IsSelected(*object);
-    if (changed)
-        m_game.NoteChanged();
+    {
+        // Each goes or stays on its own; the edits are told once.
+        const SaveGameFile::EditGroup edit(m_game);
+        for (const ObjDataFile* object : UnusedLacked(*m_game.GetObjDataList()))
+            m_game.Untick(*object);
+    }
     UpdateHealth();
 }
 
 void GeneralPage::OnPack(wxCommandEvent&)
 {
     m_game.SetPacking(m_pack->GetValue() ? SaveGameFile::Packing::Pack : SaveGameFile::Packing::Keep);
-    m_game.NoteChanged();
 }
 
 void GeneralPage::UpdateHealth()

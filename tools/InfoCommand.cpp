@@ -55,8 +55,7 @@ std::vector<size_t> UsedSlots(const ObjDataListBlock& table)
 {
     std::vector<size_t> used(ObjectClassCount, 0);
     for (int c = 0; c < ObjectClassCount; ++c)
-        for (size_t slot = size_t(ObjectClassFirstSlot(c));
-             slot < size_t(ObjectClassFirstSlot(c + 1)) && slot < table.GetSlotCount(); ++slot)
+        for (size_t slot : table.GetClassSlots(c))
             if (!table.GetSlotName(slot).empty())
                 ++used[size_t(c)];
     return used;

@@ -105,7 +105,7 @@ TEST_P(SelectionRules, FollowTheClassCap)
             entry = table.EntryOf(C::Crossing, change.Mid(1));  // a missing object: an entry of the save's own
         ASSERT_TRUE(entry != nullptr);
         const int before = table.GetSelectedCount(C::Crossing);
-        const wxString refusal = table.SetObjectSelected(*entry, change[0] == '+');
+        const wxString refusal = (change[0] == '+' ? file.Tick(*entry) : file.Untick(*entry)).refusal;
         EXPECT_EQ(!refusal.empty(), step.refused) << refusal;
         if (step.refused) {
             EXPECT_TRUE(refusal.StartsWith("Too many items selected! The Crossings hold at most 4 objects"))

@@ -1,4 +1,4 @@
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 
 #include <map>
 #include <unordered_set>
@@ -107,15 +107,6 @@ wxString SelectPlanned(ObjDataListBlock& table, const ObjDataFile& entry, const 
     return problem;
 }
 
-// The object a tick in a class of one slot would replace: the one there.
-const ObjDataFile* ReplacedByTick(const ObjDataListBlock& table, const ObjDataFile& entry)
-{
-    const int objectClass = entry.GetObjectClass();
-    if (ObjectClassCapacity(objectClass) != 1 || table.IsSelected(entry) || table.GetSelected(objectClass).empty())
-        return nullptr;
-    return table.EntryOf(objectClass, table.GetSelected(objectClass)[0]);
-}
-
 }  // namespace
 
 bool IsCarried(const ObjDataListBlock& table, const RequiredObject& required)
@@ -172,40 +163,11 @@ wxString SelectWithRequired(ObjDataListBlock& table, const ObjDataFile& entry, s
     return SelectPlanned(table, entry, nullptr, added);
 }
 
-wxString TickObject(ObjDataListBlock& table, const ObjDataFile& entry, TickResult* result)
-{
-    const ObjDataFile* current = ReplacedByTick(table, entry);
-    if (!current)
-        return SelectWithRequired(table, entry, result ? &result->added : nullptr);
-    // Being the last of its class does not keep it: the new one takes its place.
-    const wxString lock = table.GetReplaceLock(*current);
-    if (!lock.empty())
-        return wxString::Format("%s cannot take the place of %s: %s", DescribedName(entry), DescribedName(*current),
-                                lock);
-    table.RemoveUnjudged(*current);
-    std::vector<const ObjDataFile*> added;
-    const wxString problem = SelectWithRequired(table, entry, &added);
-    if (!problem.empty()) {
-        table.SelectObject(*current);  // its slot is free again
-        return problem;
-    }
-    if (result) {
-        result->added.insert(result->added.end(), added.begin(), added.end());
-        result->replaced = current;
-    }
-    return wxString();
-}
-
 wxString RefusalSentence(const wxString& reason)
 {
     if (reason.empty() || reason.EndsWith(".") || reason.EndsWith("!"))
         return reason;
     return reason + ".";
-}
-
-wxString UntickObject(ObjDataListBlock& table, const ObjDataFile& entry)
-{
-    return table.DeselectObject(entry);
 }
 
 RequiredAddition AddRequiredObjects(ObjDataListBlock& table)
