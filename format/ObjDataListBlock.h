@@ -11,6 +11,7 @@
 
 #include "format/Block.h"
 #include "format/WorldUse.h"
+#include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 
 class ObjDataFile;
@@ -58,10 +59,26 @@ public:
     // there: the slots the class will fill. Objects the game directory lacks
     // count like any other.
     int GetSelectedCount(int objectClass) const;
-    // How many of those are objects the game directory lacks.
-    int GetMissingCount(int objectClass) const;
     // The class's capacity: no more objects than slots.
     int GetSelectionCap(int objectClass) const { return ObjectClassCapacity(objectClass); }
+    // How many more objects the class's selection takes: the one rule of a
+    // class's room, which ticks, their required objects and imports meet.
+    int GetRoom(int objectClass) const { return GetSelectionCap(objectClass) - GetSelectedCount(objectClass); }
+    // Why a class without room takes no more.
+    static wxString NoRoomText(int objectClass);
+
+    // The health of the selections, as the "General" page and the tool's
+    // info and objects tell it: the objects carried (each time a name
+    // stands), those the game directory lacks, those only the saved game
+    // brings, those the world uses.
+    struct Health {
+        int carried = 0;
+        int lacked = 0;
+        int packed = 0;
+        int inUse = 0;
+    };
+    // Of one class, or of all with ObjectClassCount.
+    Health GetHealth(int objectClass = ObjectClassCount) const;
 
     // The objects of a class that the game directory lacks but the saved
     // game carries or brings packed inside it, sorted by name: those the
@@ -127,6 +144,9 @@ public:
     // The same, leaving out the last-of-class rule: what keeps an object of a
     // class of one slot from being replaced by another.
     wxString GetReplaceLock(const ObjDataFile& entry) const;
+    // What keeps a slot's object in the saved game: its lock, or the world's
+    // use of the slot when no object stands for it. Empty for none.
+    wxString GetSlotLock(size_t slot) const;
 
     // Editing. Selects an object in its class by appending its name, unless
     // it stands there already. Returns why not when the class has no room
@@ -148,14 +168,15 @@ public:
     struct SelectionState {
         std::array<wxArrayString, ObjectClassCount> selected;
         std::unordered_map<const ObjDataFile*, int> carried;
+        std::unordered_map<wxString, int, NameHash> carriedNames;
         std::unordered_map<const ObjDataFile*, std::vector<const ObjDataFile*>> neededBy;
     };
     SelectionState GetSelectionState() const;
     void SetSelectionState(SelectionState state);
 
     // What would make a save of the selection as it stands break the world:
-    // an object in use about to leave its slot, a class the game needs left
-    // without an object that had one. One line each; empty when none.
+    // an object in use about to leave its slot, a need of the game the
+    // selection met when read and no longer does. One line each; empty when none.
     std::vector<wxString> FindSaveBlockers() const;
 
     // The classes the game needs that the selection leaves without an
@@ -216,10 +237,16 @@ private:
     // How often each object stands in the selections, and for each object
     // the carried objects that require it.
     std::unordered_map<const ObjDataFile*, int> m_carried;
+    // How often each name stands in the selections of all classes.
+    std::unordered_map<wxString, int, NameHash> m_carriedNames;
     std::unordered_map<const ObjDataFile*, std::vector<const ObjDataFile*>> m_neededBy;
     mutable std::unordered_map<const ObjDataFile*, std::vector<const ObjDataFile*>> m_closures;
-    // The classes that held an object when the file was read.
-    std::array<bool, ObjectClassCount> m_classHadObjects{};
+    // Whether the selection as read met each need of the game (IsNeedMet).
+    std::array<bool, ObjectClassCount> m_needMetWhenRead{};
+    // Whether the class's selection, leaving out the object without (null
+    // for none), meets what the game needs of it: any object, among the
+    // roads a generic two-way one.
+    bool IsNeedMet(int objectClass, const ObjDataFile* without) const;
     // Slots with an object whose class byte names no class: they stand in no
     // selection list, so they are never emptied or rewritten, only kept.
     std::vector<bool> m_keptAsRead;

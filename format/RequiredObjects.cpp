@@ -10,21 +10,6 @@ namespace {
 
 using NameSet = std::unordered_set<wxString, NameHash>;
 
-NameSet CarriedNames(const ObjDataListBlock& table)
-{
-    NameSet names;
-    for (int c = 0; c < ObjectClassCount; ++c)
-        names.insert(table.GetSelected(c).begin(), table.GetSelected(c).end());
-    return names;
-}
-
-// A slot of an object the game directory lacks stands under its header name,
-// upper-cased, so that is what a reference to it is looked for as.
-bool IsCarriedIn(const NameSet& carried, const RequiredObject& required)
-{
-    return carried.count(required.entry ? required.entry->GetName() : UpperCase(required.reference.name)) != 0;
-}
-
 wxString NotInGameDirectory(const wxString& needer, const wxString& required)
 {
     return wxString::Format("%s needs %s, which is %s", needer, required, NotInGameDirectoryText);
@@ -74,13 +59,13 @@ wxString CheckRoom(ObjDataListBlock& table, const SelectionPlan& plan)
         if (!IsObjectClass(objectClass))
             return wxString::Format("%s belongs to no object class", DescribedName(*object));
         const int wanted = ++taken[objectClass];
-        if (table.GetSelectedCount(objectClass) + wanted <= table.GetSelectionCap(objectClass))
+        if (wanted <= table.GetRoom(objectClass))
             continue;
         if (needer)
             return wxString::Format("%s needs %s, but the %s have no free slot left", DescribedName(*needer),
                                     DescribedName(*object), ObjectClassName(objectClass));
-        if (wanted == 1)  // its own class is full: the words of a refused tick, and it refuses
-            return table.SelectObject(*object);
+        if (wanted == 1)  // its own class is full: the words of a refused tick
+            return ObjDataListBlock::NoRoomText(objectClass);
         return wxString::Format("%s and the objects it needs do not fit among the %s", DescribedName(*object),
                                 ObjectClassName(objectClass));
     }
@@ -109,6 +94,8 @@ wxString SelectPlanned(ObjDataListBlock& table, const ObjDataFile& entry, const 
 
 }  // namespace
 
+// A slot of an object the game directory lacks stands under its header name,
+// upper-cased, so that is what a reference to it is looked for as.
 bool IsCarried(const ObjDataListBlock& table, const RequiredObject& required)
 {
     return table.IsSelectedInAnyClass(required.entry ? required.entry->GetName()
@@ -118,7 +105,6 @@ bool IsCarried(const ObjDataListBlock& table, const RequiredObject& required)
 std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table)
 {
     const ObjectCatalogue& catalogue = table.GetCatalogue();
-    const NameSet carried = CarriedNames(table);
     NameSet seen;
     std::vector<LackingObject> lacking;
     for (int c = 0; c < ObjectClassCount; ++c) {
@@ -130,7 +116,7 @@ std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table)
                 continue;
             LackingObject entry{object, {}};
             for (const RequiredObject& required : object->GetRequired()) {
-                if (!IsCarriedIn(carried, required))
+                if (!IsCarried(table, required))
                     entry.missing.push_back(required);
             }
             if (!entry.missing.empty())

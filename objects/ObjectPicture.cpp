@@ -9,10 +9,10 @@
 
 #include "format/ByteReader.h"
 #include "format/FileOps.h"
-#include "format/Header2Block.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjDataFile.h"
 #include "objects/ObjectClass.h"
+#include "objects/Palette.h"
 
 namespace {
 

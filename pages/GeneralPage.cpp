@@ -180,21 +180,13 @@ void GeneralPage::OnPack(wxCommandEvent&)
 void GeneralPage::UpdateHealth()
 {
     const ObjDataListBlock& table = *m_game.GetObjDataList();
-    int carried = 0, lacked = 0, packed = 0, inUse = 0;
-    for (int c = 0; c < ObjectClassCount; ++c) {
-        for (const wxString& name : table.GetSelected(c)) {
-            ++carried;
-            const ObjDataFile* entry = table.EntryOf(c, name);
-            lacked += !entry || table.IsLackedEntry(*entry);
-            packed += entry && table.IsPackedEntry(*entry);
-            inUse += entry && table.GetUse(*entry).Any();
-        }
-    }
-    wxString objects = wxString::Format("Objects: %d carried, %d %s", carried, lacked, NotInGameDirectoryText);
-    if (packed > 0)
-        objects << wxString::Format(", %d only %s", packed, InTheSavedGameText);
-    m_objects->SetLabelText(objects + wxString::Format(", %d in use", inUse));
-    m_showLacked->Show(lacked > 0);
+    const ObjDataListBlock::Health health = table.GetHealth();
+    wxString objects =
+        wxString::Format("Objects: %d carried, %d %s", health.carried, health.lacked, NotInGameDirectoryText);
+    if (health.packed > 0)
+        objects << wxString::Format(", %d only %s", health.packed, InTheSavedGameText);
+    m_objects->SetLabelText(objects + wxString::Format(", %d in use", health.inUse));
+    m_showLacked->Show(health.lacked > 0);
 
     const SaveCheck check = CheckSave(m_game);
     wxString verdict;

@@ -64,7 +64,7 @@ std::vector<size_t> UsedSlots(const ObjDataListBlock& table)
 // Given the game directory: the class's selected objects that it lacks.
 wxString MissingText(const ObjDataListBlock& table, int objectClass, bool withCatalogue)
 {
-    const int missing = withCatalogue ? table.GetMissingCount(objectClass) : 0;
+    const int missing = withCatalogue ? table.GetHealth(objectClass).lacked : 0;
     return missing > 0 ? wxString::Format("  %d %s", missing, NotInGameDirectoryText) : wxString();
 }
 
@@ -94,7 +94,7 @@ void AddContentsJson(const SaveGameFile& file, bool withCatalogue, Json& out)
         Json entry = {{"class", c}, {"name", ObjectClassName(c)}, {"used", used[size_t(c)]},
                       {"capacity", ObjectClassCapacity(c)}};
         if (withCatalogue)
-            entry["missing"] = table.GetMissingCount(c);
+            entry["missing"] = table.GetHealth(c).lacked;
         classes.push_back(entry);
     }
     Json& companies = out["companies"] = Json::array();

@@ -74,7 +74,7 @@ void AddLockJson(const ObjDataListBlock& table, size_t slot, Json& out)
     needers.Sort();
     out["neededBy"] = needers;
     out["lastOfClass"] = entry && table.IsLastOfNeededClass(*entry);
-    out["locked"] = use.Any() || (entry && !table.GetLock(*entry).empty());
+    out["locked"] = !table.GetSlotLock(slot).empty();
 }
 
 wxString ObjectsJson(const ObjDataListBlock& table, bool withCatalogue)
