@@ -92,6 +92,7 @@ void SaveGameWindow::AddGeneralPage()
         if (auto* frame = dynamic_cast<MainFrame*>(GetParent()))
             frame->InstallPackedObjects(*m_file);
     });
+    m_generalPage->OnShowLacked([this] { ShowLackedObjects(); });
     m_notebook->AddPage(m_generalPage, "General");
 }
 
@@ -102,6 +103,12 @@ void SaveGameWindow::ShowCatalogueGrown()
         m_objDataPage->ShowCatalogueGrown();
     if (m_generalPage)
         m_generalPage->UpdateHealth();
+}
+
+void SaveGameWindow::ShowLackedObjects()
+{
+    if (m_objDataPage && m_objDataPage->ShowLackedObjects())
+        m_notebook->SetSelection(size_t(m_notebook->FindPage(m_objDataPage)));
 }
 
 void SaveGameWindow::OnEdited()

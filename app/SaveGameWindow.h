@@ -42,6 +42,9 @@ public:
     // The catalogue gained objects: the save is matched to them again and
     // its pages show it.
     void ShowCatalogueGrown();
+    // Turns to the "ObjData" page showing the objects the game directory
+    // lacks, if there are any.
+    void ShowLackedObjects();
 
 private:
     // What the window last knew of its file on disk, to tell whether anything

@@ -5,7 +5,7 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/notebook.h>
+#include <wx/bookctrl.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -20,7 +20,6 @@
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "format/RequiredObjects.h"
-#include "pages/ObjDataPage.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ wxImage ToImage(const RgbImage& picture)
 }  // namespace
 
 GeneralPage::GeneralPage(wxBookCtrlBase* notebook, SaveGameFile& game)
-    : wxPanel(notebook, wxID_ANY), m_notebook(notebook), m_game(game)
+    : wxPanel(notebook, wxID_ANY), m_game(game)
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -209,11 +208,8 @@ void GeneralPage::UpdateHealth()
 
 void GeneralPage::OnShowLacked(wxCommandEvent&)
 {
-    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i) {
-        auto* objData = dynamic_cast<ObjDataPage*>(m_notebook->GetPage(i));
-        if (objData && objData->ShowLackedObjects())
-            m_notebook->SetSelection(i);
-    }
+    if (m_onShowLacked)
+        m_onShowLacked();
 }
 
 GeneralPage::~GeneralPage() = default;
