@@ -18,7 +18,7 @@
 #include "format/SelectionImport.h"
 #include "format/SelectionList.h"
 #include "objects/ObjectCatalogue.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 #include "pages/CompanyListPage.h"
 #include "pages/GeneralPage.h"
 #include "pages/ObjDataClassPage.h"
@@ -98,6 +98,7 @@ void SaveGameWindow::AddGeneralPage()
         if (auto* frame = dynamic_cast<MainFrame*>(GetParent()))
             frame->InstallPackedObjects(*m_file);
     });
+    m_generalPage->OnShowLacked([this] { ShowLackedObjects(); });
     m_notebook->AddPage(m_generalPage, "General");
 }
 
@@ -108,6 +109,12 @@ void SaveGameWindow::ShowCatalogueGrown()
         m_objDataPage->ShowCatalogueGrown();
     if (m_generalPage)
         m_generalPage->UpdateHealth();
+}
+
+void SaveGameWindow::ShowLackedObjects()
+{
+    if (m_objDataPage && m_objDataPage->ShowLackedObjects())
+        m_notebook->SetSelection(size_t(m_notebook->FindPage(m_objDataPage)));
 }
 
 void SaveGameWindow::OnEdited()
@@ -181,12 +188,11 @@ bool SaveGameWindow::OfferLackingObjects()
         return false;
     if (answer != wxID_YES)
         return true;
-    const RequiredAddition addition = AddRequiredObjects(*table);
+    const RequiredAddition addition = m_file->AddRequired();
     for (const wxString& reason : addition.notAdded)
         wxLogWarning("Not added: %s", RefusalSentence(reason));
     if (!addition.added.empty()) {
-        // Should the write fail, the additions are unsaved changes.
-        m_file->NoteChanged();
+        // Should the write fail, the additions are unsaved changes: the file noted them.
         ObjDataClassPage* classPage = m_objDataPage->GetClassPage();
         classPage->SetClass(classPage->GetClass());  // its ticks afresh
     }
@@ -360,7 +366,7 @@ bool SaveGameWindow::PreviewAndApply(std::vector<SelectionItem> wanted, const wx
     if (m_objDataPage)
         m_objDataPage->ShowSelectionChanged();
     if (m_companyPage && m_notebook->GetCurrentPage() == m_companyPage)
-        m_companyPage->RefreshVehicles(m_file->GetObjDataList());
+        m_companyPage->RefreshVehicles();
     return true;
 }
 
@@ -369,6 +375,6 @@ void SaveGameWindow::OnPageChanged(wxBookCtrlEvent& event)
     // The vehicle lists follow what "ObjData" selected since "Companies" was last shown.
     if (event.GetEventObject() == m_notebook && m_companyPage && event.GetSelection() >= 0
         && m_notebook->GetPage(size_t(event.GetSelection())) == m_companyPage)
-        m_companyPage->RefreshVehicles(m_file->GetObjDataList());
+        m_companyPage->RefreshVehicles();
     event.Skip();
 }

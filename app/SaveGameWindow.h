@@ -44,6 +44,9 @@ public:
     // The catalogue gained objects: the save is matched to them again and
     // its pages show it.
     void ShowCatalogueGrown();
+    // Turns to the "ObjData" page showing the objects the game directory
+    // lacks, if there are any.
+    void ShowLackedObjects();
 
     // File/"Take objects from another saved game...": asks for a .SV5 and
     // takes its objects in as TakeObjectsFrom does.

@@ -89,7 +89,7 @@ void BM_RefreshVehicles(benchmark::State& state)
 {
     CompaniesStage stage;
     for (auto _ : state) {
-        stage.page->RefreshVehicles(game->file->GetObjDataList());
+        stage.page->RefreshVehicles();
         stage.WaitPainted();
     }
 }

@@ -14,7 +14,7 @@
 #include "format/SaveGameFile.h"
 #include "format/WorldUse.h"
 #include "objects/ObjectCatalogue.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
@@ -127,10 +127,9 @@ BENCHMARK(BM_AnalyseWorld)->Unit(benchmark::kMicrosecond)->Repetitions(Repetitio
 void BM_TickAndUntick(benchmark::State& state)
 {
     SaveGameFile file(TheFixture().path, TheFixture().catalogue);
-    ObjDataListBlock& table = *file.GetObjDataList();
     const ObjDataFile& vehicle = *TheFixture().catalogue.FindObject("VEH199");
     for (auto _ : state) {
-        if (!TickObject(table, vehicle).empty() || !UntickObject(table, vehicle).empty())
+        if (!file.Tick(vehicle).IsDone() || !file.Untick(vehicle).IsDone())
             state.SkipWithError("the tick was refused");
     }
 }

@@ -8,20 +8,7 @@
 #include <wx/string.h>
 
 #include "format/Block.h"
-
-// A picture in plain RGB, three bytes a pixel, row by row from the top. The
-// core has no wxImage; the editor turns this into one.
-struct RgbImage {
-    unsigned width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-struct PaletteColour {
-    uint8_t red, green, blue;
-};
-
-// The colour of every palette index in the saved game's preview.
-extern const std::array<PaletteColour, 256> PreviewPalette;
+#include "objects/Palette.h"
 
 // What the game's load window tells of a saved game beside its preview.
 struct SaveDetails {

@@ -13,35 +13,40 @@ namespace {
 using NameSet = std::unordered_set<wxString, NameHash>;
 namespace C = ObjectClasses;
 
-// The classes the game refuses to go without, each with the words for one
-// object of it.
-struct NeededClass {
+// What the game refuses to go without: an object of each of these classes,
+// and among the roads a generic two-way one; each with the words for one
+// object that meets the need.
+struct Need {
     int objectClass;
     const char* one;
 };
-constexpr NeededClass NeededClasses[] = {
+constexpr Need Needs[] = {
     {C::Region, "Region"},       {C::Scaffolding, "Scaffolding"}, {C::Industry, "Industry"},
     {C::Building, "Building"},   {C::Interface, "Interface"},     {C::Vehicle, "Vehicle"},
     {C::Ground, "Ground"},       {C::Currency, "Currency"},       {C::Water, "Water"},
     {C::TownNames, "Town names"}, {C::Crossing, "Crossing"},      {C::StreetLight, "Street light"},
     {C::Snow, "Snow"},           {C::Climate, "Climate"},         {C::HillShapes, "Hill shapes"},
+    {C::Road, "generic two-way road"},
 };
-constexpr const char* GenericRoad = "generic two-way road";
 // Road flags: a generic road carries any road vehicle and runs both ways.
 constexpr int AnyRoadType = 0x0008, OneWay = 0x0001;
 
-const NeededClass* FindNeededClass(int objectClass)
+const Need* FindNeed(int objectClass)
 {
-    for (const NeededClass& needed : NeededClasses)
-        if (needed.objectClass == objectClass)
-            return &needed;
+    for (const Need& need : Needs)
+        if (need.objectClass == objectClass)
+            return &need;
     return nullptr;
 }
 
-// A road whose data is not at hand may be generic, so it counts as one.
-bool MayBeGenericRoad(const ObjDataFile& road)
+// Whether an object of the need's class meets it: any does, but among the
+// roads only a generic one; a road whose data is not at hand (or a name
+// without an object) may be generic, so it counts as one.
+bool MeetsNeed(int objectClass, const ObjDataFile* entry)
 {
-    const int flags = road.GetRoadFlags();
+    if (objectClass != C::Road || !entry)
+        return true;
+    const int flags = entry->GetRoadFlags();
     return flags < 0 || ((flags & AnyRoadType) && !(flags & OneWay));
 }
 
@@ -137,8 +142,9 @@ void ObjDataListBlock::ReadSlots()
         if (m_slotNames[slot].empty() || !IsObjectClass(objectClass))
             continue;
         AddName(objectClass, m_slotNames[slot]);
-        m_classHadObjects[size_t(objectClass)] = true;
     }
+    for (const Need& need : Needs)
+        m_needMetWhenRead[size_t(need.objectClass)] = IsNeedMet(need.objectClass, nullptr);
     for (const auto& packed : m_packed)
         if (!CarriesObject(packed->GetHeader().data()))
             m_packedWithoutSlot.push_back(packed->GetHeader());
@@ -214,11 +220,14 @@ void ObjDataListBlock::MatchInstalled()
 void ObjDataListBlock::Recount()
 {
     m_carried.clear();
+    m_carriedNames.clear();
     m_neededBy.clear();
     m_closures.clear();
     for (int objectClass = 0; objectClass < ObjectClassCount; ++objectClass)
-        for (const wxString& name : m_selected[size_t(objectClass)])
+        for (const wxString& name : m_selected[size_t(objectClass)]) {
+            ++m_carriedNames[name];
             Carry(EntryOf(objectClass, name), +1);
+        }
 }
 
 const ObjDataFile* ObjDataListBlock::EntryOf(int objectClass, const wxString& name) const
@@ -293,10 +302,13 @@ bool ObjDataListBlock::IsSelected(const ObjDataFile& entry) const
 
 bool ObjDataListBlock::IsSelectedInAnyClass(const wxString& name) const
 {
-    for (const wxArrayString& names : m_selected)
-        if (names.Index(name) != wxNOT_FOUND)
-            return true;
-    return false;
+    return m_carriedNames.count(name) != 0;
+}
+
+int ObjDataListBlock::GetCarriedCount(const ObjDataFile& entry) const
+{
+    const auto it = m_carried.find(&entry);
+    return it == m_carried.end() ? 0 : it->second;
 }
 
 int ObjDataListBlock::GetSelectedCount(int objectClass) const
@@ -304,17 +316,27 @@ int ObjDataListBlock::GetSelectedCount(int objectClass) const
     return IsObjectClass(objectClass) ? int(m_selected[size_t(objectClass)].size()) : 0;
 }
 
-int ObjDataListBlock::GetMissingCount(int objectClass) const
+ObjDataListBlock::Health ObjDataListBlock::GetHealth(int objectClass) const
 {
-    if (!IsObjectClass(objectClass))
-        return 0;
-    int count = 0;
-    for (const wxString& name : m_selected[size_t(objectClass)]) {
-        const ObjDataFile* entry = EntryOf(objectClass, name);
-        if (!entry || IsLackedEntry(*entry))
-            ++count;
+    Health health;
+    for (int c = 0; c < ObjectClassCount; ++c) {
+        if (objectClass != ObjectClassCount && c != objectClass)
+            continue;
+        for (const wxString& name : m_selected[size_t(c)]) {
+            ++health.carried;
+            const ObjDataFile* entry = EntryOf(c, name);
+            health.lacked += !entry || IsLackedEntry(*entry);
+            health.packed += entry && IsPackedEntry(*entry);
+            health.inUse += entry && GetUse(*entry).Any();
+        }
     }
-    return count;
+    return health;
+}
+
+wxString ObjDataListBlock::NoRoomText(int objectClass)
+{
+    return wxString::Format("Too many items selected! The %s hold at most %d objects", ObjectClassName(objectClass),
+                            ObjectClassCapacity(objectClass));
 }
 
 // Every change of the selections passes through these two, so what is carried
@@ -322,6 +344,7 @@ int ObjDataListBlock::GetMissingCount(int objectClass) const
 void ObjDataListBlock::AddName(int objectClass, const wxString& name)
 {
     m_selected[size_t(objectClass)].Add(name);
+    ++m_carriedNames[name];
     Carry(EntryOf(objectClass, name), +1);
 }
 
@@ -332,6 +355,9 @@ bool ObjDataListBlock::RemoveName(int objectClass, const wxString& name)
     if (at == wxNOT_FOUND)
         return false;
     selected.RemoveAt(size_t(at));
+    const auto carried = m_carriedNames.find(name);
+    if (--carried->second == 0)
+        m_carriedNames.erase(carried);
     Carry(EntryOf(objectClass, name), -1);
     return true;
 }
@@ -408,13 +434,14 @@ const std::vector<const ObjDataFile*>& ObjDataListBlock::GetRequiredClosure(cons
 // they stay cached across a state taken back.
 ObjDataListBlock::SelectionState ObjDataListBlock::GetSelectionState() const
 {
-    return {m_selected, m_carried, m_neededBy};
+    return {m_selected, m_carried, m_carriedNames, m_neededBy};
 }
 
 void ObjDataListBlock::SetSelectionState(SelectionState state)
 {
     m_selected = std::move(state.selected);
     m_carried = std::move(state.carried);
+    m_carriedNames = std::move(state.carriedNames);
     m_neededBy = std::move(state.neededBy);
 }
 
@@ -429,8 +456,7 @@ std::vector<size_t> ObjDataListBlock::SlotsOf(const ObjDataFile& entry) const
     const int objectClass = entry.GetObjectClass();
     if (!IsObjectClass(objectClass))
         return slots;
-    const size_t end = std::min(size_t(ObjectClassFirstSlot(objectClass + 1)), m_slotNames.size());
-    for (size_t slot = size_t(ObjectClassFirstSlot(objectClass)); slot < end; ++slot)
+    for (size_t slot : GetClassSlots(objectClass))
         if (m_slotNames[slot] == entry.GetName())
             slots.push_back(slot);
     return slots;
@@ -459,26 +485,21 @@ std::vector<const ObjDataFile*> ObjDataListBlock::GetNeededBy(const ObjDataFile&
     return needers;
 }
 
+// The one rule of the game's needs: the lock of the last object, the save
+// check and the verdict all ask it.
+bool ObjDataListBlock::IsNeedMet(int objectClass, const ObjDataFile* without) const
+{
+    for (const wxString& name : m_selected[size_t(objectClass)])
+        if ((!without || name != without->GetName())
+            && (objectClass != C::Road || MeetsNeed(objectClass, EntryOf(objectClass, name))))
+            return true;
+    return false;
+}
+
 bool ObjDataListBlock::IsLastOfNeededClass(const ObjDataFile& entry) const
 {
     const int objectClass = entry.GetObjectClass();
-    if (!IsObjectClass(objectClass))
-        return false;
-    const wxArrayString& selected = m_selected[size_t(objectClass)];
-    if (FindNeededClass(objectClass)) {
-        for (const wxString& name : selected)
-            if (name != entry.GetName())
-                return false;
-        return true;
-    }
-    if (objectClass != C::Road || !MayBeGenericRoad(entry))
-        return false;
-    for (const wxString& name : selected) {
-        const ObjDataFile* road = EntryOf(objectClass, name);
-        if (name != entry.GetName() && (!road || MayBeGenericRoad(*road)))
-            return false;
-    }
-    return true;
+    return FindNeed(objectClass) && MeetsNeed(objectClass, &entry) && !IsNeedMet(objectClass, &entry);
 }
 
 wxString ObjDataListBlock::GetReplaceLock(const ObjDataFile& entry) const
@@ -497,10 +518,18 @@ wxString ObjDataListBlock::GetLock(const ObjDataFile& entry) const
 {
     wxString reason = GetReplaceLock(entry);
     if (IsLastOfNeededClass(entry)) {
-        const NeededClass* needed = FindNeededClass(entry.GetObjectClass());
-        reason << (reason.empty() ? "" : "; ") << "the game needs one " << (needed ? needed->one : GenericRoad);
+        const Need* need = FindNeed(entry.GetObjectClass());
+        reason << (reason.empty() ? "" : "; ") << "the game needs one " << (need ? need->one : "");
     }
     return reason;
+}
+
+wxString ObjDataListBlock::GetSlotLock(size_t slot) const
+{
+    const ObjDataFile* entry = EntryOf(GetSlotClass(slot), m_slotNames[slot]);
+    const wxString lock = entry ? GetLock(*entry) : wxString();
+    const ObjectUse& use = m_worldUse->ForSlot(slot);
+    return lock.empty() && use.Any() ? "in use: " + use.Describe() : lock;
 }
 
 wxString ObjDataListBlock::SelectObject(const ObjDataFile& entry)
@@ -510,9 +539,8 @@ wxString ObjDataListBlock::SelectObject(const ObjDataFile& entry)
         return wxString::Format("%s belongs to no object class", DescribedName(entry));
     if (IsSelected(entry))
         return wxString();
-    if (GetSelectedCount(objectClass) >= GetSelectionCap(objectClass))
-        return wxString::Format("Too many items selected! The %s hold at most %d objects",
-                                ObjectClassName(objectClass), ObjectClassCapacity(objectClass));
+    if (GetRoom(objectClass) <= 0)
+        return NoRoomText(objectClass);
     AddName(objectClass, entry.GetName());
     return wxString();
 }
@@ -534,39 +562,9 @@ wxString ObjDataListBlock::SelectObjects(const std::vector<const ObjDataFile*>& 
     return wxString();
 }
 
-wxString ObjDataListBlock::DeselectObject(const ObjDataFile& entry)
-{
-    if (!IsSelected(entry))
-        return wxString();
-    const wxString lock = GetLock(entry);
-    if (!lock.empty())
-        return wxString::Format("%s cannot be taken out of the saved game: %s", DescribedName(entry), lock);
-    RemoveName(entry.GetObjectClass(), entry.GetName());
-    return wxString();
-}
-
-wxString ObjDataListBlock::SetObjectSelected(const ObjDataFile& entry, bool selected)
-{
-    return selected ? SelectObject(entry) : DeselectObject(entry);
-}
-
 bool ObjDataListBlock::RemoveUnjudged(const ObjDataFile& entry)
 {
     return IsObjectClass(entry.GetObjectClass()) && RemoveName(entry.GetObjectClass(), entry.GetName());
-}
-
-std::vector<wxString> ObjDataListBlock::JudgeRemovals(const std::vector<const ObjDataFile*>& removed) const
-{
-    std::vector<wxString> lines;
-    std::unordered_set<const ObjDataFile*> judged;
-    for (const ObjDataFile* entry : removed) {
-        if (IsSelected(*entry) || !judged.insert(entry).second)
-            continue;
-        const wxString lock = GetLock(*entry);
-        if (!lock.empty())
-            lines.push_back(DescribedName(*entry) + ": " + lock);
-    }
-    return lines;
 }
 
 std::vector<wxString> ObjDataListBlock::FindSaveBlockers() const
@@ -578,24 +576,18 @@ std::vector<wxString> ObjDataListBlock::FindSaveBlockers() const
             lines.push_back(wxString::Format("%s is in use (%s) but was taken away", m_slotNames[slot],
                                              use.Describe()));
     }
-    for (const NeededClass& needed : NeededClasses)
-        if (m_classHadObjects[size_t(needed.objectClass)] && m_selected[size_t(needed.objectClass)].empty())
-            lines.push_back(wxString::Format("the game needs one %s, and none is left", needed.one));
+    for (const Need& need : Needs)
+        if (m_needMetWhenRead[size_t(need.objectClass)] && !IsNeedMet(need.objectClass, nullptr))
+            lines.push_back(wxString::Format("the game needs one %s, and none is left", need.one));
     return lines;
 }
 
 std::vector<wxString> ObjDataListBlock::FindEmptyNeededClasses() const
 {
     std::vector<wxString> empty;
-    for (const NeededClass& needed : NeededClasses)
-        if (m_selected[size_t(needed.objectClass)].empty())
-            empty.push_back(needed.one);
-    const wxArrayString& roads = m_selected[size_t(C::Road)];
-    if (std::none_of(roads.begin(), roads.end(), [this](const wxString& name) {
-            const ObjDataFile* road = EntryOf(C::Road, name);
-            return !road || MayBeGenericRoad(*road);
-        }))
-        empty.push_back(GenericRoad);
+    for (const Need& need : Needs)
+        if (!IsNeedMet(need.objectClass, nullptr))
+            empty.push_back(need.one);
     return empty;
 }
 
@@ -614,17 +606,18 @@ bool ObjDataListBlock::IsSlotCarried(size_t slot) const
 std::vector<int> ObjDataListBlock::GetCarriedIds(int objectClass) const
 {
     std::vector<int> ids;
-    const size_t first = size_t(ObjectClassFirstSlot(objectClass));
-    for (int id = 0; id < ObjectClassCapacity(objectClass); ++id)
-        if (first + size_t(id) < m_slotNames.size() && !m_slotNames[first + size_t(id)].empty())
-            ids.push_back(id);
+    const SlotRange slots = GetClassSlots(objectClass);
+    for (size_t slot : slots)
+        if (!m_slotNames[slot].empty())
+            ids.push_back(int(slot - slots.First()));
     return ids;
 }
 
 int ObjDataListBlock::FindCarriedByHeader(int objectClass, int headerClass, const uint8_t* nameBytes8) const
 {
+    const SlotRange slots = GetClassSlots(objectClass);
     for (int id : GetCarriedIds(objectClass)) {
-        const uint8_t* header = m_data.data() + (size_t(ObjectClassFirstSlot(objectClass)) + size_t(id)) * SlotSize;
+        const uint8_t* header = m_data.data() + (slots.First() + size_t(id)) * SlotSize;
         if (HeaderClass(header) == headerClass && std::memcmp(header + HeaderNameOffset, nameBytes8, HeaderNameSize) == 0)
             return id;
     }
@@ -674,12 +667,11 @@ void ObjDataListBlock::PlaceNewlySelected()
         for (const wxString& name : m_selected[size_t(objectClass)]) {
             if (inSlots.count(name) || !EntryOf(objectClass, name))
                 continue;
-            const size_t first = size_t(ObjectClassFirstSlot(objectClass));
-            const size_t end = std::min(size_t(ObjectClassFirstSlot(objectClass + 1)), m_slotNames.size());
-            size_t slot = first;
-            while (slot < end && !m_slotNames[slot].empty())
+            const SlotRange slots = GetClassSlots(objectClass);
+            size_t slot = slots.First();
+            while (slot < slots.First() + slots.size() && !m_slotNames[slot].empty())
                 ++slot;
-            if (slot >= end) {
+            if (slot >= slots.First() + slots.size()) {
                 wxLogWarning("There is no free slot left for %s among the %s; it was not added to the saved game.",
                              name, ObjectClassName(objectClass));
                 inSlots.insert(name);  // warned once, however often it is listed
@@ -707,9 +699,7 @@ void ObjDataListBlock::UpdateData()
         }
         if (m_keptAsRead[slot])
             continue;
-        int rangeClass = 0;
-        while (rangeClass + 1 < ObjectClassCount && size_t(ObjectClassFirstSlot(rangeClass + 1)) <= slot)
-            ++rangeClass;
+        const int rangeClass = std::min(SlotRangeClass(slot), ObjectClassCount - 1);
         const ObjDataFile* entry = EntryOf(rangeClass, name);
         if (entry)
             std::copy(entry->GetHeader().begin(), entry->GetHeader().end(), header);

@@ -11,6 +11,7 @@
 
 #include "format/Block.h"
 #include "format/WorldUse.h"
+#include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 
 class ObjDataFile;
@@ -41,6 +42,8 @@ public:
     const ObjectCatalogue& GetCatalogue() const { return m_catalogue; }
 
     size_t GetSlotCount() const { return m_slotNames.size(); }
+    // The slots of a class's range the table holds.
+    SlotRange GetClassSlots(int objectClass) const { return ClassSlots(objectClass, m_slotNames.size()); }
     const wxString& GetSlotName(size_t slot) const { return m_slotNames[slot]; }
     // One name a slot, upper-cased; empty for a slot without an object.
     const wxArrayString& GetSlotNames() const { return m_slotNames; }
@@ -56,10 +59,26 @@ public:
     // there: the slots the class will fill. Objects the game directory lacks
     // count like any other.
     int GetSelectedCount(int objectClass) const;
-    // How many of those are objects the game directory lacks.
-    int GetMissingCount(int objectClass) const;
     // The class's capacity: no more objects than slots.
     int GetSelectionCap(int objectClass) const { return ObjectClassCapacity(objectClass); }
+    // How many more objects the class's selection takes: the one rule of a
+    // class's room, which ticks, their required objects and imports meet.
+    int GetRoom(int objectClass) const { return GetSelectionCap(objectClass) - GetSelectedCount(objectClass); }
+    // Why a class without room takes no more.
+    static wxString NoRoomText(int objectClass);
+
+    // The health of the selections, as the "General" page and the tool's
+    // info and objects tell it: the objects carried (each time a name
+    // stands), those the game directory lacks, those only the saved game
+    // brings, those the world uses.
+    struct Health {
+        int carried = 0;
+        int lacked = 0;
+        int packed = 0;
+        int inUse = 0;
+    };
+    // Of one class, or of all with ObjectClassCount.
+    Health GetHealth(int objectClass = ObjectClassCount) const;
 
     // The objects of a class that the game directory lacks but the saved
     // game carries or brings packed inside it, sorted by name: those the
@@ -101,6 +120,9 @@ public:
     // Whether the selection of any class holds the name: the saved game
     // carries that object.
     bool IsSelectedInAnyClass(const wxString& name) const;
+    // How often the object stands in its class's selection: once for each
+    // slot it will fill.
+    int GetCarriedCount(const ObjDataFile& entry) const;
 
     // What the world uses, worked out when the saved game was read; until
     // then nothing is in use.
@@ -122,6 +144,9 @@ public:
     // The same, leaving out the last-of-class rule: what keeps an object of a
     // class of one slot from being replaced by another.
     wxString GetReplaceLock(const ObjDataFile& entry) const;
+    // What keeps a slot's object in the saved game: its lock, or the world's
+    // use of the slot when no object stands for it. Empty for none.
+    wxString GetSlotLock(size_t slot) const;
 
     // Editing. Selects an object in its class by appending its name, unless
     // it stands there already. Returns why not when the class has no room
@@ -131,14 +156,8 @@ public:
     // cannot be selected comes back.
     wxString SelectObjects(const std::vector<const ObjDataFile*>& entries);
     // Removes the first occurrence of the object's name from its class's
-    // selection, unless it is locked: then nothing changes and the reason
-    // comes back. Nothing happens when it does not stand there.
-    wxString DeselectObject(const ObjDataFile& entry);
-    // The same, as a check mark sets it.
-    wxString SetObjectSelected(const ObjDataFile& entry, bool selected);
-    // Removes the object without judging it, for an edit whose removals are
-    // judged together on what the whole edit leaves (JudgeRemovals).
-    // Returns whether it stood in the selection.
+    // selection without judging it: the saved game's edits (SaveGameFile::
+    // Untick) judge it by its lock. Returns whether it stood there.
     bool RemoveUnjudged(const ObjDataFile& entry);
     // The objects an object's required references reach, directly or
     // through others, itself left out: what selecting it brings along.
@@ -149,17 +168,15 @@ public:
     struct SelectionState {
         std::array<wxArrayString, ObjectClassCount> selected;
         std::unordered_map<const ObjDataFile*, int> carried;
+        std::unordered_map<wxString, int, NameHash> carriedNames;
         std::unordered_map<const ObjDataFile*, std::vector<const ObjDataFile*>> neededBy;
     };
     SelectionState GetSelectionState() const;
     void SetSelectionState(SelectionState state);
 
-    // One line "NAME: reason" for each of the objects that is no longer
-    // selected but locked on the selection as it stands.
-    std::vector<wxString> JudgeRemovals(const std::vector<const ObjDataFile*>& removed) const;
     // What would make a save of the selection as it stands break the world:
-    // an object in use about to leave its slot, a class the game needs left
-    // without an object that had one. One line each; empty when none.
+    // an object in use about to leave its slot, a need of the game the
+    // selection met when read and no longer does. One line each; empty when none.
     std::vector<wxString> FindSaveBlockers() const;
 
     // The classes the game needs that the selection leaves without an
@@ -220,10 +237,16 @@ private:
     // How often each object stands in the selections, and for each object
     // the carried objects that require it.
     std::unordered_map<const ObjDataFile*, int> m_carried;
+    // How often each name stands in the selections of all classes.
+    std::unordered_map<wxString, int, NameHash> m_carriedNames;
     std::unordered_map<const ObjDataFile*, std::vector<const ObjDataFile*>> m_neededBy;
     mutable std::unordered_map<const ObjDataFile*, std::vector<const ObjDataFile*>> m_closures;
-    // The classes that held an object when the file was read.
-    std::array<bool, ObjectClassCount> m_classHadObjects{};
+    // Whether the selection as read met each need of the game (IsNeedMet).
+    std::array<bool, ObjectClassCount> m_needMetWhenRead{};
+    // Whether the class's selection, leaving out the object without (null
+    // for none), meets what the game needs of it: any object, among the
+    // roads a generic two-way one.
+    bool IsNeedMet(int objectClass, const ObjDataFile* without) const;
     // Slots with an object whose class byte names no class: they stand in no
     // selection list, so they are never emptied or rewritten, only kept.
     std::vector<bool> m_keptAsRead;

@@ -5,7 +5,7 @@
 #include <wx/string.h>
 
 #include "format/WorldUse.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 
 class ObjDataFile;
 class ObjDataListBlock;

@@ -111,6 +111,10 @@ SaveGameFile::~SaveGameFile() = default;
 
 void SaveGameFile::NoteChanged()
 {
+    if (m_openGroups > 0) {
+        m_changedInGroup = true;  // told once, when the group ends
+        return;
+    }
     ++m_changeCount;
     if (m_onChanged)
         m_onChanged();

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "format/FileOps.h"
+#include "format/GameEdit.h"
 #include "format/LocoFile.h"
 
 class Block;
@@ -19,6 +20,7 @@ class Header2Block;
 class ObjDataListBlock;
 class ObjectCatalogue;
 class Progress;
+struct RequiredAddition;
 class wxInputStream;
 class wxOutputStream;
 
@@ -117,13 +119,53 @@ public:
     // where only the base game is installed), or drop those the game
     // directory has.
     enum class Packing { Keep, Pack, Unpack };
-    void SetPacking(Packing packing) { m_packing = packing; }
+    // A change of it is an edit.
+    void SetPacking(Packing packing);
     Packing GetPacking() const { return m_packing; }
 
-    // Edits: whoever changes what the saved game holds says so once for each
-    // edit, and whoever shows the file hears of it through the listener.
-    // Reading and saving are no edits.
-    void NoteChanged();
+    // The edits of the pages and the tool, each answered with what it came
+    // to; a refused one changes nothing. Every edit done is noted (a tick
+    // or an untick that changes nothing too, as a click on the page is), and
+    // whoever shows the file hears of it through the listener. Reading and
+    // saving are no edits.
+    EditOutcome Tick(const ObjDataFile& object);
+    EditOutcome Untick(const ObjDataFile& object);
+    EditOutcome Allow(size_t company, const wxString& vehicle);
+    EditOutcome Deny(size_t company, const wxString& vehicle);
+    // "Check all" and "Uncheck all": noted only when the company's vehicles change.
+    EditOutcome AllowAll(size_t company);
+    EditOutcome DenyAll(size_t company);
+    // The vehicles a company may be given, once for each time the vehicle
+    // selection names them, in the lists' order: by description, then by
+    // file name; those the game directory lacks after them, by name.
+    // AllowAll and DenyAll go through them in this order.
+    std::vector<ListedVehicle> ListVehicles() const;
+    // Several steps in order, all or nothing, noted once.
+    EditOutcome Edit(const std::vector<EditStep>& steps);
+    // Adds the required objects the carried ones lack, where they can be
+    // placed (RequiredObjects.h); noted when it added any.
+    RequiredAddition AddRequired();
+
+    // While one lives, the edits made are noted once, when it goes, if any
+    // was done. A trial takes every edit back when it goes and notes nothing.
+    class EditGroup {
+    public:
+        enum class Kind { Keep, Trial };
+        explicit EditGroup(SaveGameFile& file, Kind kind = Kind::Keep);
+        ~EditGroup();
+        EditGroup(const EditGroup&) = delete;
+        EditGroup& operator=(const EditGroup&) = delete;
+        // Takes back every edit made since the group began.
+        void TakeBack();
+
+    private:
+        struct Before;  // the selections and the companies' vehicles
+        SaveGameFile& m_file;
+        Kind m_kind;
+        bool m_changedBefore;
+        std::unique_ptr<Before> m_before;
+    };
+
     // How many edits were noted since the file was read.
     unsigned GetChangeCount() const { return m_changeCount; }
     // Called after every noted edit; a later listener replaces the earlier one.
@@ -191,6 +233,12 @@ private:
 
     uint32_t m_checksum = 0;  // the running sum of the current save
 
+    void NoteChanged();
+    // One step of Edit; whether it changed anything. alone: the edit's only step.
+    bool Apply(const EditStep& step, bool alone, EditOutcome& outcome);
+
     unsigned m_changeCount = 0;
     std::function<void()> m_onChanged;
+    int m_openGroups = 0;
+    bool m_changedInGroup = false;  // an edit was done while a group is open
 };

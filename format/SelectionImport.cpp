@@ -8,7 +8,7 @@
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ wxString WhyNotAddable(const ObjDataListBlock& table, const SelectionItem& item)
 // One run of the import's steps over the table.
 class ImportRun {
 public:
-    ImportRun(ObjDataListBlock& table, ImportMode mode) : m_table(table), m_mode(mode)
+    ImportRun(SaveGameFile& file, ImportMode mode) : m_file(file), m_table(*file.GetObjDataList()), m_mode(mode)
     {
         for (int c = 0; c < ObjectClassCount; ++c)
             m_classes[size_t(c)].objectClass = c;
@@ -150,7 +150,7 @@ private:
                 if (!m_table.IsSelected(*entry))
                     continue;  // replaced by a tick
                 bool out = false;
-                while (m_table.IsSelected(*entry) && UntickObject(m_table, *entry).empty())
+                while (m_table.IsSelected(*entry) && m_file.Untick(*entry).IsDone())
                     out = true;  // once for each slot it stands in
                 if (out)
                     Class(*entry).takenOut.push_back(Imported(*entry));
@@ -166,10 +166,9 @@ private:
     {
         if (m_table.IsSelected(entry))
             return;  // it came along with an object that requires it
-        TickResult result;
-        const wxString problem = TickObject(m_table, entry, &result);
-        if (!problem.empty()) {
-            Class(entry).cannot.push_back(Imported(entry, nullptr, problem));
+        const EditOutcome result = m_file.Tick(entry);
+        if (!result.IsDone()) {
+            Class(entry).cannot.push_back(Imported(entry, nullptr, result.refusal));
             return;
         }
         for (const ObjDataFile* added : result.added)
@@ -180,7 +179,8 @@ private:
             Class(*result.replaced).takenOut.push_back(Imported(*result.replaced, &entry));
     }
 
-    ObjDataListBlock& m_table;
+    SaveGameFile& m_file;
+    const ObjDataListBlock& m_table;
     ImportMode m_mode;
     std::array<ClassImport, ObjectClassCount> m_classes;
     EntrySet m_wanted;
@@ -297,21 +297,20 @@ std::vector<wxString> DescribeImport(const ImportOutcome& outcome)
 SelectionImport::SelectionImport(SaveGameFile& file, Selection wanted, ImportMode mode)
     : m_file(file), m_wanted(std::move(wanted)), m_mode(mode)
 {
-    ObjDataListBlock& table = *m_file.GetObjDataList();
-    ObjDataListBlock::SelectionState before = table.GetSelectionState();
+    // Worked out on the saved game, then taken back.
+    const SaveGameFile::EditGroup trial(m_file, SaveGameFile::EditGroup::Kind::Trial);
     m_outcome = Run();
-    table.SetSelectionState(std::move(before));
 }
 
+// The ticks and unticks the page makes, told as one edit.
 const ImportOutcome& SelectionImport::Apply()
 {
+    const SaveGameFile::EditGroup edit(m_file);
     m_outcome = Run();
-    if (m_outcome.ChangesAnything())
-        m_file.NoteChanged();
     return m_outcome;
 }
 
 ImportOutcome SelectionImport::Run()
 {
-    return ImportRun(*m_file.GetObjDataList(), m_mode).Run(m_wanted);
+    return ImportRun(m_file, m_mode).Run(m_wanted);
 }

@@ -338,13 +338,10 @@ std::vector<DanglingReference> WorldUse::FindDangling(const ObjDataListBlock& ta
                 dangling.push_back({objectClass, id, UseKind(k), use.counts[k]});
     };
     for (int c = 0; c < ObjectClassCount; ++c) {
-        const size_t first = size_t(ObjectClassFirstSlot(c));
-        for (int id = 0; id < ObjectClassCapacity(c); ++id) {
-            const size_t slot = first + size_t(id);
-            if (slot < m_bySlot.size() && m_bySlot[slot].Any()
-                && (slot >= table.GetSlotCount() || !table.IsSlotCarried(slot)))
-                addAll(c, id, m_bySlot[slot]);
-        }
+        const SlotRange slots = ClassSlots(c, m_bySlot.size());
+        for (size_t slot : slots)
+            if (m_bySlot[slot].Any() && (slot >= table.GetSlotCount() || !table.IsSlotCarried(slot)))
+                addAll(c, int(slot - slots.First()), m_bySlot[slot]);
         for (auto it = m_beyondRange.lower_bound({c, 0}); it != m_beyondRange.end() && it->first.first == c; ++it)
             addAll(c, it->first.second, it->second);
     }

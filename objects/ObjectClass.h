@@ -70,6 +70,55 @@ constexpr int ObjectClassFirstSlot(int c)
 }
 static_assert(ObjectClassFirstSlot(ObjectClassCount) == ObjectTableSize, "the class ranges must fill the object table");
 
+// Consecutive slot numbers, for (size_t slot : range).
+class SlotRange {
+public:
+    class Iterator {
+    public:
+        constexpr explicit Iterator(size_t slot) : m_slot(slot) {}
+        constexpr size_t operator*() const { return m_slot; }
+        constexpr Iterator& operator++()
+        {
+            ++m_slot;
+            return *this;
+        }
+        constexpr bool operator!=(const Iterator& other) const { return m_slot != other.m_slot; }
+
+    private:
+        size_t m_slot;
+    };
+
+    constexpr SlotRange(size_t first, size_t end) : m_first(first), m_end(end < first ? first : end) {}
+    constexpr Iterator begin() const { return Iterator(m_first); }
+    constexpr Iterator end() const { return Iterator(m_end); }
+    constexpr size_t First() const { return m_first; }
+    constexpr size_t size() const { return m_end - m_first; }
+    constexpr bool empty() const { return m_end == m_first; }
+
+private:
+    size_t m_first;
+    size_t m_end;
+};
+
+// The slots of a class's range that a table of slotCount slots holds; none
+// for a number that is no class. Every loop over a class's slots runs over it.
+constexpr SlotRange ClassSlots(int objectClass, size_t slotCount)
+{
+    if (!IsObjectClass(objectClass))
+        return SlotRange(0, 0);
+    const size_t first = size_t(ObjectClassFirstSlot(objectClass));
+    const size_t end = size_t(ObjectClassFirstSlot(objectClass + 1));
+    return SlotRange(first < slotCount ? first : slotCount, end < slotCount ? end : slotCount);
+}
+// The class whose range holds the slot; ObjectClassCount past the last range.
+constexpr int SlotRangeClass(size_t slot)
+{
+    int objectClass = 0;
+    while (objectClass < ObjectClassCount && size_t(ObjectClassFirstSlot(objectClass + 1)) <= slot)
+        ++objectClass;
+    return objectClass;
+}
+
 // The 16-byte object header: flags word (class byte with origin bits, three
 // more flag bytes), 8 name bytes padded with spaces, the object's checksum.
 constexpr size_t ObjectHeaderSize = 16;

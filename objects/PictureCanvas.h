@@ -11,9 +11,9 @@
 #include <wx/string.h>
 
 #include "format/ByteReader.h"
-#include "format/Header2Block.h"
 #include "objects/ImageTable.h"
 #include "objects/ObjectPicture.h"
+#include "objects/Palette.h"
 
 namespace Picture {
 

@@ -26,7 +26,7 @@ CompanyListPage::CompanyListPage(wxWindow* parent, SaveGameFile& game)
     m_sizer->Add(m_listBox, 1, wxEXPAND | wxALL, 10);
 
     m_listBox->SetSelection(0);  // by program: no event
-    m_companyPage = new CompanyPage(this, game, &m_gameData->GetCompany(0), game.GetObjDataList());
+    m_companyPage = new CompanyPage(this, game, &m_gameData->GetCompany(0));
     m_sizer->Add(m_companyPage, 1, wxEXPAND | wxRIGHT | wxTOP | wxBOTTOM, 10);
 
     SetSizer(m_sizer);
@@ -36,9 +36,9 @@ CompanyListPage::CompanyListPage(wxWindow* parent, SaveGameFile& game)
 
 CompanyListPage::~CompanyListPage() = default;
 
-void CompanyListPage::RefreshVehicles(ObjDataListBlock* table)
+void CompanyListPage::RefreshVehicles()
 {
-    m_companyPage->RefreshVehicles(table);
+    m_companyPage->RefreshVehicles();
 }
 
 void CompanyListPage::OnCompanySelected(wxCommandEvent&)

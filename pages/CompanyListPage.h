@@ -7,7 +7,6 @@ class wxFlexGridSizer;
 class wxListBox;
 class CompanyPage;
 class GameDataBlock;
-class ObjDataListBlock;
 class SaveGameFile;
 
 // Identifier of the company list, whose selection drives the page.
@@ -22,9 +21,9 @@ public:
     CompanyListPage(wxWindow* parent, SaveGameFile& game);
     ~CompanyListPage() override;
 
-    // Rebuilds the vehicle list of the company shown from the table's
+    // Rebuilds the vehicle list of the company shown from the saved game's
     // vehicle selection.
-    void RefreshVehicles(ObjDataListBlock* table);
+    void RefreshVehicles();
 
     wxListBox* GetCompanyList() const { return m_listBox; }
     CompanyPage* GetCompanyPage() const { return m_companyPage; }

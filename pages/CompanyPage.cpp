@@ -6,14 +6,14 @@
 #include "pages/CompanyGeneralPage.h"
 #include "pages/CompanyVehiclePage.h"
 
-CompanyPage::CompanyPage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company, ObjDataListBlock* table)
+CompanyPage::CompanyPage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company)
     : wxPanel(parent, wxID_ANY), m_game(game)
 {
     auto* sizer = new wxGridSizer(1, 1, 0, 0);
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_MULTILINE);
     m_generalPage = new CompanyGeneralPage(this, m_notebook, company);
     m_notebook->AddPage(m_generalPage, "General");
-    m_vehiclePage = new CompanyVehiclePage(this, m_notebook, company, table);
+    m_vehiclePage = new CompanyVehiclePage(m_notebook, game, company);
     m_notebook->AddPage(m_vehiclePage, "Vehicles");
 
     sizer->Add(m_notebook, 1, wxEXPAND, 0);
@@ -30,7 +30,7 @@ void CompanyPage::SetCompany(CompanyRecord* company)
     m_vehiclePage->SetCompany(company);
 }
 
-void CompanyPage::RefreshVehicles(ObjDataListBlock* table)
+void CompanyPage::RefreshVehicles()
 {
-    m_vehiclePage->RefreshVehicles(table);
+    m_vehiclePage->RefreshVehicles();
 }

@@ -6,7 +6,6 @@ class wxNotebook;
 class CompanyGeneralPage;
 class CompanyRecord;
 class CompanyVehiclePage;
-class ObjDataListBlock;
 class SaveGameFile;
 
 // The right side of the "Companies" page: one company in a notebook of its
@@ -15,11 +14,11 @@ class SaveGameFile;
 class CompanyPage : public wxPanel {
 public:
     // The edits are noted as changes of game.
-    CompanyPage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company, ObjDataListBlock* table);
+    CompanyPage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company);
     ~CompanyPage() override;
 
     void SetCompany(CompanyRecord* company);
-    void RefreshVehicles(ObjDataListBlock* table);
+    void RefreshVehicles();
 
     SaveGameFile& GetGame() const { return m_game; }
     wxNotebook* GetNotebook() const { return m_notebook; }

@@ -13,8 +13,7 @@
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "objects/ObjectPicture.h"
-#include "objects/RequiredObjects.h"
-#include "pages/CompanyPage.h"
+#include "format/RequiredObjects.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjectPictureCache.h"
 #include "pages/ObjectPictureView.h"
@@ -35,29 +34,6 @@ wxString ItemLabel(const ObjDataFile& entry, bool sharedDescription)
     return years.empty() ? name : name + "  (" + years + ")";
 }
 
-// A vehicle of the table's selection, as the list shows it.
-struct ListedVehicle {
-    const ObjDataFile* entry;  // null for one the game directory lacks
-    wxString name;
-};
-
-// In the lists' order: by description, then by file name; vehicles the game
-// directory lacks after them, by name.
-std::vector<ListedVehicle> ListedVehicles(const ObjDataListBlock& table, const ObjectCatalogue& catalogue)
-{
-    std::vector<ListedVehicle> vehicles;
-    for (const wxString& name : table.GetSelected(VehicleClass))
-        vehicles.push_back(ListedVehicle{catalogue.FindObjectNoCase(name), name});
-    std::stable_sort(vehicles.begin(), vehicles.end(), [](const ListedVehicle& a, const ListedVehicle& b) {
-        if (a.entry && b.entry)
-            return ListsBefore(*a.entry, *b.entry);
-        if (!a.entry != !b.entry)
-            return a.entry != nullptr;  // the catalogue's first
-        return a.name < b.name;
-    });
-    return vehicles;
-}
-
 // Whether vehicle i shares its description with a different vehicle listed beside it.
 bool SharesDescription(const std::vector<ListedVehicle>& vehicles, size_t i)
 {
@@ -76,13 +52,12 @@ wxBEGIN_EVENT_TABLE(CompanyVehiclePage, wxPanel)
     EVT_SIZE(CompanyVehiclePage::OnSize)
 wxEND_EVENT_TABLE()
 
-CompanyVehiclePage::CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, CompanyRecord* company,
-                                       ObjDataListBlock* table)
-    : wxPanel(parent, wxID_ANY), m_company(company), m_table(table), m_game(owner->GetGame())
+CompanyVehiclePage::CompanyVehiclePage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company)
+    : wxPanel(parent, wxID_ANY), m_company(company), m_game(game)
 {
     m_vehicleList = new LocoCheckListBox(this, wxID_ANY, LocoCheckListBox::NoCap);
     m_picture = new ObjectPictureView(this, int(ObjectPictureSize));
-    RefreshVehicles(table);
+    RefreshVehicles();
     m_checkAllButton = new wxButton(this, wxID_ANY, "Check all");
     m_uncheckAllButton = new wxButton(this, wxID_ANY, "Uncheck all");
 
@@ -103,14 +78,12 @@ CompanyVehiclePage::CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, Com
 
 CompanyVehiclePage::~CompanyVehiclePage() = default;
 
-void CompanyVehiclePage::RefreshVehicles(ObjDataListBlock* table)
+void CompanyVehiclePage::RefreshVehicles()
 {
-    const ObjectCatalogue& catalogue = m_game.GetCatalogue();
-    m_table = table;
     CheckListBatch batch(m_vehicleList);
     m_vehicleList->Clear();
     m_picture->SetPicture(wxImage());  // its vehicle may be gone from the list
-    const std::vector<ListedVehicle> vehicles = ListedVehicles(*table, catalogue);
+    const std::vector<ListedVehicle> vehicles = m_game.ListVehicles();
     for (size_t i = 0; i < vehicles.size(); ++i) {
         // Items come in the state SetCompany gives them.
         // A vehicle the game directory lacks still gets an item, under its name.
@@ -154,8 +127,7 @@ void CompanyVehiclePage::OnVehicleEvent(CheckListBoxEvent& event)
     }
     if (index < 0 || index >= m_vehicleList->GetCount())
         return;  // a box that is no item names no vehicle
-    if (ApplyCheck(index))
-        MarkChanged();
+    ApplyCheck(index);
 }
 
 void CompanyVehiclePage::ShowPicture(int index)
@@ -174,14 +146,21 @@ void CompanyVehiclePage::OnSize(wxSizeEvent& event)
     event.Skip();
 }
 
+// The company is one of the saved game's records, which the edits name by number.
+size_t CompanyVehiclePage::CompanyIndex() const
+{
+    return size_t(m_company - m_game.GetGameData()->GetCompanies().data());
+}
+
 bool CompanyVehiclePage::ApplyCheck(int index)
 {
     const bool checked = m_vehicleList->IsChecked(index);
-    const wxString refusal = m_company->SetVehicleAllowed(*m_table, ItemName(index), checked);
-    if (refusal.empty())
+    const EditOutcome outcome =
+        checked ? m_game.Allow(CompanyIndex(), ItemName(index)) : m_game.Deny(CompanyIndex(), ItemName(index));
+    if (outcome.IsDone())
         return true;
     m_vehicleList->Check(index, !checked);
-    wxLogError("%s", RefusalSentence(refusal));
+    wxLogError("%s", RefusalSentence(outcome.refusal));
     return false;
 }
 
@@ -195,26 +174,9 @@ void CompanyVehiclePage::OnButton(wxCommandEvent& event)
 
 void CompanyVehiclePage::CheckAll(bool checked)
 {
-    // Each item goes the way a click takes it, until the record agrees: a
-    // name the company holds twice (two of the file's slots carried it)
-    // needs two unchecks to be gone.
-    bool changed = false;
-    for (int i = 0; i < m_vehicleList->GetCount(); ++i) {
-        const wxString name = ItemName(i);
-        while (m_company->HasVehicle(name) != checked) {
-            m_vehicleList->Check(i, checked);
-            if (!ApplyCheck(i))
-                break;
-            changed = true;
-        }
-    }
+    const EditOutcome outcome = checked ? m_game.AllowAll(CompanyIndex()) : m_game.DenyAll(CompanyIndex());
+    if (!outcome.IsDone())
+        wxLogError("%s", RefusalSentence(outcome.refusal));
     // Items that share a name show what the record now says.
     SetCompany(m_company);
-    if (changed)
-        MarkChanged();
-}
-
-void CompanyVehiclePage::MarkChanged()
-{
-    m_game.NoteChanged();
 }

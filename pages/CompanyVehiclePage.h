@@ -1,16 +1,16 @@
 #pragma once
 
+#include <cstddef>
+
 #include <wx/panel.h>
 
 class wxButton;
 class wxCommandEvent;
 class CheckListBoxEvent;
-class CompanyPage;
 class CompanyRecord;
 class LocoCheckListBox;
 class ObjectPictureView;
 class wxSizeEvent;
-class ObjDataListBlock;
 class SaveGameFile;
 
 // The "Vehicles" page of a company: one item for each vehicle the saved game
@@ -20,14 +20,15 @@ class SaveGameFile;
 // beside the list.
 class CompanyVehiclePage : public wxPanel {
 public:
-    CompanyVehiclePage(CompanyPage* owner, wxWindow* parent, CompanyRecord* company, ObjDataListBlock* table);
+    // The edits go to game, whose record company is.
+    CompanyVehiclePage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company);
     ~CompanyVehiclePage() override;
 
     // Shows another company on the same items: only the checks change.
     void SetCompany(CompanyRecord* company);
-    // One item for each name in the table's vehicle selection, in its order,
-    // checked for the company shown.
-    void RefreshVehicles(ObjDataListBlock* table);
+    // One item for each vehicle the saved game carries (SaveGameFile::
+    // ListVehicles), checked for the company shown.
+    void RefreshVehicles();
 
     CompanyRecord* GetCompany() const { return m_company; }
     LocoCheckListBox* GetVehicleList() const { return m_vehicleList; }
@@ -48,13 +49,11 @@ private:
     // false, with the check put back and the reason told, when the company
     // may not be given or lose it.
     bool ApplyCheck(int index);
-    // Gives the company every listed vehicle, or none, through the items as
-    // clicks on them would.
+    // Gives the company every listed vehicle, or none.
     void CheckAll(bool checked);
-    void MarkChanged();
+    size_t CompanyIndex() const;
 
     CompanyRecord* m_company;
-    const ObjDataListBlock* m_table;  // the vehicles the items stand for
     LocoCheckListBox* m_vehicleList;
     SaveGameFile& m_game;
     wxButton* m_checkAllButton;

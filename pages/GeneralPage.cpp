@@ -5,7 +5,7 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/notebook.h>
+#include <wx/bookctrl.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -19,8 +19,7 @@
 #include "format/SaveCheck.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
-#include "objects/RequiredObjects.h"
-#include "pages/ObjDataPage.h"
+#include "format/RequiredObjects.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ wxImage ToImage(const RgbImage& picture)
 }  // namespace
 
 GeneralPage::GeneralPage(wxBookCtrlBase* notebook, SaveGameFile& game)
-    : wxPanel(notebook, wxID_ANY), m_notebook(notebook), m_game(game)
+    : wxPanel(notebook, wxID_ANY), m_game(game)
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -163,39 +162,30 @@ void AddFindings(wxString& verdict, const std::vector<wxString>& findings)
 
 void GeneralPage::OnTakeOut(wxCommandEvent&)
 {
-    ObjDataListBlock& table = *m_game.GetObjDataList();
-    bool changed = false;
-    for (const ObjDataFile* object : UnusedLacked(table))
-        changed |= UntickObject(table, *object).empty() && !table.IsSelected(*object);
-    if (changed)
-        m_game.NoteChanged();
+    {
+        // Each goes or stays on its own; the edits are told once.
+        const SaveGameFile::EditGroup edit(m_game);
+        for (const ObjDataFile* object : UnusedLacked(*m_game.GetObjDataList()))
+            m_game.Untick(*object);
+    }
     UpdateHealth();
 }
 
 void GeneralPage::OnPack(wxCommandEvent&)
 {
     m_game.SetPacking(m_pack->GetValue() ? SaveGameFile::Packing::Pack : SaveGameFile::Packing::Keep);
-    m_game.NoteChanged();
 }
 
 void GeneralPage::UpdateHealth()
 {
     const ObjDataListBlock& table = *m_game.GetObjDataList();
-    int carried = 0, lacked = 0, packed = 0, inUse = 0;
-    for (int c = 0; c < ObjectClassCount; ++c) {
-        for (const wxString& name : table.GetSelected(c)) {
-            ++carried;
-            const ObjDataFile* entry = table.EntryOf(c, name);
-            lacked += !entry || table.IsLackedEntry(*entry);
-            packed += entry && table.IsPackedEntry(*entry);
-            inUse += entry && table.GetUse(*entry).Any();
-        }
-    }
-    wxString objects = wxString::Format("Objects: %d carried, %d %s", carried, lacked, NotInGameDirectoryText);
-    if (packed > 0)
-        objects << wxString::Format(", %d only %s", packed, InTheSavedGameText);
-    m_objects->SetLabelText(objects + wxString::Format(", %d in use", inUse));
-    m_showLacked->Show(lacked > 0);
+    const ObjDataListBlock::Health health = table.GetHealth();
+    wxString objects =
+        wxString::Format("Objects: %d carried, %d %s", health.carried, health.lacked, NotInGameDirectoryText);
+    if (health.packed > 0)
+        objects << wxString::Format(", %d only %s", health.packed, InTheSavedGameText);
+    m_objects->SetLabelText(objects + wxString::Format(", %d in use", health.inUse));
+    m_showLacked->Show(health.lacked > 0);
 
     const SaveCheck check = CheckSave(m_game);
     wxString verdict;
@@ -218,11 +208,8 @@ void GeneralPage::UpdateHealth()
 
 void GeneralPage::OnShowLacked(wxCommandEvent&)
 {
-    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i) {
-        auto* objData = dynamic_cast<ObjDataPage*>(m_notebook->GetPage(i));
-        if (objData && objData->ShowLackedObjects())
-            m_notebook->SetSelection(i);
-    }
+    if (m_onShowLacked)
+        m_onShowLacked();
 }
 
 GeneralPage::~GeneralPage() = default;

@@ -15,7 +15,7 @@ class SaveGameFile;
 // The "General" page of a savegame window: the preview picture and beside it
 // what the game's load window tells of the save (company, owner, date,
 // scenario, challenge); under a line below them, the save's health. "Show"
-// turns to the "ObjData" page among the notebook's pages.
+// asks the window to show the lacking objects.
 class GeneralPage : public wxPanel {
 public:
     GeneralPage(wxBookCtrlBase* notebook, SaveGameFile& game);
@@ -49,6 +49,8 @@ public:
     // Installing writes into the game directory, which only the window can
     // reach; it works the health out again itself.
     void OnInstall(std::function<void()> install) { m_onInstall = std::move(install); }
+    // Showing the lacking objects is the window's: "Show" calls this.
+    void OnShowLacked(std::function<void()> show) { m_onShowLacked = std::move(show); }
     // Works the health out again; the window calls it after every edit.
     void UpdateHealth();
 
@@ -61,7 +63,6 @@ private:
     void OnPack(wxCommandEvent& event);
     void AddRemedies();
 
-    wxBookCtrlBase* m_notebook;
     SaveGameFile& m_game;
     wxWindow* m_preview = nullptr;
     wxStaticText* m_company = nullptr;
@@ -77,4 +78,5 @@ private:
     wxButton* m_takeOut = nullptr;
     wxCheckBox* m_pack = nullptr;
     std::function<void()> m_onInstall;
+    std::function<void()> m_onShowLacked;
 };

@@ -14,12 +14,12 @@
 #include <wx/textctrl.h>
 
 #include "format/ObjDataListBlock.h"
+#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "format/WorldUse.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "objects/ObjectPicture.h"
-#include "objects/RequiredObjects.h"
 #include "objects/VehicleKind.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataPage.h"
@@ -520,8 +520,7 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
         if (index < 0)
             return;
         if (event.GetRefusal() == CheckListBoxEvent::LockedItem)
-            // Refused: it says why and changes nothing.
-            wxLogError("%s", RefusalSentence(UntickObject(*m_objDataList, *ItemEntry(index))));
+            Untick(index);  // the saved game refuses it and says why
         else
             Tick(index);  // a class of one slot: the tick may take the place of the one there
         return;
@@ -533,19 +532,20 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
     if (index < 0)
         return;  // a box that is no item's: nothing of the saved game changed
     if (!m_objectList->IsChecked(index)) {
-        // What the object required stays; a locked object stays too (the
-        // list refuses a click on it before it comes here).
-        const wxString refusal = UntickObject(*m_objDataList, *ItemEntry(index));
-        if (!refusal.empty()) {
-            m_objectList->Check(index, true);
-            wxLogError("%s", RefusalSentence(refusal));
-        } else {
-            m_game.NoteChanged();
-        }
-        AfterChange();
+        Untick(index);
         return;
     }
     Tick(index);
+}
+
+// What the object required stays; a locked object stays too.
+void ObjDataClassPage::Untick(int index)
+{
+    const EditOutcome untick = m_game.Untick(*ItemEntry(index));
+    m_objectList->Check(index, !untick.IsDone());
+    if (!untick.IsDone())
+        wxLogError("%s", RefusalSentence(untick.refusal));
+    AfterChange();
 }
 
 // As the game's own selection does, the tick brings the objects it requires
@@ -553,16 +553,14 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
 void ObjDataClassPage::Tick(int index)
 {
     const ObjDataFile& entry = *ItemEntry(index);
-    TickResult tick;
-    const wxString refusal = TickObject(*m_objDataList, entry, &tick);
-    if (!refusal.empty()) {
+    const EditOutcome tick = m_game.Tick(entry);
+    if (!tick.IsDone()) {
         m_objectList->Check(index, false);
-        wxLogError("%s", RefusalSentence(refusal));
+        wxLogError("%s", RefusalSentence(tick.refusal));
         AfterChange();
         return;
     }
     m_objectList->Check(index, true);
-    m_game.NoteChanged();
     if (tick.replaced)
         UntickReplaced(*tick.replaced);
     if (tick.added.size() > 1)

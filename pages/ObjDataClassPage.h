@@ -78,6 +78,7 @@ private:
     void TickAdded(const std::vector<const ObjDataFile*>& added, const ObjDataFile& ticked);
     void UntickReplaced(const ObjDataFile& replaced);
     void Tick(int index);
+    void Untick(int index);
     void AfterChange();
     // Locks the ticks of the listed objects that may not be taken away.
     void UpdateLocks();

@@ -8,7 +8,7 @@
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 #include "tools/Commands.h"
 #include "tools/Json.h"
 

@@ -55,8 +55,7 @@ std::vector<size_t> UsedSlots(const ObjDataListBlock& table)
 {
     std::vector<size_t> used(ObjectClassCount, 0);
     for (int c = 0; c < ObjectClassCount; ++c)
-        for (size_t slot = size_t(ObjectClassFirstSlot(c));
-             slot < size_t(ObjectClassFirstSlot(c + 1)) && slot < table.GetSlotCount(); ++slot)
+        for (size_t slot : table.GetClassSlots(c))
             if (!table.GetSlotName(slot).empty())
                 ++used[size_t(c)];
     return used;
@@ -65,7 +64,7 @@ std::vector<size_t> UsedSlots(const ObjDataListBlock& table)
 // Given the game directory: the class's selected objects that it lacks.
 wxString MissingText(const ObjDataListBlock& table, int objectClass, bool withCatalogue)
 {
-    const int missing = withCatalogue ? table.GetMissingCount(objectClass) : 0;
+    const int missing = withCatalogue ? table.GetHealth(objectClass).lacked : 0;
     return missing > 0 ? wxString::Format("  %d %s", missing, NotInGameDirectoryText) : wxString();
 }
 
@@ -95,7 +94,7 @@ void AddContentsJson(const SaveGameFile& file, bool withCatalogue, Json& out)
         Json entry = {{"class", c}, {"name", ObjectClassName(c)}, {"used", used[size_t(c)]},
                       {"capacity", ObjectClassCapacity(c)}};
         if (withCatalogue)
-            entry["missing"] = table.GetMissingCount(c);
+            entry["missing"] = table.GetHealth(c).lacked;
         classes.push_back(entry);
     }
     Json& companies = out["companies"] = Json::array();

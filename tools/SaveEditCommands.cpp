@@ -15,7 +15,7 @@
 #include "format/SelectionList.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 #include "tools/Commands.h"
 #include "tools/Json.h"
 
@@ -74,7 +74,7 @@ void AddLockJson(const ObjDataListBlock& table, size_t slot, Json& out)
     needers.Sort();
     out["neededBy"] = needers;
     out["lastOfClass"] = entry && table.IsLastOfNeededClass(*entry);
-    out["locked"] = use.Any() || (entry && !table.GetLock(*entry).empty());
+    out["locked"] = !table.GetSlotLock(slot).empty();
 }
 
 wxString ObjectsJson(const ObjDataListBlock& table, bool withCatalogue)
@@ -184,8 +184,7 @@ void NoteSlotsOf(const ObjDataListBlock& table, const ObjDataFile& entry)
 {
     const int objectClass = entry.GetObjectClass();
     std::vector<size_t> slots;
-    const size_t end = std::min(size_t(ObjectClassFirstSlot(objectClass + 1)), table.GetSlotCount());
-    for (size_t slot = size_t(ObjectClassFirstSlot(objectClass)); slot < end; ++slot)
+    for (size_t slot : table.GetClassSlots(objectClass))
         if (table.GetSlotName(slot) == entry.GetName())
             slots.push_back(slot);
     if (slots.size() < 2)
@@ -209,29 +208,24 @@ const ObjDataFile* FindBroughtOrLacked(const ObjDataListBlock& table, const wxSt
     return nullptr;
 }
 
-// Applies one change through the same operations the editor's pages call;
-// an empty string when it went through, else why not.
-wxString Apply(const Change& change, const ObjectCatalogue& catalogue, SaveGameFile& file,
-               std::vector<const ObjDataFile*>& removed)
+// One change as the step of an edit the editor's pages make; an empty
+// string when it names what it can, else why not.
+wxString StepOf(const Change& change, const ObjectCatalogue& catalogue, const ObjDataListBlock& table, EditStep& step)
 {
-    ObjDataListBlock& table = *file.GetObjDataList();
-    if (change.kind == Change::Select || change.kind == Change::Deselect) {
-        const ObjDataFile* entry = catalogue.FindObjectNoCase(change.name);
-        if (!entry)
-            entry = FindBroughtOrLacked(table, change.name);
-        if (!entry)
-            return wxString::Format("there is no object %s in the game directory", change.name);
-        if (change.kind == Change::Select)
-            return TickObject(table, *entry);
-        // Judged once the whole edit is made: a vehicle and its track may go together.
-        NoteSlotsOf(table, *entry);
-        if (table.RemoveUnjudged(*entry))
-            removed.push_back(entry);
+    if (change.kind == Change::Allow || change.kind == Change::Deny) {
+        step = {change.kind == Change::Allow ? EditStep::Allow : EditStep::Deny, nullptr, size_t(change.company),
+                change.name};
         return wxString();
     }
-
-    CompanyRecord& company = file.GetGameData()->GetCompany(size_t(change.company));
-    return company.SetVehicleAllowed(table, change.name, change.kind == Change::Allow);
+    const ObjDataFile* entry = catalogue.FindObjectNoCase(change.name);
+    if (!entry)
+        entry = FindBroughtOrLacked(table, change.name);
+    if (!entry)
+        return wxString::Format("there is no object %s in the game directory", change.name);
+    if (change.kind == Change::Deselect)
+        NoteSlotsOf(table, *entry);
+    step = change.kind == Change::Select ? EditStep::TickOf(*entry) : EditStep::UntickOf(*entry);
+    return wxString();
 }
 
 // An edit refused is saved nowhere; the user hears why.
@@ -402,23 +396,30 @@ int RunEditCommand(const wxCmdLineParser& line)
         if (imported != ExitOk)
             return imported;
     }
-    std::vector<const ObjDataFile*> removed;
+    std::vector<EditStep> steps;
     for (const Change& change : edit.changes) {
-        const wxString problem = Apply(change, catalogue, file, removed);
+        EditStep step{EditStep::Tick, nullptr, 0, wxString()};
+        const wxString problem = StepOf(change, catalogue, *file.GetObjDataList(), step);
         if (!problem.empty()) {
             PrintRefusal(save, problem);
             return ExitRefused;
         }
+        steps.push_back(step);
     }
-    const std::vector<wxString> locked = file.GetObjDataList()->JudgeRemovals(removed);
-    if (!locked.empty()) {
+    // Judged as one edit: a vehicle and its track may go together.
+    const EditOutcome outcome = file.Edit(steps);
+    if (!outcome.kept.empty()) {
         PrintRefusal(save, "the saved game needs what this edit takes away");
-        for (const wxString& lock : locked)
-            PrintError("    " + lock);
+        for (const EditOutcome::Kept& kept : outcome.kept)
+            PrintError("    " + DescribedName(*kept.object) + ": " + kept.lock);
+        return ExitRefused;
+    }
+    if (!outcome.IsDone()) {
+        PrintRefusal(save, outcome.refusal);
         return ExitRefused;
     }
     if (edit.addRequired) {
-        const RequiredAddition addition = AddRequiredObjects(*file.GetObjDataList());
+        const RequiredAddition addition = file.AddRequired();
         for (const ObjDataFile* added : addition.added)
             PrintOut(wxString::Format("added %s (%s)\n", added->GetName(), ObjectClassName(added->GetObjectClass())));
         for (const wxString& reason : addition.notAdded)

@@ -122,10 +122,9 @@ TEST(Companies, FlagsFollowTheVehiclesThroughAReconcile)
         EXPECT_EQ(state.GetCompany(3).GetVehicles(), NameList({"LOCOB"}));
 
         // LOCOA turned off, LOCOC takes its slot; company 5 gets LOCOC, company 3 keeps LOCOB.
-        ObjDataListBlock& table = *file.GetObjDataList();
-        table.DeselectObject(*catalogue.FindObject("LOCOA"));
-        ASSERT_EQ(table.SelectObject(*catalogue.FindObject("LOCOC")), "");
-        state.GetCompany(5).AllowVehicle("LOCOC");
+        ASSERT_TRUE(file.Untick(*catalogue.FindObject("LOCOA")).IsDone());
+        ASSERT_TRUE(file.Tick(*catalogue.FindObject("LOCOC")).IsDone());
+        ASSERT_TRUE(file.Allow(5, "LOCOC").IsDone());
         LogCapture log;
         ASSERT_TRUE(file.Save(path));
 

@@ -8,7 +8,7 @@
 #include "format/SaveGameFile.h"
 #include "objects/ObjDataBlock.h"
 #include "objects/ObjectCatalogue.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/TestFiles.h"
@@ -414,8 +414,9 @@ TEST(RequiredObjects, SelectingAnObjectSelectsWhatItNeedsFirst)
         ObjDataListBlock& table = *file.GetObjDataList();
         const std::vector<wxArrayString> before = Selections(table);
 
-        std::vector<const ObjDataFile*> added;
-        const wxString refusal = SelectWithRequired(table, *catalogue.FindObject(c.tick), &added);
+        const EditOutcome tick = file.Tick(*catalogue.FindObject(c.tick));
+        const wxString& refusal = tick.refusal;
+        const std::vector<const ObjDataFile*>& added = tick.added;
         EXPECT_TRUE(Contains(refusal, c.refusal) && refusal.empty() == (*c.refusal == 0)) << refusal;
         EXPECT_EQ(EntryNames(added), c.added);
         if (!refusal.empty()) {
@@ -445,7 +446,7 @@ TEST(RequiredObjects, AddingWhatCanBePlacedBeforeASave)
     EXPECT_EQ(DescribeLacking(lacking[0]), "TRACK2 needs TUNNEL1");
     EXPECT_EQ(DescribeLacking(lacking[2]), "LOCO2 needs TRACK9 (not in the game directory)");
 
-    const RequiredAddition addition = AddRequiredObjects(table);
+    const RequiredAddition addition = file.AddRequired();
     EXPECT_EQ(EntryNames(addition.added), Names({"TUNNEL1"}));
     EXPECT_EQ(addition.notAdded, std::vector<wxString>({"TRACK1 needs BRIDGE1, but the Bridges have no free slot left",
                                                         "LOCO2 needs TRACK9, which is not in the game directory"}));

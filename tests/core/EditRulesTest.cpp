@@ -95,7 +95,7 @@ TEST_P(SelectionRules, FollowTheClassCap)
     ASSERT_TRUE(file.IsOk()) << file.GetProblem();
     ObjDataListBlock& table = *file.GetObjDataList();
 
-    EXPECT_EQ(table.GetMissingCount(C::Crossing), c.missing);
+    EXPECT_EQ(table.GetHealth(C::Crossing).lacked, c.missing);
     EXPECT_EQ(table.GetSelectionCap(C::Crossing), CrossingsCapacity);
     for (const Step& step : c.steps) {
         SCOPED_TRACE(step.change);
@@ -105,7 +105,7 @@ TEST_P(SelectionRules, FollowTheClassCap)
             entry = table.EntryOf(C::Crossing, change.Mid(1));  // a missing object: an entry of the save's own
         ASSERT_TRUE(entry != nullptr);
         const int before = table.GetSelectedCount(C::Crossing);
-        const wxString refusal = table.SetObjectSelected(*entry, change[0] == '+');
+        const wxString refusal = (change[0] == '+' ? file.Tick(*entry) : file.Untick(*entry)).refusal;
         EXPECT_EQ(!refusal.empty(), step.refused) << refusal;
         if (step.refused) {
             EXPECT_TRUE(refusal.StartsWith("Too many items selected! The Crossings hold at most 4 objects"))
@@ -123,7 +123,7 @@ TEST_P(SelectionRules, FollowTheClassCap)
     int missingAfter = 0;
     for (const char* name : c.selectedAfter)
         missingAfter += wxString(name).StartsWith("GONE");
-    EXPECT_EQ(table.GetMissingCount(C::Crossing), missingAfter);
+    EXPECT_EQ(table.GetHealth(C::Crossing).lacked, missingAfter);
 }
 
 void PrintTo(const SelectionCase& c, std::ostream* out)
@@ -148,7 +148,7 @@ TEST(SelectionRules, CountsOnlyTheClassOwnObjects)
     SaveGameFile file(path, catalogue);
     ObjDataListBlock& table = *file.GetObjDataList();
     EXPECT_EQ(table.GetSelectedCount(C::Crossing), 2);
-    EXPECT_EQ(table.GetMissingCount(C::Crossing), 1);
+    EXPECT_EQ(table.GetHealth(C::Crossing).lacked, 1);
     EXPECT_EQ(table.GetSelectionCap(C::Crossing), 4);
     const ObjDataFile* lacked = table.EntryOf(C::Crossing, "WATERX");
     ASSERT_NE(lacked, nullptr);

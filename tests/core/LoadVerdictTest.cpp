@@ -209,7 +209,7 @@ TEST_F(LoadVerdict_, APackedCopyGoesWithItsObjectAndStaysByteForByteOtherwise)
     const Bytes before = ReadAll(m_path);
     ObjDataListBlock& table = *file->GetObjDataList();
     const ObjDataFile* bridge = table.EntryOf(C::Bridge, table.GetSlotName(FirstBridge));
-    ASSERT_EQ(table.DeselectObject(*bridge), "");
+    ASSERT_EQ(file->Untick(*bridge).refusal, "");
     ASSERT_TRUE(file->Save(m_path));
 
     const auto written = Open();

@@ -165,7 +165,7 @@ TEST(ObjectTable, TurningOffEmptiesTheSlotWarningOnlyWhenTheWorldsUseIsUnknown)
         EXPECT_TRUE(file.GetObjDataList()->GetWorldUse().IsWorkedOut());
         if (!c.useWorkedOut)
             file.GetObjDataList()->SetWorldUse(WorldUse());
-        ASSERT_EQ(file.GetObjDataList()->DeselectObject(game.Entry("LOCO1")), "");
+        ASSERT_EQ(file.Untick(game.Entry("LOCO1")).refusal, "");
         LogCapture log;
         ASSERT_TRUE(file.Save(path));
         EXPECT_EQ(log.Warnings(), c.warnings);
@@ -189,7 +189,7 @@ TEST(ObjectTable, NewlySelectedObjectsTakeFreeSlotsOfTheirClassInTheOrderChecked
                               .Write(saves);
     SaveGameFile file(path, game.catalogue);
     ObjDataListBlock& table = *file.GetObjDataList();
-    table.DeselectObject(game.Entry("OLD1"));        // frees slot 0 of the range
+    file.Untick(game.Entry("OLD1"));                 // frees slot 0 of the range
     ASSERT_EQ(table.SelectObject(game.Entry("NEW2")), "");
     ASSERT_EQ(table.SelectObject(game.Entry("NEW1")), "");
     SelectionTestAccess::Selected(table, C::Vehicle).Add("NEW2");       // listed twice, placed once

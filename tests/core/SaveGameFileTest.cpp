@@ -258,8 +258,9 @@ TEST(SaveGameChanges, EachNotedEditIsHeardOnceAndSavingIsNone)
     EXPECT_EQ(file.GetChangeCount(), 0u);
     int heard = 0;
     file.OnChanged([&heard] { ++heard; });
-    file.NoteChanged();
-    file.NoteChanged();
+    file.SetPacking(SaveGameFile::Packing::Pack);
+    file.SetPacking(SaveGameFile::Packing::Pack);  // no change: no edit
+    file.SetPacking(SaveGameFile::Packing::Keep);
     EXPECT_EQ(heard, 2);
     EXPECT_EQ(file.GetChangeCount(), 2u);
     ASSERT_TRUE(file.Save(path));

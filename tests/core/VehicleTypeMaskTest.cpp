@@ -151,7 +151,7 @@ TEST(VehicleTypeMask, AVehicleTurnedOffInTheObjectTableIsNoEditOfTheCompany)
     const ObjectCatalogue catalogue = ReadCatalogueOf(game.game.Path());
     SaveGameFile file(game.path, catalogue);
     ASSERT_TRUE(file.IsOk());
-    file.GetObjDataList()->DeselectObject(*catalogue.FindObject("BUS1"));
+    file.Untick(*catalogue.FindObject("BUS1"));
     LogCapture log;
     ASSERT_TRUE(file.Save(game.path));
     EXPECT_EQ(MaskIn(SaveGameFile(game.path, catalogue), 0), Train | Bus);

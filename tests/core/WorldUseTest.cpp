@@ -12,7 +12,7 @@
 #include "format/SaveGameFile.h"
 #include "format/WorldUse.h"
 #include "objects/ObjectCatalogue.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 #include "support/ObjectBuilder.h"
 #include "support/SaveBuilder.h"
 #include "support/SelectionTestAccess.h"
@@ -329,14 +329,14 @@ TEST_F(Locks, InUseRefusesAndChangesNothing)
     Open({{C::Track, "TRK"}, {C::Vehicle, "VEH2"}, {C::Vehicle, "PLANE"}}, Element(Track, {}));
     const wxArrayString before = Table().GetSelected(C::Track);
     EXPECT_EQ(Table().GetLock(Entry(C::Track, "TRK")), "in use: 1 track piece; needed by Other");
-    const wxString refusal = Table().DeselectObject(Entry(C::Track, "TRK"));
+    const wxString refusal = m_file->Untick(Entry(C::Track, "TRK")).refusal;
     // The list's words: the description, the file name in brackets; no full stop, which its teller adds.
     EXPECT_EQ(refusal, "Rails (TRK) cannot be taken out of the saved game: in use: 1 track piece; needed by Other");
     EXPECT_EQ(RefusalSentence(refusal),
               "Rails (TRK) cannot be taken out of the saved game: in use: 1 track piece; needed by Other.");
     EXPECT_EQ(Table().GetSelected(C::Track), before);
     // Without its vehicle the track is still in use.
-    EXPECT_EQ(Table().DeselectObject(Entry(C::Vehicle, "VEH2")), "");
+    EXPECT_EQ(m_file->Untick(Entry(C::Vehicle, "VEH2")).refusal, "");
     EXPECT_EQ(Table().GetLock(Entry(C::Track, "TRK")), "in use: 1 track piece");
 }
 
@@ -348,15 +348,15 @@ TEST_F(Locks, RequiredObjectsAreReleasedWhenTheirUsersGo)
     EXPECT_EQ(Table().GetLock(track), "needed by 4/7 Ibex and Other");
     // Through the track: the vehicle needs the tunnel too.
     EXPECT_EQ(Table().GetLock(tunnel), "needed by Rails, 4/7 Ibex and Other");
-    EXPECT_EQ(Table().DeselectObject(Entry(C::Vehicle, "VEH")), "");
+    EXPECT_EQ(m_file->Untick(Entry(C::Vehicle, "VEH")).refusal, "");
     EXPECT_EQ(Table().GetLock(track), "needed by Other");
-    EXPECT_EQ(Table().DeselectObject(Entry(C::Vehicle, "VEH2")), "");
+    EXPECT_EQ(m_file->Untick(Entry(C::Vehicle, "VEH2")).refusal, "");
     EXPECT_EQ(Table().GetLock(track), "");
     EXPECT_EQ(Table().GetLock(tunnel), "needed by Rails");
-    EXPECT_EQ(Table().DeselectObject(track), "");
-    EXPECT_EQ(Table().DeselectObject(tunnel), "");
+    EXPECT_EQ(m_file->Untick(track).refusal, "");
+    EXPECT_EQ(m_file->Untick(tunnel).refusal, "");
     // Selected again, the lock comes back.
-    EXPECT_EQ(TickObject(Table(), Entry(C::Vehicle, "VEH")), "");
+    EXPECT_EQ(m_file->Tick(Entry(C::Vehicle, "VEH")).refusal, "");
     EXPECT_EQ(Table().GetLock(Entry(C::Track, "TRK")), "needed by 4/7 Ibex");
 }
 
@@ -381,15 +381,15 @@ TEST_F(Locks, TheLastOfANeededClassStays)
     // A one-way road is no generic road: the generic one is the last.
     EXPECT_EQ(Table().GetLock(Entry(C::Road, "RDGEN")), "the game needs one generic two-way road");
     EXPECT_EQ(Table().GetLock(Entry(C::Road, "RDONE")), "");
-    EXPECT_EQ(Table().DeselectObject(Entry(C::Road, "RDONE")), "");
-    EXPECT_FALSE(Table().DeselectObject(Entry(C::Road, "RDGEN")).empty());
+    EXPECT_EQ(m_file->Untick(Entry(C::Road, "RDONE")).refusal, "");
+    EXPECT_FALSE(m_file->Untick(Entry(C::Road, "RDGEN")).refusal.empty());
 }
 
 TEST_F(Locks, ARoadWithoutDataMayBeTheGenericOne)
 {
     Open({{C::Road, "RDGEN"}, {C::Road, "RDLOST"}});
     EXPECT_EQ(Table().GetLock(Entry(C::Road, "RDGEN")), "");
-    EXPECT_EQ(Table().DeselectObject(Entry(C::Road, "RDGEN")), "");
+    EXPECT_EQ(m_file->Untick(Entry(C::Road, "RDGEN")).refusal, "");
     EXPECT_EQ(Table().GetLock(Entry(C::Road, "RDLOST")), "the game needs one generic two-way road");
 }
 
@@ -398,12 +398,12 @@ TEST_F(Locks, AClassOfOneSlotReplacesUnlessTheCurrentOneIsHeld)
     Open({{C::Climate, "CLIM1"}, {C::Snow, "SNOW1"}, {C::Currency, "CUR1"}}, Element(Surface, {{4, 0x20}}));
     LogCapture log;  // the save warns of the climate it replaced
     // The last of its class, nothing else holds it: replaced.
-    TickResult tick;
-    EXPECT_EQ(TickObject(Table(), Entry(C::Climate, "CLIM2"), &tick), "");
+    const EditOutcome tick = m_file->Tick(Entry(C::Climate, "CLIM2"));
+    EXPECT_EQ(tick.refusal, "");
     EXPECT_EQ(tick.replaced, &Entry(C::Climate, "CLIM1"));
     EXPECT_EQ(Table().GetSelected(C::Climate), NameList({"CLIM2"}));
     // Snow covers the map: the other snow is refused with the reason.
-    const wxString refusal = TickObject(Table(), Entry(C::Snow, "SNOW2"));
+    const wxString refusal = m_file->Tick(Entry(C::Snow, "SNOW2")).refusal;
     EXPECT_TRUE(Contains(refusal, "in use: 1 snowy tile")) << refusal;
     EXPECT_EQ(Table().GetSelected(C::Snow), NameList({"SNOW1"}));
     // After a save the new one stands in the old one's slot, which the world's id names.
@@ -417,14 +417,25 @@ TEST_F(Locks, RemovalsAreJudgedOnWhatTheWholeEditLeaves)
     const ObjDataFile& vehicle = Entry(C::Vehicle, "VEH");
     const ObjDataFile& other = Entry(C::Vehicle, "VEH2");
     const ObjDataFile& track = Entry(C::Track, "TRK");
-    // The track first, then both vehicles: nothing is left that needs it.
-    EXPECT_TRUE(Table().RemoveUnjudged(track));
-    EXPECT_TRUE(Table().RemoveUnjudged(vehicle));
-    EXPECT_EQ(Table().JudgeRemovals({&track, &vehicle}), std::vector<wxString>{"Rails (TRK): needed by Other"});
-    EXPECT_TRUE(Table().RemoveUnjudged(other));
-    EXPECT_EQ(Table().JudgeRemovals({&track, &vehicle, &other}),
-              (std::vector<wxString>{"4/7 Ibex (VEH): the game needs one Vehicle",
-                                     "Other (VEH2): the game needs one Vehicle"}));
+    const auto keptLines = [](const EditOutcome& outcome) {
+        std::vector<wxString> lines;
+        for (const EditOutcome::Kept& kept : outcome.kept)
+            lines.push_back(DescribedName(*kept.object) + ": " + kept.lock);
+        return lines;
+    };
+    // The track first, then a vehicle: the other still needs the track.
+    const EditOutcome two = m_file->Edit({EditStep::UntickOf(track), EditStep::UntickOf(vehicle)});
+    EXPECT_EQ(keptLines(two), std::vector<wxString>{"Rails (TRK): needed by Other"});
+    EXPECT_EQ(two.refusal, "Rails (TRK) cannot be taken out of the saved game: needed by Other");
+    EXPECT_TRUE(Table().IsSelected(track));  // refused: nothing changed
+    EXPECT_TRUE(Table().IsSelected(vehicle));
+    // Both vehicles too: nothing is left that needs it, but the game needs a vehicle.
+    const EditOutcome three =
+        m_file->Edit({EditStep::UntickOf(track), EditStep::UntickOf(vehicle), EditStep::UntickOf(other)});
+    EXPECT_EQ(keptLines(three), (std::vector<wxString>{"4/7 Ibex (VEH): the game needs one Vehicle",
+                                                       "Other (VEH2): the game needs one Vehicle"}));
+    EXPECT_EQ(three.refusal, "the saved game needs what this edit takes away");
+    EXPECT_EQ(m_file->GetChangeCount(), 0u);
 }
 
 TEST_F(Locks, ASaveThatWouldBreakTheWorldIsRefused)

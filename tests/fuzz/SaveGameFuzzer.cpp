@@ -129,13 +129,15 @@ void Edit(SaveGameFile& file, uint8_t choice)
 {
     ObjDataListBlock& table = *file.GetObjDataList();
     const ObjectCatalogue& catalogue = file.GetCatalogue();
-    for (size_t i = 0; i < catalogue.GetCount(); ++i) {
-        table.SetObjectSelected(catalogue.Get(i), (choice >> (i % 8)) & 1);
-    }
+    const auto set = [&file](const ObjDataFile& entry, bool selected) {
+        selected ? file.Tick(entry) : file.Untick(entry);
+    };
+    for (size_t i = 0; i < catalogue.GetCount(); ++i)
+        set(catalogue.Get(i), (choice >> (i % 8)) & 1);
     // The objects the save brings are objects like any other.
     for (const auto& packed : table.GetPackedEntries())
         if (table.IsPackedEntry(*packed))
-            table.SetObjectSelected(*packed, (choice >> 3) & 1);
+            set(*packed, (choice >> 3) & 1);
     GameDataBlock& state = *file.GetGameData();
     for (size_t c = 0; c < state.GetCompanies().size(); ++c) {
         CompanyRecord& company = state.GetCompany(c);

@@ -523,8 +523,7 @@ TEST_F(CompanyPagesTest, UncheckAllLeavesVehiclesTheListDoesNotShow)
     Open();
     ShowVehicles();
     // LOCOB turned off: it drops out of the list, company 1 keeps its name.
-    ObjDataListBlock& table = *window->GetFile().GetObjDataList();
-    table.DeselectObject(*Catalogue().FindObject("LOCOB"));
+    ASSERT_TRUE(window->GetFile().Untick(*Catalogue().FindObject("LOCOB")).IsDone());
     ASSERT_NE(ShowPage<wxWindow>("General"), nullptr);
     ShowVehicles();
     SelectCompany(1);

@@ -14,7 +14,7 @@
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 #include "pages/GeneralPage.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
@@ -239,8 +239,7 @@ TEST_F(GeneralPageTest, TellsWhetherTheGameCanLoadTheSaveAndFollowsEdits)
     // The edit that adds the track mends the gap.
     SaveGameWindow* window = WindowOf(page);
     SaveGameFile& game = window->GetFile();
-    ASSERT_EQ(TickObject(*game.GetObjDataList(), *game.GetCatalogue().FindObject("TRK")), "");
-    game.NoteChanged();
+    ASSERT_EQ(game.Tick(*game.GetCatalogue().FindObject("TRK")).refusal, "");
     EXPECT_FALSE(Contains(page->GetVerdictText()->GetLabelText(), "VEH needs TRK"));
 
     // Taking out the old vehicle is an edit like any other.

@@ -20,7 +20,7 @@
 #include "format/ObjDataListBlock.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjDataClassPage.h"
 #include "pages/ObjDataPage.h"

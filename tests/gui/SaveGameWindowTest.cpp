@@ -197,8 +197,7 @@ protected:
     {
         const ObjDataFile* entry = window->GetFile().GetCatalogue().FindObject(name);
         ASSERT_NE(entry, nullptr) << name;
-        ASSERT_EQ(window->GetFile().GetObjDataList()->SetObjectSelected(*entry, true), wxString()) << name;
-        window->GetFile().NoteChanged();
+        ASSERT_EQ(window->GetFile().Tick(*entry).refusal, wxString()) << name;
     }
     wxArrayString SelectedOnDisk(int objectClass) const
     {

@@ -1,4 +1,4 @@
-#include "objects/RequiredObjects.h"
+#include "format/RequiredObjects.h"
 
 #include <map>
 #include <unordered_set>
@@ -9,21 +9,6 @@
 namespace {
 
 using NameSet = std::unordered_set<wxString, NameHash>;
-
-NameSet CarriedNames(const ObjDataListBlock& table)
-{
-    NameSet names;
-    for (int c = 0; c < ObjectClassCount; ++c)
-        names.insert(table.GetSelected(c).begin(), table.GetSelected(c).end());
-    return names;
-}
-
-// A slot of an object the game directory lacks stands under its header name,
-// upper-cased, so that is what a reference to it is looked for as.
-bool IsCarriedIn(const NameSet& carried, const RequiredObject& required)
-{
-    return carried.count(required.entry ? required.entry->GetName() : UpperCase(required.reference.name)) != 0;
-}
 
 wxString NotInGameDirectory(const wxString& needer, const wxString& required)
 {
@@ -74,13 +59,13 @@ wxString CheckRoom(ObjDataListBlock& table, const SelectionPlan& plan)
         if (!IsObjectClass(objectClass))
             return wxString::Format("%s belongs to no object class", DescribedName(*object));
         const int wanted = ++taken[objectClass];
-        if (table.GetSelectedCount(objectClass) + wanted <= table.GetSelectionCap(objectClass))
+        if (wanted <= table.GetRoom(objectClass))
             continue;
         if (needer)
             return wxString::Format("%s needs %s, but the %s have no free slot left", DescribedName(*needer),
                                     DescribedName(*object), ObjectClassName(objectClass));
-        if (wanted == 1)  // its own class is full: the words of a refused tick, and it refuses
-            return table.SelectObject(*object);
+        if (wanted == 1)  // its own class is full: the words of a refused tick
+            return ObjDataListBlock::NoRoomText(objectClass);
         return wxString::Format("%s and the objects it needs do not fit among the %s", DescribedName(*object),
                                 ObjectClassName(objectClass));
     }
@@ -107,17 +92,10 @@ wxString SelectPlanned(ObjDataListBlock& table, const ObjDataFile& entry, const 
     return problem;
 }
 
-// The object a tick in a class of one slot would replace: the one there.
-const ObjDataFile* ReplacedByTick(const ObjDataListBlock& table, const ObjDataFile& entry)
-{
-    const int objectClass = entry.GetObjectClass();
-    if (ObjectClassCapacity(objectClass) != 1 || table.IsSelected(entry) || table.GetSelected(objectClass).empty())
-        return nullptr;
-    return table.EntryOf(objectClass, table.GetSelected(objectClass)[0]);
-}
-
 }  // namespace
 
+// A slot of an object the game directory lacks stands under its header name,
+// upper-cased, so that is what a reference to it is looked for as.
 bool IsCarried(const ObjDataListBlock& table, const RequiredObject& required)
 {
     return table.IsSelectedInAnyClass(required.entry ? required.entry->GetName()
@@ -127,7 +105,6 @@ bool IsCarried(const ObjDataListBlock& table, const RequiredObject& required)
 std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table)
 {
     const ObjectCatalogue& catalogue = table.GetCatalogue();
-    const NameSet carried = CarriedNames(table);
     NameSet seen;
     std::vector<LackingObject> lacking;
     for (int c = 0; c < ObjectClassCount; ++c) {
@@ -139,7 +116,7 @@ std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table)
                 continue;
             LackingObject entry{object, {}};
             for (const RequiredObject& required : object->GetRequired()) {
-                if (!IsCarriedIn(carried, required))
+                if (!IsCarried(table, required))
                     entry.missing.push_back(required);
             }
             if (!entry.missing.empty())
@@ -172,40 +149,11 @@ wxString SelectWithRequired(ObjDataListBlock& table, const ObjDataFile& entry, s
     return SelectPlanned(table, entry, nullptr, added);
 }
 
-wxString TickObject(ObjDataListBlock& table, const ObjDataFile& entry, TickResult* result)
-{
-    const ObjDataFile* current = ReplacedByTick(table, entry);
-    if (!current)
-        return SelectWithRequired(table, entry, result ? &result->added : nullptr);
-    // Being the last of its class does not keep it: the new one takes its place.
-    const wxString lock = table.GetReplaceLock(*current);
-    if (!lock.empty())
-        return wxString::Format("%s cannot take the place of %s: %s", DescribedName(entry), DescribedName(*current),
-                                lock);
-    table.RemoveUnjudged(*current);
-    std::vector<const ObjDataFile*> added;
-    const wxString problem = SelectWithRequired(table, entry, &added);
-    if (!problem.empty()) {
-        table.SelectObject(*current);  // its slot is free again
-        return problem;
-    }
-    if (result) {
-        result->added.insert(result->added.end(), added.begin(), added.end());
-        result->replaced = current;
-    }
-    return wxString();
-}
-
 wxString RefusalSentence(const wxString& reason)
 {
     if (reason.empty() || reason.EndsWith(".") || reason.EndsWith("!"))
         return reason;
     return reason + ".";
-}
-
-wxString UntickObject(ObjDataListBlock& table, const ObjDataFile& entry)
-{
-    return table.DeselectObject(entry);
 }
 
 RequiredAddition AddRequiredObjects(ObjDataListBlock& table)

@@ -35,7 +35,7 @@ std::vector<LackingObject> FindLackingObjects(const ObjDataListBlock& table);
 wxString DescribeLacking(const LackingObject& lacking);
 
 // Selects a catalogue object together with the required objects the saved
-// game does not carry, recursively, each in its own class and before the
+// game does not carry (the rule of a tick, SaveGameFile::Tick), recursively, each in its own class and before the
 // object that needs it, as the game's own selection does. All or nothing:
 // when one of them cannot be added (the game directory lacks it, or its class
 // has no free slot under its cap) nothing changes and the reason, naming
@@ -43,21 +43,6 @@ wxString DescribeLacking(const LackingObject& lacking);
 // added, if given, receives what was selected, in that order.
 wxString SelectWithRequired(ObjDataListBlock& table, const ObjDataFile& entry,
                             std::vector<const ObjDataFile*>* added = nullptr);
-
-// What a tick did: the objects it selected (required ones first), and the
-// object it took the place of in a class of one slot.
-struct TickResult {
-    std::vector<const ObjDataFile*> added;
-    const ObjDataFile* replaced = nullptr;
-};
-
-// A tick on the "ObjData" page and edit --select: SelectWithRequired, except
-// that in a class of one slot the object takes the place of the one there,
-// unless the world uses that one or another carried object requires it;
-// then nothing changes and the reason comes back.
-wxString TickObject(ObjDataListBlock& table, const ObjDataFile& entry, TickResult* result = nullptr);
-// An untick: refused, with the reason, when the object is locked.
-wxString UntickObject(ObjDataListBlock& table, const ObjDataFile& entry);
 
 // The reasons of refusals are clauses without a full stop, naming objects as
 // the lists do (DescribedName), so that a caller may go on after them ("...;
