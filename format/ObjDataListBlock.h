@@ -243,6 +243,7 @@ private:
     mutable std::unordered_map<const ObjDataFile*, std::vector<const ObjDataFile*>> m_closures;
     // Whether the selection as read met each need of the game (IsNeedMet).
     std::array<bool, ObjectClassCount> m_needMetWhenRead{};
+    void NoteNeedsMetWhenRead();
     // Whether the class's selection, leaving out the object without (null
     // for none), meets what the game needs of it: any object, among the
     // roads a generic two-way one.
