@@ -1,6 +1,6 @@
-#include "format/ObjDataListBlock.h"
 // The saved game's table of objects: its slots read and written, each matched
 // with an installed or a packed object, and what each class carries.
+#include "format/ObjDataListBlock.h"
 
 #include <algorithm>
 #include <cstring>
