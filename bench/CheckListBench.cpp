@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ class NativeItemFilter;
 // reports the pointer entering it and applies the cap.
 class NativeCheckList : public wxScrolledWindow {
 public:
+    static constexpr int NoCap = std::numeric_limits<int>::max();
+
     NativeCheckList(wxWindow* parent, int maxChecked)
         : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER),
           m_sizer(new wxBoxSizer(wxVERTICAL)), m_maxChecked(maxChecked)
@@ -219,7 +222,7 @@ private:
 
 wxScrolledWindow* MakeList(wxWindow* parent)
 {
-    auto* list = new LocoCheckListBox(parent, wxID_ANY, LocoCheckListBox::NoCap);
+    auto* list = new LocoCheckListBox(parent, wxID_ANY);
     // As the pages do: the item reported is highlighted.
     list->Bind(CheckListBoxEventType, [list](CheckListBoxEvent& event) {
         if (!event.IsCheckChange() && !event.IsRefused())
@@ -230,7 +233,7 @@ wxScrolledWindow* MakeList(wxWindow* parent)
 
 wxScrolledWindow* MakeNative(wxWindow* parent)
 {
-    auto* list = new NativeCheckList(parent, LocoCheckListBox::NoCap);
+    auto* list = new NativeCheckList(parent, NativeCheckList::NoCap);
     list->onEnter = [list](int index) { list->HighlightItem(index); };
     return list;
 }

@@ -55,7 +55,7 @@ wxEND_EVENT_TABLE()
 CompanyVehiclePage::CompanyVehiclePage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company)
     : wxPanel(parent, wxID_ANY), m_company(company), m_game(game)
 {
-    m_vehicleList = new LocoCheckListBox(this, wxID_ANY, LocoCheckListBox::NoCap);
+    m_vehicleList = new LocoCheckListBox(this, wxID_ANY);
     m_picture = new ObjectPictureView(this, int(ObjectPictureSize));
     RefreshVehicles();
     m_checkAllButton = new wxButton(this, wxID_ANY, "Check all");

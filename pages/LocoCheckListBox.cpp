@@ -1,13 +1,13 @@
 #include "pages/LocoCheckListBox.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <wx/access.h>
 #include <wx/arrstr.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dynlib.h>
-#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -26,7 +26,6 @@ constexpr int MinimumWidth = 100, MinimumHeight = 80;
 // Type-ahead letters further apart than this start a new search.
 constexpr long TypeAheadPause = 1000;  // ms
 
-const char TooMany[] = "Too many items selected!";
 
 bool StartsWithNoCase(const wxString& label, const wxString& start)
 {
@@ -204,10 +203,9 @@ wxEND_EVENT_TABLE()
 
 // wxWANTS_CHARS brings the arrow keys on every platform; the list passes Tab
 // on itself.
-LocoCheckListBox::LocoCheckListBox(wxWindow* parent, wxWindowID id, int maxChecked)
+LocoCheckListBox::LocoCheckListBox(wxWindow* parent, wxWindowID id)
     : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize,
-                       wxSUNKEN_BORDER | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
-      m_maxChecked(maxChecked)
+                       wxSUNKEN_BORDER | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE)
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     SetScrollRate(0, VerticalScrollRate);
@@ -530,21 +528,9 @@ LocoCheckListBox::Verdict LocoCheckListBox::JudgeToggle(int index) const
         return Verdict::Ignored;
     if (IsLocked(index))
         return Verdict::Locked;
-    if (IsChecked(index) || m_checkedCount < m_maxChecked)
-        return Verdict::Allowed;  // unchecking is always allowed
-    return Verdict::AtCap;
-}
-
-// Every button and key event of a refused check is refused on its own, so a
-// click at the cap says so for its press and for its release, as the native
-// check boxes' filters did.
-bool LocoCheckListBox::RefusesInput(Verdict verdict) const
-{
-    if (verdict == Verdict::AtCap && !m_askAtCap) {
-        wxLogError(TooMany);
-        return true;
-    }
-    return verdict == Verdict::Ignored;
+    if (m_askBeforeTick && !IsChecked(index))
+        return Verdict::Asked;
+    return Verdict::Allowed;
 }
 
 void LocoCheckListBox::UserToggle(int index)
@@ -555,11 +541,8 @@ void LocoCheckListBox::UserToggle(int index)
     case Verdict::Locked:
         Notify(index, false, CheckListBoxEvent::LockedItem);
         return;
-    case Verdict::AtCap:
-        if (m_askAtCap)
-            Notify(index, false, CheckListBoxEvent::AtCap);
-        else
-            wxLogError(TooMany);
+    case Verdict::Asked:
+        Notify(index, false, CheckListBoxEvent::TickAsked);
         return;
     case Verdict::Allowed:
         break;
@@ -611,9 +594,9 @@ void LocoCheckListBox::OnScroll(wxScrollWinEvent& event)
     CallAfter(&LocoCheckListBox::HoverAtPointer);
 }
 
-// The pointer's item is reported before anything else happens to it. At the
-// cap, or in a list the user may not change, every button event on an item
-// ends here; moving over items and the wheel never do.
+// The pointer's item is reported before anything else happens to it. In a
+// list the user may not change, every button event on an item ends here;
+// moving over items and the wheel never do.
 void LocoCheckListBox::OnMouse(wxMouseEvent& event)
 {
     const wxEventType type = event.GetEventType();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,7 +21,7 @@ class LocoCheckListBox;
 class CheckListBoxEvent : public wxCommandEvent {
 public:
     // Why the user's change of an item was refused, when it was.
-    enum Refusal { NotRefused, LockedItem, AtCap };
+    enum Refusal { NotRefused, LockedItem, TickAsked };
 
     CheckListBoxEvent(LocoCheckListBox* box = nullptr, int index = 0, bool checkChange = false,
                       Refusal refusal = NotRefused);
@@ -56,8 +55,8 @@ typedef void (wxEvtHandler::*CheckListBoxEventFunction)(CheckListBoxEvent&);
 #define EVT_LOCO_CHECKLISTBOX(func) \
     wx__DECLARE_EVT0(CheckListBoxEventType, wxEVENT_HANDLER_CAST(CheckListBoxEventFunction, func))
 
-// A vertical, scrolling list of labelled check boxes that keeps the user from
-// checking more than a cap of items. The list is virtual: no window per item;
+// A vertical, scrolling list of labelled check boxes. Whether a tick may be
+// made is its owner's to say, when it asks to be asked. The list is virtual: no window per item;
 // the rows on screen are drawn from the items with the platform's check box,
 // so a class of many thousand objects costs no more to show than a few.
 //
@@ -67,22 +66,17 @@ typedef void (wxEvtHandler::*CheckListBoxEventFunction)(CheckListBoxEvent&);
 // starts with them; Space toggles the cursor's item; Tab leaves the list.
 class LocoCheckListBox : public wxScrolledWindow {
 public:
-    // A cap no list reaches: every item may be checked.
-    static constexpr int NoCap = std::numeric_limits<int>::max();
-
-    LocoCheckListBox(wxWindow* parent, wxWindowID id, int maxChecked);
+    LocoCheckListBox(wxWindow* parent, wxWindowID id);
     ~LocoCheckListBox() override;
 
     void Append(const wxString& label, void* clientData, bool checked);
     void Clear();
     void SetItems(const wxArrayString& labels);
-    void SetMaxChecked(int maxChecked) { m_maxChecked = maxChecked; }
 
     // Indices run from 0 to GetCount() - 1; the control does not check them.
     void* GetClientData(int index) const { return m_items[size_t(index)].clientData; }
     wxString GetString(int index) const { return m_items[size_t(index)].label; }
-    // Sets the state by program: no notification, and neither the cap nor a
-    // lock applies.
+    // Sets the state by program: no notification, and no lock applies.
     void Check(int index, bool checked);
     bool IsChecked(int index) const { return ItemHas(index, Checked); }
     // Whether the user may change the items, present and appended later.
@@ -105,15 +99,14 @@ public:
     // the same label ("Passenger Carriage — OG_PCAR2"). Labels run to at most
     // 65,535 characters for it.
     void SetDimmedPart(int index, size_t from, size_t length);
-    // At the cap, a user's check of an unchecked item is refused with the
-    // message "Too many items selected!"; asked instead, the list says nothing
-    // and sends a refused notification (CheckListBoxEvent::AtCap), after which
-    // its owner may make room and check the item by program.
-    void SetAskAtCap(bool ask) { m_askAtCap = ask; }
+    // Asked before a tick, the list does not check an item the user checks:
+    // it sends a refused notification (CheckListBoxEvent::TickAsked), after
+    // which its owner checks the item by program, or does not. Unchecking is
+    // the user's as ever.
+    void SetAskBeforeTick(bool ask) { m_askBeforeTick = ask; }
 
     int GetCount() const { return int(m_items.size()); }
     int GetCheckedCount() const { return m_checkedCount; }
-    int GetMaxChecked() const { return m_maxChecked; }
     // Whether the user may change item index.
     bool IsCheckable(int index) const { return ItemHas(index, Checkable); }
 
@@ -150,7 +143,7 @@ private:
         uint16_t dimLength = 0;
     };
     // What a user's toggle of an item would meet.
-    enum class Verdict { Allowed, Ignored, Locked, AtCap };
+    enum class Verdict { Allowed, Ignored, Locked, Asked };
     // The platform's check box in one look on one background, drawn once.
     struct BoxPicture {
         int flags;
@@ -163,9 +156,8 @@ private:
     Verdict JudgeToggle(int index) const;
     // The user's toggle of item index: done, or refused as the verdict says.
     void UserToggle(int index);
-    // Says "Too many items selected!" when the verdict is a refusal that is
-    // said rather than asked; true when the user's input ends here.
-    bool RefusesInput(Verdict verdict) const;
+    // True when the user's input ends here: the item cannot be changed.
+    static bool RefusesInput(Verdict verdict) { return verdict == Verdict::Ignored; }
     void Notify(int index, bool checkChange, CheckListBoxEvent::Refusal refusal);
     // The pointer over item index (or none, -1): a new item is reported.
     void SetHover(int index);
@@ -200,8 +192,7 @@ private:
 
     std::vector<Item> m_items;
     bool m_defaultCheckable = true;
-    bool m_askAtCap = false;
-    int m_maxChecked;
+    bool m_askBeforeTick = false;
     int m_checkedCount = 0;
     int m_itemHeight = 0;
     std::vector<BoxPicture> m_boxPictures;

@@ -140,11 +140,11 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     m_designedTo = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                                   EarliestYear, LatestYear);
     FindYearSpan();
-    m_objectList = new LocoCheckListBox(this, wxID_ANY, ObjectClassCapacity(objectClass));
-    // Whether a tick fits is the saved game's to say, for objects the filter
-    // hides hold slots too: at the list's cap the tick goes to it all the
-    // same, to replace the one object of a class of one slot or to say why not.
-    m_objectList->SetAskAtCap(true);
+    m_objectList = new LocoCheckListBox(this, wxID_ANY);
+    // Whether a tick is made is the saved game's to say: it may bring required
+    // objects, replace the one object of a class of one slot, or find no room
+    // (objects the filter hides hold slots too).
+    m_objectList->SetAskBeforeTick(true);
     CollectClassEntries();
     FillObjectList();
 
@@ -156,8 +156,8 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     m_picture = new ObjectPictureView(this, int(ObjectPictureSize));
     auto* usesLabel = new wxStaticText(this, wxID_ANY, "Uses");
     auto* usedByLabel = new wxStaticText(this, wxID_ANY, "Used by");
-    m_usesList = new LocoCheckListBox(this, wxID_ANY, LocoCheckListBox::NoCap);
-    m_usedByList = new LocoCheckListBox(this, wxID_ANY, LocoCheckListBox::NoCap);
+    m_usesList = new LocoCheckListBox(this, wxID_ANY);
+    m_usedByList = new LocoCheckListBox(this, wxID_ANY);
     m_usesList->SetCheckable(false);
     m_usedByList->SetCheckable(false);
     auto* filler = new wxPanel(this, wxID_ANY);
@@ -348,7 +348,6 @@ void ObjDataClassPage::FillObjectList()
     const wxString filter = UpperCase(m_filter->GetValue());
     CheckListBatch batch(m_objectList);
     m_objectList->Clear();
-    m_objectList->SetMaxChecked(ObjectClassCapacity(m_class));
     for (const ObjDataFile* entry : m_classEntries) {
         const bool checked = selectedNames.count(entry->GetName()) > 0;
         if (PassesFilter(*entry, filter, checked))
@@ -522,20 +521,16 @@ void ObjDataClassPage::OnCheckListBox(CheckListBoxEvent& event)
         if (event.GetRefusal() == CheckListBoxEvent::LockedItem)
             Untick(index);  // the saved game refuses it and says why
         else
-            Tick(index);  // a class of one slot: the tick may take the place of the one there
+            Tick(index);
         return;
     }
     if (!event.IsCheckChange()) {
         ShowDetails(index);
         return;
     }
-    if (index < 0)
-        return;  // a box that is no item's: nothing of the saved game changed
-    if (!m_objectList->IsChecked(index)) {
+    // Only an untick comes as a change: a tick is asked first.
+    if (index >= 0 && !m_objectList->IsChecked(index))
         Untick(index);
-        return;
-    }
-    Tick(index);
 }
 
 // What the object required stays; a locked object stays too.

@@ -52,7 +52,12 @@ public:
         if (event.GetEventType() == CheckListBoxEventType) {
             const auto& notification = static_cast<CheckListBoxEvent&>(event);
             const Item item{notification.GetEventObject(), notification.GetItemIndex()};
-            (notification.IsCheckChange() ? changes : enters).push_back(item);
+            if (notification.IsCheckChange())
+                changes.push_back(item);
+            else if (!notification.IsRefused())
+                enters.push_back(item);
+            if (notification.IsCheckChange() || notification.IsRefused())
+                answers.push_back(item);  // a refusal may be a tick asked of the page
         } else if (event.GetEventType() == wxEVT_BUTTON) {
             presses.push_back(event.GetEventObject());
         } else if (event.GetEventType() == wxEVT_ENTER_WINDOW) {
@@ -73,6 +78,7 @@ public:
     int Enters(wxObject* window) const { return int(std::count(windowEnters.begin(), windowEnters.end(), window)); }
 
     std::vector<Item> enters, changes;
+    std::vector<Item> answers;  // what clicks on items brought: check changes and refusals
     std::vector<wxObject*> presses, windowEnters;
 };
 
@@ -188,15 +194,16 @@ protected:
         sim.MouseMove(in->ClientToScreen(wxPoint(row.x + 8, row.y + row.height / 2)));  // on the box's indicator
         ASSERT_TRUE(WaitFor([&] { return log.Enters(in, index) > before; })) << "no enter for item " << index;
     }
-    // A real click on item index; waits until its check change is handled.
+    // A real click on item index; waits until the list has answered it (a
+    // check change, or a tick asked of its page) and the answer is handled.
     void Click(int index, LocoCheckListBox* in = nullptr)
     {
         in = in ? in : list;
         Hover(index, in);
-        const size_t before = log.changes.size();
+        const size_t before = log.answers.size();
         sim.MouseClick();
-        ASSERT_TRUE(WaitFor([&] { return log.changes.size() > before; })) << "no check change for item " << index;
-        EXPECT_TRUE(log.changes.back() == (EventLog::Item{in, index}));
+        ASSERT_TRUE(WaitFor([&] { return log.answers.size() > before; })) << "no answer to a click on item " << index;
+        EXPECT_TRUE(log.answers.back() == (EventLog::Item{in, index}));
     }
     // Ticks or unticks a vehicle on the "ObjData" page with a click.
     void ClickOnObjData(const wxString& description)

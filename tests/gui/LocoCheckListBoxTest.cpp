@@ -25,8 +25,6 @@
 
 namespace {
 
-const char TooMany[] = "Too many items selected!";
-
 // Takes the notifications through a static event table, as the pages do.
 class Receiver : public wxPanel {
 public:
@@ -111,9 +109,9 @@ protected:
 
     // The list with one item per entry of checked, labelled "Item i", the
     // client pointer of item i being &clientData[i].
-    LocoCheckListBox* Build(int cap, const std::vector<bool>& checked, wxWindowID id = wxID_ANY)
+    LocoCheckListBox* Build(const std::vector<bool>& checked, wxWindowID id = wxID_ANY)
     {
-        list = new LocoCheckListBox(receiver, id, cap);
+        list = new LocoCheckListBox(receiver, id);
         receiver->list = list;
         for (size_t i = 0; i < checked.size(); ++i)
             list->Append(wxString::Format("Item %zu", i), &clientData[i], checked[i]);
@@ -207,32 +205,33 @@ protected:
     int clientData[64] = {};
 };
 
-// ---- The cap, with real clicks -------------------------------------------
+// ---- Clicks, with and without asking before a tick ---------------------
 
 struct ClickStep {
     int item;
     bool checkedAfter;
     int countAfter;
-    bool refused;  // swallowed, with one message for the press and one for the release
+    bool asked;  // the list changed nothing and asked its owner
 };
-struct CapCase {
+struct ClickCase {
     const char* name;
-    int cap;
+    bool askBeforeTick;
     std::vector<bool> initial;
     std::vector<ClickStep> steps;
 };
 
-void PrintTo(const CapCase& c, std::ostream* out)
+void PrintTo(const ClickCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class CapClicks : public CheckListTest, public testing::WithParamInterface<CapCase> {};
+class Clicks : public CheckListTest, public testing::WithParamInterface<ClickCase> {};
 
-TEST_P(CapClicks, ChecksOnlyBelowTheCapAndSaysSoOtherwise)
+TEST_P(Clicks, ToggleTheItemOrAskForATickAndMoveNoOther)
 {
-    const CapCase& c = GetParam();
-    Build(c.cap, c.initial);
+    const ClickCase& c = GetParam();
+    Build(c.initial);
+    list->SetAskBeforeTick(c.askBeforeTick);
     int expectedCount = 0;
     for (bool b : c.initial)
         expectedCount += b;
@@ -242,6 +241,7 @@ TEST_P(CapClicks, ChecksOnlyBelowTheCapAndSaysSoOtherwise)
         SCOPED_TRACE(testing::Message() << "click on item " << step.item);
         const std::vector<bool> before = States();
         const size_t changesBefore = receiver->Changes().size();
+        const size_t refusalsBefore = receiver->Refusals().size();
         LogCapture log;
         Click(step.item);
 
@@ -250,34 +250,34 @@ TEST_P(CapClicks, ChecksOnlyBelowTheCapAndSaysSoOtherwise)
         std::vector<bool> after = before;
         after[size_t(step.item)] = step.checkedAfter;
         EXPECT_EQ(States(), after);  // no other item moved
-        if (step.refused) {
-            EXPECT_EQ(log.Errors(), std::vector<wxString>(2, TooMany));
+        EXPECT_TRUE(log.Errors().empty());  // the list itself never says anything
+        if (step.asked) {
             EXPECT_EQ(receiver->Changes().size(), changesBefore);
+            ASSERT_EQ(receiver->Refusals().size(), refusalsBefore + 1);  // once, for the press and release
+            EXPECT_EQ(receiver->Refusals().back().index, step.item);
+            EXPECT_EQ(receiver->Refusals().back().refusal, CheckListBoxEvent::TickAsked);
         } else {
-            EXPECT_TRUE(log.Errors().empty());
+            EXPECT_EQ(receiver->Refusals().size(), refusalsBefore);
             ASSERT_EQ(receiver->Changes().size(), changesBefore + 1);
             EXPECT_EQ(receiver->Changes().back().index, step.item);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckList, CapClicks, testing::Values(
-    CapCase{"BelowTheCap", 3, {true, false, false, false},
-            {{1, true, 2, false}, {2, true, 3, false}}},
-    CapCase{"AtTheCapCheckingIsRefusedUncheckingAllowed", 2, {true, true, false},
-            {{2, false, 2, true}, {0, false, 1, false}, {2, true, 2, false}, {0, false, 2, true}}},
-    CapCase{"AboveTheCapFromCheckedAppends", 1, {true, true, true, false},
-            {{3, false, 3, true}, {0, false, 2, false}, {3, false, 2, true}, {1, false, 1, false},
-             {3, false, 1, true}, {2, false, 0, false}, {3, true, 1, false}}},
-    CapCase{"CapZero", 0, {false, true},
-            {{0, false, 1, true}, {1, false, 0, false}, {1, false, 0, true}, {0, false, 0, true}}},
-    CapCase{"UncheckAndCheckTheSameItemAgain", 1, {false, false},
-            {{0, true, 1, false}, {0, false, 0, false}, {0, true, 1, false}, {1, false, 1, true}}}),
+INSTANTIATE_TEST_SUITE_P(CheckList, Clicks, testing::Values(
+    ClickCase{"APlainListTogglesEveryClick", false, {true, false, false, false},
+              {{1, true, 2, false}, {2, true, 3, false}, {3, true, 4, false}, {0, false, 3, false},
+               {0, true, 4, false}}},
+    ClickCase{"AnAskingListAsksForTicksAndUnchecksAtOnce", true, {true, true, false},
+              {{2, false, 2, true}, {0, false, 1, false}, {2, false, 1, true}, {0, false, 1, true},
+               {1, false, 0, false}}},
+    ClickCase{"AnAskingListWithNothingChecked", true, {false, false},
+              {{0, false, 0, true}, {1, false, 0, true}, {0, false, 0, true}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // ---- Which events the list refuses and which it reports -----------------
 
-enum class Situation { BelowCap, AtCapUnchecked, AtCapChecked, NotCheckable };
+enum class Situation { Plain, AskedUnchecked, AskedChecked, NotCheckable };
 struct EventKind {
     const char* name;
     wxEventType type;
@@ -303,26 +303,26 @@ bool IsPassing(wxEventType type)
            || type == wxEVT_MOUSEWHEEL;
 }
 
-TEST_F(CheckListTest, SwallowsInputOnlyAtTheCapOrWhenNotCheckableAndNeverLogsPointerPassing)
+TEST_F(CheckListTest, SwallowsInputOnlyWhenNotCheckableAndAsksOnlyForATick)
 {
     struct Row {
         Situation situation;
-        int cap;
+        bool askBeforeTick;
         std::vector<bool> initial;
         int item;
         bool swallowed;
-        bool logsButtonsAndKeys;
+        bool asks;  // the event that would complete a toggle asks instead
     };
     const Row rows[] = {
-        {Situation::BelowCap, 2, {true, false}, 1, false, false},
-        {Situation::AtCapUnchecked, 1, {true, false}, 1, true, true},
-        {Situation::AtCapChecked, 1, {true, false}, 0, false, false},
-        {Situation::NotCheckable, 5, {false, false}, 1, true, false},
+        {Situation::Plain, false, {true, false}, 1, false, false},
+        {Situation::AskedUnchecked, true, {true, false}, 1, false, true},
+        {Situation::AskedChecked, true, {true, false}, 0, false, false},
+        {Situation::NotCheckable, true, {false, false}, 1, true, false},
     };
-    Build(0, {});
+    Build({});
     for (const Row& row : rows) {
         list->Clear();
-        list->SetMaxChecked(row.cap);
+        list->SetAskBeforeTick(row.askBeforeTick);
         list->SetCheckable(row.situation != Situation::NotCheckable);
         for (size_t i = 0; i < row.initial.size(); ++i)
             list->Append("Item", nullptr, row.initial[i]);
@@ -356,13 +356,14 @@ TEST_F(CheckListTest, SwallowsInputOnlyAtTheCapOrWhenNotCheckableAndNeverLogsPoi
             } else if (row.swallowed) {
                 EXPECT_TRUE(handled);
             }
-            const bool logs = row.logsButtonsAndKeys && !IsPassing(kind.type);
-            EXPECT_EQ(log.Errors(), std::vector<wxString>(logs ? 1 : 0, TooMany));
-            const bool toggles = !row.swallowed && kind.completesToggle;
+            EXPECT_TRUE(log.Errors().empty());
+            const bool asks = row.asks && kind.completesToggle;
+            const bool toggles = !row.swallowed && !row.asks && kind.completesToggle;
             EXPECT_EQ(list->IsChecked(row.item), initial != toggles);
             EXPECT_EQ(receiver->Changes().size(), toggles ? 1u : 0u);
+            EXPECT_EQ(receiver->Refusals().size(), asks ? 1u : 0u);
             list->Check(row.item, initial);
-            // The pointer over the item reports it in every situation, before the cap is looked at.
+            // The pointer over the item reports it in every situation, before anything else.
             const bool reported = !kind.isKey && kind.type != wxEVT_LEAVE_WINDOW;
             EXPECT_EQ(receiver->Enters(row.item), reported ? 1 : 0);
             if (reported && !receiver->seen.empty()) {
@@ -372,9 +373,10 @@ TEST_F(CheckListTest, SwallowsInputOnlyAtTheCapOrWhenNotCheckableAndNeverLogsPoi
     }
 }
 
-TEST_F(CheckListTest, RealPointerMovesAtTheCapLogNothing)
+TEST_F(CheckListTest, RealPointerMovesOverAnAskingListAskNothing)
 {
-    Build(1, {true, false, false, false});
+    Build({true, false, false, false});
+    list->SetAskBeforeTick(true);
     LogCapture log;
     for (int i : {1, 2, 3, 1, 0, 2})
         Enter(i);
@@ -383,28 +385,15 @@ TEST_F(CheckListTest, RealPointerMovesAtTheCapLogNothing)
     sim.MouseMove(p.x + 20, p.y);
     Fence();
     EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(receiver->Refusals().empty());
     EXPECT_EQ(States(), (std::vector<bool>{true, false, false, false}));
-}
-
-TEST_F(CheckListTest, KeysAtTheCapAreRefusedWithTheMessage)
-{
-    Build(1, {true, false});
-    Focus(1);
-    LogCapture log;
-    sim.Char(WXK_SPACE);
-    ASSERT_TRUE(WaitFor([&] { return log.Errors().size() >= 2; }));
-    Fence();
-    EXPECT_FALSE(list->IsChecked(1));
-    EXPECT_EQ(list->GetCheckedCount(), 1);
-    EXPECT_EQ(log.Errors(), std::vector<wxString>(2, TooMany));  // key down and key up
-    EXPECT_TRUE(receiver->Changes().empty());
 }
 
 // ---- Non-checkable lists -------------------------------------------------
 
 TEST_F(CheckListTest, ANonCheckableListIgnoresClicksAndKeysSilentlyButReportsEntering)
 {
-    Build(LocoCheckListBox::NoCap, {false, true, false});
+    Build({false, true, false});
     list->SetCheckable(false);
     LogCapture log;
     for (int i = 0; i < 3; ++i)
@@ -429,7 +418,7 @@ TEST_F(CheckListTest, ANonCheckableListIgnoresClicksAndKeysSilentlyButReportsEnt
 
 TEST_F(CheckListTest, EnterComesBeforeTheCheckChangeWhichSeesTheCountAlreadyMoved)
 {
-    Build(5, {false, false, true}, 1234);
+    Build({false, false, true}, 1234);
     receiver->seen.clear();
     Click(1);
     Click(2);
@@ -449,7 +438,7 @@ TEST_F(CheckListTest, EnterComesBeforeTheCheckChangeWhichSeesTheCountAlreadyMove
 
 TEST_F(CheckListTest, AKeyboardToggleBringsOnlyTheCheckChange)
 {
-    Build(5, {false, false});
+    Build({false, false});
     Focus(1);
     receiver->seen.clear();
     sim.Char(WXK_SPACE);
@@ -464,7 +453,7 @@ TEST_F(CheckListTest, AKeyboardToggleBringsOnlyTheCheckChange)
 
 TEST_F(CheckListTest, AClickFromABoxThatIsNoItemIsReportedWithIndexMinusOne)
 {
-    Build(5, {false});
+    Build({false});
     auto* stray = new wxCheckBox(list, wxID_ANY, "Stray");
     receiver->seen.clear();
     wxCommandEvent click(wxEVT_CHECKBOX, stray->GetId());
@@ -495,9 +484,10 @@ TEST(CheckListBoxEventTest, IsKnownByNameAndCanBeMadeEmpty)
 
 // ---- Check by program ----------------------------------------------------
 
-TEST_F(CheckListTest, CheckByProgramMovesTheCountIgnoresTheCapAndNotifiesNobody)
+TEST_F(CheckListTest, CheckByProgramMovesTheCountAsksNobodyAndNotifiesNobody)
 {
-    Build(1, {true, false, false});
+    Build({true, false, false});
+    list->SetAskBeforeTick(true);
     receiver->seen.clear();
     const struct { int item; bool value; int countAfter; } steps[] = {
         {1, true, 2}, {2, true, 3}, {2, true, 3}, {0, false, 2}, {0, false, 2}, {1, false, 1}};
@@ -514,7 +504,7 @@ TEST_F(CheckListTest, CheckByProgramMovesTheCountIgnoresTheCapAndNotifiesNobody)
 
 TEST_F(CheckListTest, ClearStartsIndicesAgainWithTheCurrentCheckableFlag)
 {
-    Build(3, {true, true, false});
+    Build({true, true, false});
     EXPECT_EQ(list->GetClientData(2), &clientData[2]);
     EXPECT_EQ(list->GetString(1), "Item 1");
 
@@ -545,7 +535,7 @@ TEST_F(CheckListTest, ClearStartsIndicesAgainWithTheCurrentCheckableFlag)
     EXPECT_EQ(receiver->seen[0].index, 0);
     EXPECT_EQ(receiver->seen[1].index, 1);
 
-    // The cap outlives Clear too.
+    // Checkable again: the items present and those appended later.
     list->SetCheckable(true);
     list->Append("New C", nullptr, false);
     EXPECT_TRUE(list->IsCheckable(0));
@@ -558,7 +548,7 @@ TEST_F(CheckListTest, ClearStartsIndicesAgainWithTheCurrentCheckableFlag)
 
 TEST_F(CheckListTest, SetItemsReplacesTheItemsWithUncheckedLabels)
 {
-    Build(10, {true, true});
+    Build({true, true});
     list->SetItems(NameList({"One", "Two", "Three"}));
     ASSERT_EQ(list->GetCount(), 3);
     EXPECT_EQ(list->GetCheckedCount(), 0);
@@ -582,7 +572,7 @@ bool Scrolls(LocoCheckListBox* list, int orient)
 
 TEST_F(CheckListTest, AnEmptyListHasNoScrollBars)
 {
-    Build(5, {});
+    Build({});
     EXPECT_EQ(list->GetCount(), 0);
     EXPECT_FALSE(Scrolls(list, wxVERTICAL));
     EXPECT_FALSE(Scrolls(list, wxHORIZONTAL));
@@ -605,7 +595,7 @@ TEST_F(CheckListTest, AnEmptyListHasNoScrollBars)
 
 TEST_F(CheckListTest, OneScrollStepIsOneItemAndAppendShowsTheTop)
 {
-    Build(5, std::vector<bool>(30, false));
+    Build(std::vector<bool>(30, false));
     const int step = list->GetItemRect(0).GetHeight();
     ASSERT_GT(step, 0);
     int x = -1, y = -1;
@@ -629,7 +619,7 @@ TEST_F(CheckListTest, OneScrollStepIsOneItemAndAppendShowsTheTop)
 
 TEST_F(CheckListTest, ABatchOfAppendsEndsAsPlainAppendsWould)
 {
-    Build(7, {});
+    Build({});
     std::vector<wxRect> plain;
     for (int i = 0; i < 25; ++i)
         list->Append(wxString::Format("Item %d", i), &clientData[i], i % 4 == 0);
@@ -655,20 +645,21 @@ TEST_F(CheckListTest, ABatchOfAppendsEndsAsPlainAppendsWould)
         EXPECT_EQ(list->GetItemRect(i), plain[size_t(i)]) << "item " << i;
         EXPECT_EQ(list->GetClientData(i), &clientData[i]);
     }
-    // Items from a batch are items like any other: the cap holds for them.
-    LogCapture log;
+    // Items from a batch are items like any other: a tick is asked for.
+    list->SetAskBeforeTick(true);
     Click(1);
     EXPECT_FALSE(list->IsChecked(1));
-    EXPECT_EQ(log.Errors().size(), 2u);
+    EXPECT_EQ(receiver->Refusals().size(), 1u);
     Click(0);
+    EXPECT_FALSE(list->IsChecked(0));
     Click(1);
-    EXPECT_TRUE(list->IsChecked(1));
+    EXPECT_EQ(receiver->Refusals().size(), 2u);
     EXPECT_EQ(receiver->Enters(1), 2);
 }
 
 TEST_F(CheckListTest, HighlightItemShowsExactlyOneItemInSelectionColours)
 {
-    Build(5, std::vector<bool>(5, false));
+    Build(std::vector<bool>(5, false));
     const wxColour plainBack = list->GetBackgroundColour();
     const wxColour plainFore = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     const wxColour highBack = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
@@ -694,7 +685,7 @@ TEST_F(CheckListTest, HighlightItemShowsExactlyOneItemInSelectionColours)
 TEST_F(CheckListTest, TheKeyboardCursorMovesWithTheKeysAndIsReportedLikeThePointer)
 {
     auto* before = new wxTextCtrl(receiver, wxID_ANY);
-    Build(5, std::vector<bool>(40, false));
+    Build(std::vector<bool>(40, false));
     const int rows = list->GetClientSize().GetHeight() / list->GetItemRect(0).GetHeight();
     ASSERT_LT(rows, 30);
     receiver->GetSizer()->Prepend(before, 0, wxALIGN_TOP);
@@ -738,7 +729,7 @@ TEST_F(CheckListTest, TheKeyboardCursorMovesWithTheKeysAndIsReportedLikeThePoint
 
 TEST_F(CheckListTest, TypedLettersFindTheNextLabelStartingWithThem)
 {
-    Build(5, {});
+    Build({});
     list->SetItems(NameList({"Alpha", "Beta", "Bravo", "Charlie", "bronze", "Delta"}));
     Focus(0);
     struct Step { const char* typed; int cursor; };
@@ -764,10 +755,11 @@ TEST_F(CheckListTest, TypedLettersFindTheNextLabelStartingWithThem)
     }
 }
 
-TEST_F(CheckListTest, TabLeavesTheListAtTheCapAndSpaceAloneRefuses)
+TEST_F(CheckListTest, TabLeavesAnAskingListAndSpaceAloneAsks)
 {
     auto* before = new wxTextCtrl(receiver, wxID_ANY);
-    Build(0, {false, false, true});
+    Build({false, false, true});
+    list->SetAskBeforeTick(true);
     auto* after = new wxButton(receiver, wxID_ANY, "After");
     receiver->GetSizer()->Prepend(before, 0, wxALIGN_TOP);
     receiver->GetSizer()->Add(after, 0, wxALIGN_TOP);
@@ -775,7 +767,7 @@ TEST_F(CheckListTest, TabLeavesTheListAtTheCapAndSpaceAloneRefuses)
     LogCapture log;
     Focus(0);
 
-    sim.Char(WXK_DOWN);  // arrows move the cursor at the cap too
+    sim.Char(WXK_DOWN);
     ASSERT_TRUE(WaitFor([&] { return list->GetCurrentItem() == 1; }));
     sim.Char(WXK_TAB);
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == after; })) << "Tab stayed in the list";
@@ -784,13 +776,15 @@ TEST_F(CheckListTest, TabLeavesTheListAtTheCapAndSpaceAloneRefuses)
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == before; })) << "Shift+Tab stayed in the list";
     Fence();
     EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(receiver->Refusals().empty());
     EXPECT_EQ(States(), (std::vector<bool>{false, false, true}));
 
-    // Only the toggle key meets the cap.
+    // Only the toggle key asks, once for its press and release.
     Focus(1);
     sim.Char(WXK_SPACE);
-    ASSERT_TRUE(WaitFor([&] { return log.Errors().size() >= 2; }));
+    ASSERT_TRUE(WaitFor([&] { return !receiver->Refusals().empty(); }));
     Fence();
+    EXPECT_EQ(receiver->Refusals().size(), 1u);
     EXPECT_EQ(States(), (std::vector<bool>{false, false, true}));
     EXPECT_TRUE(receiver->Changes().empty());
 }
@@ -814,7 +808,7 @@ std::pair<wxString, wxString> AccessibleText(wxWindow* window)
 TEST_F(CheckListTest, ScreenReadersHearTheCursorsItemAndItsState)
 {
     using Text = std::pair<wxString, wxString>;
-    Build(5, {true, false});
+    Build({true, false});
     list->SetLocked(0, true);
     Focus(0);
     EXPECT_EQ(AccessibleText(list), (Text{"Item 0", "checked, locked"}));
@@ -832,7 +826,7 @@ TEST_F(CheckListTest, ScreenReadersHearTheCursorsItemAndItsState)
 
 TEST_F(CheckListTest, ScrollingUnderAStillPointerReportsTheItemNowUnderIt)
 {
-    Build(5, std::vector<bool>(40, false));
+    Build(std::vector<bool>(40, false));
     Enter(2);
     for (int i = 0; i < 3; ++i) {  // as the scroll bar sends them
         wxScrollWinEvent scroll(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
@@ -852,7 +846,7 @@ TEST_F(CheckListTest, ScrollingUnderAStillPointerReportsTheItemNowUnderIt)
 TEST_F(CheckListTest, ALongListAnswersAClickOnItsLastItemAfterScrolling)
 {
     constexpr int Count = 16000;
-    Build(Count, {});
+    Build({});
     {
         CheckListBatch batch(list);
         for (int i = 0; i < Count; ++i)
@@ -872,11 +866,11 @@ TEST_F(CheckListTest, ALongListAnswersAClickOnItsLastItemAfterScrolling)
     EXPECT_EQ(receiver->Changes()[0].index, Count - 1);
 }
 
-// ---- Locked and muted items, and asking at the cap -----------------------
+// ---- Locked and muted items, and asking before a tick -------------------
 
 TEST_F(CheckListTest, ALockedItemRefusesClicksAndSpaceWithANotificationButNotTheProgram)
 {
-    Build(5, {true, false, false});
+    Build({true, false, false});
     list->SetLocked(0, true);
     list->SetLocked(1, true);
     EXPECT_TRUE(list->IsLocked(0));
@@ -919,7 +913,7 @@ TEST_F(CheckListTest, ALockedItemRefusesClicksAndSpaceWithANotificationButNotThe
 // however the box was closed.
 TEST_F(CheckListTest, SpaceAfterARefusalsMessageBoxRefusesAgain)
 {
-    Build(5, {true, false});
+    Build({true, false});
     list->SetLocked(0, true);
     int boxes = 0;
     receiver->onRefusal = [&] {
@@ -959,7 +953,7 @@ TEST_F(CheckListTest, SpaceAfterARefusalsMessageBoxRefusesAgain)
 // the list; that of the keyboard's item stays.
 TEST_F(CheckListTest, TheHoverHighlightFollowsThePointerOut)
 {
-    Build(5, {false, false, false});
+    Build({false, false, false});
     Enter(1);
     list->HighlightItem(1);  // as a page does for the item entered
     Fence();  // the pointer leaves for the panel beside the list
@@ -976,7 +970,7 @@ TEST_F(CheckListTest, TheHoverHighlightFollowsThePointerOut)
 // drawn muted, the rest as ever.
 TEST_F(CheckListTest, ADimmedPartOfALabelIsDrawnMuted)
 {
-    Build(5, {false});
+    Build({false});
     list->Append(wxString("Wagon ") + wxUniChar(0x2014) + " OG_WAGON2", nullptr, false);
     const size_t plainPart = wxString("Wagon").length();
     list->SetDimmedPart(1, plainPart, wxString::npos);
@@ -994,7 +988,7 @@ TEST_F(CheckListTest, ADimmedPartOfALabelIsDrawnMuted)
 
 TEST_F(CheckListTest, SetItemsAndClearForgetLockedAndMutedItems)
 {
-    Build(5, {false, false});
+    Build({false, false});
     list->SetLocked(0, true);
     list->SetMuted(1, true);
     EXPECT_TRUE(list->IsMuted(1));
@@ -1012,23 +1006,25 @@ TEST_F(CheckListTest, SetItemsAndClearForgetLockedAndMutedItems)
 
 TEST_F(CheckListTest, AMutedItemIsAnOrdinaryItem)
 {
-    Build(1, {false, false});
+    Build({false, false});
     list->SetMuted(0, true);
     LogCapture log;
     Click(0);
     EXPECT_TRUE(list->IsChecked(0));
-    Click(1);  // the cap holds as ever
-    EXPECT_FALSE(list->IsChecked(1));
-    EXPECT_EQ(log.Errors().size(), 2u);
     Click(0);
     EXPECT_FALSE(list->IsChecked(0));
     EXPECT_EQ(receiver->Changes().size(), 2u);
+    list->SetAskBeforeTick(true);  // asked for as any other item's tick
+    Click(0);
+    EXPECT_FALSE(list->IsChecked(0));
+    EXPECT_EQ(receiver->Refusals().size(), 1u);
+    EXPECT_TRUE(log.Errors().empty());
 }
 
-TEST_F(CheckListTest, AskingAtTheCapSendsARefusalInsteadOfTheMessage)
+TEST_F(CheckListTest, AskingBeforeATickLeavesTheTickToTheOwner)
 {
-    Build(1, {true, false});
-    list->SetAskAtCap(true);
+    Build({true, false});
+    list->SetAskBeforeTick(true);
     LogCapture log;
     receiver->seen.clear();
     Click(1);
@@ -1040,22 +1036,22 @@ TEST_F(CheckListTest, AskingAtTheCapSendsARefusalInsteadOfTheMessage)
     EXPECT_EQ(States(), (std::vector<bool>{true, false}));
     for (const Receiver::Seen& refusal : receiver->Refusals()) {
         EXPECT_EQ(refusal.index, 1);
-        EXPECT_EQ(refusal.refusal, CheckListBoxEvent::AtCap);
+        EXPECT_EQ(refusal.refusal, CheckListBoxEvent::TickAsked);
         EXPECT_EQ(refusal.countThen, 1);
     }
     EXPECT_TRUE(receiver->Changes().empty());
 
-    // The owner makes room and checks by program, as for a class of one slot.
+    // The owner ticks by program, replacing the one there as for a class of one slot.
     list->Check(0, false);
     list->Check(1, true);
     EXPECT_EQ(list->GetCheckedCount(), 1);
-    // Below the cap the user checks as ever; unchecking is never refused.
+    // Unchecking is the user's and asks nobody.
     Click(1);
     EXPECT_FALSE(list->IsChecked(1));
-    Click(0);
-    EXPECT_TRUE(list->IsChecked(0));
-    EXPECT_EQ(receiver->Changes().size(), 2u);
-    EXPECT_EQ(receiver->Refusals().size(), 2u);
+    Click(1);
+    EXPECT_FALSE(list->IsChecked(1));
+    EXPECT_EQ(receiver->Changes().size(), 1u);
+    EXPECT_EQ(receiver->Refusals().size(), 3u);
 }
 
 // ---- What the screen shows -----------------------------------------------
@@ -1091,7 +1087,7 @@ int Differences(const wxImage& a, const wxImage& b)
 
 TEST_F(CheckListTest, RowsShowThePlatformsCheckBoxAndMutedLabels)
 {
-    Build(5, {true, false, true, false});
+    Build({true, false, true, false});
     list->SetLocked(2, true);
     list->SetMuted(3, true);
     list->SetCurrentItem(-1);  // no focus rectangle

@@ -282,7 +282,7 @@ TEST_F(ObjDataPageTest, MissingObjectsAreListedAndHoldTheirSlots)
     EXPECT_EQ(Status(0), "7 Crossings (2 not in the game directory)");
     EXPECT_EQ(Status(1), "3/4 items selected");  // X1, and GONE1 and GONE2 listed after the catalogue's
     EXPECT_EQ(objects->GetCount(), 7);
-    EXPECT_EQ(objects->GetMaxChecked(), 4);
+    EXPECT_EQ(Table().GetRoom(C::Crossing), 1);  // the saved game's rule, not the list's
     ASSERT_NO_FATAL_FAILURE(Tick(4));
     EXPECT_EQ(Status(1), "4/4 items selected");
     {

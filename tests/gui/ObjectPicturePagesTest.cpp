@@ -52,8 +52,10 @@ public:
     ~EnterCount() override { wxEvtHandler::RemoveFilter(this); }
     int FilterEvent(wxEvent& event) override
     {
-        if (event.GetEventType() == CheckListBoxEventType && !static_cast<CheckListBoxEvent&>(event).IsCheckChange())
-            ++count;
+        if (event.GetEventType() != CheckListBoxEventType)
+            return Event_Skip;
+        const auto& notification = static_cast<CheckListBoxEvent&>(event);
+        count += !notification.IsCheckChange() && !notification.IsRefused();
         return Event_Skip;
     }
     int count = 0;
