@@ -136,11 +136,10 @@ void BM_CheckListRefill(benchmark::State& state)
 void BM_SwitchCompany(benchmark::State& state)
 {
     CompaniesStage stage;
-    GameDataBlock& gameData = *game->file->GetGameData();
     size_t c = 0;
     for (auto _ : state) {
         c = (c + 1) % 3;
-        stage.page->GetCompanyPage()->SetCompany(&gameData.GetCompany(c));
+        stage.page->GetCompanyPage()->SetCompany(c);
         stage.WaitPainted();
     }
 }

@@ -232,6 +232,11 @@ std::vector<ListedVehicle> SaveGameFile::ListVehicles() const
     return vehicles;
 }
 
+const CompanyRecord& SaveGameFile::GetCompany(size_t company) const
+{
+    return m_gameData->GetCompany(company);
+}
+
 RequiredAddition SaveGameFile::AddRequired()
 {
     RequiredAddition addition;

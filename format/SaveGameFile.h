@@ -15,6 +15,7 @@
 #include "format/LocoFile.h"
 
 class Block;
+class CompanyRecord;
 class GameDataBlock;
 class Header2Block;
 class ObjDataListBlock;
@@ -140,6 +141,9 @@ public:
     // file name; those the game directory lacks after them, by name.
     // AllowAll and DenyAll go through them in this order.
     std::vector<ListedVehicle> ListVehicles() const;
+    // Company company's record (below GameState::CompanyCount), to read; the saved
+    // game must hold the game's state.
+    const CompanyRecord& GetCompany(size_t company) const;
     // Several steps in order, all or nothing, noted once.
     EditOutcome Edit(const std::vector<EditStep>& steps);
     // Adds the required objects the carried ones lack, where they can be

@@ -5,16 +5,18 @@
 #include <wx/textctrl.h>
 
 #include "format/GameDataBlock.h"
+#include "format/SaveGameFile.h"
 
-CompanyGeneralPage::CompanyGeneralPage(CompanyPage*, wxWindow* parent, CompanyRecord* company)
-    : wxPanel(parent, wxID_ANY), m_company(company)
+CompanyGeneralPage::CompanyGeneralPage(wxWindow* parent, const SaveGameFile& game, size_t company)
+    : wxPanel(parent, wxID_ANY), m_game(game)
 {
     auto* sizer = new wxFlexGridSizer(2, 0, 0);
     sizer->AddGrowableCol(1);
     auto* label = new wxStaticText(this, wxID_ANY, "Company name:", wxDefaultPosition, wxDefaultSize, 0);
     sizer->Add(label, 0, 0, 0);
     // Nothing would read what the user typed, so the field does not take it.
-    m_nameText = new wxTextCtrl(this, wxID_ANY, m_company->GetName(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    m_nameText = new wxTextCtrl(this, wxID_ANY, m_game.GetCompany(company).GetName(), wxDefaultPosition, wxDefaultSize,
+                                wxTE_READONLY);
     sizer->Add(m_nameText, 1, wxEXPAND, 0);
     SetSizer(sizer);
     SetAutoLayout(true);
@@ -23,9 +25,8 @@ CompanyGeneralPage::CompanyGeneralPage(CompanyPage*, wxWindow* parent, CompanyRe
 
 CompanyGeneralPage::~CompanyGeneralPage() = default;
 
-void CompanyGeneralPage::SetCompany(CompanyRecord* company)
+void CompanyGeneralPage::SetCompany(size_t company)
 {
-    m_company = company;
     // ChangeValue: setting the text by program is no edit and sends no event.
-    m_nameText->ChangeValue(m_company->GetName());
+    m_nameText->ChangeValue(m_game.GetCompany(company).GetName());
 }

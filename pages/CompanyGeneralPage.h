@@ -3,21 +3,20 @@
 #include <wx/panel.h>
 
 class wxTextCtrl;
-class CompanyPage;
-class CompanyRecord;
+class SaveGameFile;
 
 // The "General" page of a company: its name. The field is read-only, as
 // company names are not written to the saved game.
 class CompanyGeneralPage : public wxPanel {
 public:
-    CompanyGeneralPage(CompanyPage* owner, wxWindow* parent, CompanyRecord* company);
+    CompanyGeneralPage(wxWindow* parent, const SaveGameFile& game, size_t company);
     ~CompanyGeneralPage() override;
 
-    void SetCompany(CompanyRecord* company);
+    void SetCompany(size_t company);
 
     wxTextCtrl* GetNameText() const { return m_nameText; }
 
 private:
-    CompanyRecord* m_company;
+    const SaveGameFile& m_game;
     wxTextCtrl* m_nameText;
 };

@@ -6,7 +6,6 @@ class wxCommandEvent;
 class wxFlexGridSizer;
 class wxListBox;
 class CompanyPage;
-class GameDataBlock;
 class SaveGameFile;
 
 // Identifier of the company list, whose selection drives the page.
@@ -31,7 +30,6 @@ public:
 private:
     void OnCompanySelected(wxCommandEvent& event);
 
-    GameDataBlock* m_gameData;
     wxFlexGridSizer* m_sizer;
     wxListBox* m_listBox;
     CompanyPage* m_companyPage;

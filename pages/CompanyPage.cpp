@@ -6,12 +6,11 @@
 #include "pages/CompanyGeneralPage.h"
 #include "pages/CompanyVehiclePage.h"
 
-CompanyPage::CompanyPage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company)
-    : wxPanel(parent, wxID_ANY), m_game(game)
+CompanyPage::CompanyPage(wxWindow* parent, SaveGameFile& game, size_t company) : wxPanel(parent, wxID_ANY)
 {
     auto* sizer = new wxGridSizer(1, 1, 0, 0);
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_MULTILINE);
-    m_generalPage = new CompanyGeneralPage(this, m_notebook, company);
+    m_generalPage = new CompanyGeneralPage(m_notebook, game, company);
     m_notebook->AddPage(m_generalPage, "General");
     m_vehiclePage = new CompanyVehiclePage(m_notebook, game, company);
     m_notebook->AddPage(m_vehiclePage, "Vehicles");
@@ -24,7 +23,7 @@ CompanyPage::CompanyPage(wxWindow* parent, SaveGameFile& game, CompanyRecord* co
 
 CompanyPage::~CompanyPage() = default;
 
-void CompanyPage::SetCompany(CompanyRecord* company)
+void CompanyPage::SetCompany(size_t company)
 {
     m_generalPage->SetCompany(company);
     m_vehiclePage->SetCompany(company);

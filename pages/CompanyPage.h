@@ -4,7 +4,6 @@
 
 class wxNotebook;
 class CompanyGeneralPage;
-class CompanyRecord;
 class CompanyVehiclePage;
 class SaveGameFile;
 
@@ -13,14 +12,13 @@ class SaveGameFile;
 // Created once; SetCompany switches it to another record.
 class CompanyPage : public wxPanel {
 public:
-    // The edits are noted as changes of game.
-    CompanyPage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company);
+    // Shows company company (0 to 14) of game, whose edits go to game.
+    CompanyPage(wxWindow* parent, SaveGameFile& game, size_t company);
     ~CompanyPage() override;
 
-    void SetCompany(CompanyRecord* company);
+    void SetCompany(size_t company);
     void RefreshVehicles();
 
-    SaveGameFile& GetGame() const { return m_game; }
     wxNotebook* GetNotebook() const { return m_notebook; }
     CompanyGeneralPage* GetGeneralPage() const { return m_generalPage; }
     CompanyVehiclePage* GetVehiclePage() const { return m_vehiclePage; }
@@ -29,5 +27,4 @@ private:
     wxNotebook* m_notebook;
     CompanyGeneralPage* m_generalPage;
     CompanyVehiclePage* m_vehiclePage;
-    SaveGameFile& m_game;
 };

@@ -9,11 +9,11 @@
 
 #include "format/GameDataBlock.h"
 #include "format/ObjDataListBlock.h"
+#include "format/RequiredObjects.h"
 #include "format/SaveGameFile.h"
 #include "objects/ObjectCatalogue.h"
 #include "objects/ObjectClass.h"
 #include "objects/ObjectPicture.h"
-#include "format/RequiredObjects.h"
 #include "pages/LocoCheckListBox.h"
 #include "pages/ObjectPictureCache.h"
 #include "pages/ObjectPictureView.h"
@@ -52,7 +52,7 @@ wxBEGIN_EVENT_TABLE(CompanyVehiclePage, wxPanel)
     EVT_SIZE(CompanyVehiclePage::OnSize)
 wxEND_EVENT_TABLE()
 
-CompanyVehiclePage::CompanyVehiclePage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company)
+CompanyVehiclePage::CompanyVehiclePage(wxWindow* parent, SaveGameFile& game, size_t company)
     : wxPanel(parent, wxID_ANY), m_company(company), m_game(game)
 {
     m_vehicleList = new LocoCheckListBox(this, wxID_ANY);
@@ -84,17 +84,18 @@ void CompanyVehiclePage::RefreshVehicles()
     m_vehicleList->Clear();
     m_picture->SetPicture(wxImage());  // its vehicle may be gone from the list
     const std::vector<ListedVehicle> vehicles = m_game.ListVehicles();
+    const CompanyRecord& record = m_game.GetCompany(m_company);
     for (size_t i = 0; i < vehicles.size(); ++i) {
         // Items come in the state SetCompany gives them.
         // A vehicle the game directory lacks still gets an item, under its name.
         const ObjDataFile* entry = vehicles[i].entry;
         if (!entry) {
-            m_vehicleList->Append(vehicles[i].name, nullptr, m_company->HasVehicle(vehicles[i].name));
+            m_vehicleList->Append(vehicles[i].name, nullptr, record.HasVehicle(vehicles[i].name));
             continue;
         }
         const bool shared = SharesDescription(vehicles, i);
         m_vehicleList->Append(ItemLabel(*entry, shared), const_cast<ObjDataFile*>(entry),
-                              m_company->HasVehicle(entry->GetName()));
+                              record.HasVehicle(entry->GetName()));
         if (shared)
             m_vehicleList->SetDimmedPart(m_vehicleList->GetCount() - 1, entry->GetDescription().length(),
                                          DescriptionWithName(*entry).length() - entry->GetDescription().length());
@@ -108,11 +109,12 @@ wxString CompanyVehiclePage::ItemName(int index) const
     return entry ? entry->GetName() : m_vehicleList->GetString(index);
 }
 
-void CompanyVehiclePage::SetCompany(CompanyRecord* company)
+void CompanyVehiclePage::SetCompany(size_t company)
 {
     m_company = company;
+    const CompanyRecord& record = m_game.GetCompany(company);
     for (int i = 0; i < m_vehicleList->GetCount(); ++i)
-        m_vehicleList->Check(i, m_company->HasVehicle(ItemName(i)));
+        m_vehicleList->Check(i, record.HasVehicle(ItemName(i)));
 }
 
 void CompanyVehiclePage::OnVehicleEvent(CheckListBoxEvent& event)
@@ -146,17 +148,11 @@ void CompanyVehiclePage::OnSize(wxSizeEvent& event)
     event.Skip();
 }
 
-// The company is one of the saved game's records, which the edits name by number.
-size_t CompanyVehiclePage::CompanyIndex() const
-{
-    return size_t(m_company - m_game.GetGameData()->GetCompanies().data());
-}
-
 bool CompanyVehiclePage::ApplyCheck(int index)
 {
     const bool checked = m_vehicleList->IsChecked(index);
     const EditOutcome outcome =
-        checked ? m_game.Allow(CompanyIndex(), ItemName(index)) : m_game.Deny(CompanyIndex(), ItemName(index));
+        checked ? m_game.Allow(m_company, ItemName(index)) : m_game.Deny(m_company, ItemName(index));
     if (outcome.IsDone())
         return true;
     m_vehicleList->Check(index, !checked);
@@ -174,7 +170,7 @@ void CompanyVehiclePage::OnButton(wxCommandEvent& event)
 
 void CompanyVehiclePage::CheckAll(bool checked)
 {
-    const EditOutcome outcome = checked ? m_game.AllowAll(CompanyIndex()) : m_game.DenyAll(CompanyIndex());
+    const EditOutcome outcome = checked ? m_game.AllowAll(m_company) : m_game.DenyAll(m_company);
     if (!outcome.IsDone())
         wxLogError("%s", RefusalSentence(outcome.refusal));
     // Items that share a name show what the record now says.

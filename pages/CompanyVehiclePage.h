@@ -7,7 +7,6 @@
 class wxButton;
 class wxCommandEvent;
 class CheckListBoxEvent;
-class CompanyRecord;
 class LocoCheckListBox;
 class ObjectPictureView;
 class wxSizeEvent;
@@ -20,17 +19,17 @@ class SaveGameFile;
 // beside the list.
 class CompanyVehiclePage : public wxPanel {
 public:
-    // The edits go to game, whose record company is.
-    CompanyVehiclePage(wxWindow* parent, SaveGameFile& game, CompanyRecord* company);
+    // Shows company company (0 to 14) of game, whose edits go to game.
+    CompanyVehiclePage(wxWindow* parent, SaveGameFile& game, size_t company);
     ~CompanyVehiclePage() override;
 
     // Shows another company on the same items: only the checks change.
-    void SetCompany(CompanyRecord* company);
+    void SetCompany(size_t company);
     // One item for each vehicle the saved game carries (SaveGameFile::
     // ListVehicles), checked for the company shown.
     void RefreshVehicles();
 
-    CompanyRecord* GetCompany() const { return m_company; }
+    size_t GetCompany() const { return m_company; }
     LocoCheckListBox* GetVehicleList() const { return m_vehicleList; }
     wxButton* GetCheckAllButton() const { return m_checkAllButton; }
     wxButton* GetUncheckAllButton() const { return m_uncheckAllButton; }
@@ -51,9 +50,8 @@ private:
     bool ApplyCheck(int index);
     // Gives the company every listed vehicle, or none.
     void CheckAll(bool checked);
-    size_t CompanyIndex() const;
 
-    CompanyRecord* m_company;
+    size_t m_company;
     LocoCheckListBox* m_vehicleList;
     SaveGameFile& m_game;
     wxButton* m_checkAllButton;

@@ -26,7 +26,6 @@ constexpr int MinimumWidth = 100, MinimumHeight = 80;
 // Type-ahead letters further apart than this start a new search.
 constexpr long TypeAheadPause = 1000;  // ms
 
-
 bool StartsWithNoCase(const wxString& label, const wxString& start)
 {
     return label.length() >= start.length() && label.Left(start.length()).CmpNoCase(start) == 0;

@@ -55,10 +55,11 @@ typedef void (wxEvtHandler::*CheckListBoxEventFunction)(CheckListBoxEvent&);
 #define EVT_LOCO_CHECKLISTBOX(func) \
     wx__DECLARE_EVT0(CheckListBoxEventType, wxEVENT_HANDLER_CAST(CheckListBoxEventFunction, func))
 
-// A vertical, scrolling list of labelled check boxes. Whether a tick may be
-// made is its owner's to say, when it asks to be asked. The list is virtual: no window per item;
-// the rows on screen are drawn from the items with the platform's check box,
-// so a class of many thousand objects costs no more to show than a few.
+// A vertical, scrolling list of labelled check boxes; its owner may have
+// every tick asked of it first (SetAskBeforeTick). The list is virtual: no
+// window per item; the rows on screen are drawn from the items with the
+// platform's check box, so a class of many thousand objects costs no more to
+// show than a few.
 //
 // The pointer and the keyboard: the item under the pointer is reported as
 // entered; Up, Down, Page Up, Page Down, Home and End move a keyboard cursor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include <wx/choice.h>
 #include <wx/filename.h>
@@ -22,7 +23,6 @@
 #include "objects/ObjectPicture.h"
 #include "objects/VehicleKind.h"
 #include "pages/LocoCheckListBox.h"
-#include "pages/ObjDataPage.h"
 #include "pages/ObjectFilter.h"
 #include "pages/ObjectPictureCache.h"
 #include "pages/ObjectPictureView.h"
@@ -117,10 +117,8 @@ wxBEGIN_EVENT_TABLE(ObjDataClassPage, wxPanel)
     EVT_SIZE(ObjDataClassPage::OnSize)
 wxEND_EVENT_TABLE()
 
-ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjDataListBlock* objDataList,
-                                   int objectClass, SharedObjectFilter& filters)
-    : wxPanel(parent, wxID_ANY), m_objDataList(objDataList), m_class(objectClass), m_game(owner->GetGame()),
-      m_filters(filters)
+ObjDataClassPage::ObjDataClassPage(wxWindow* parent, SaveGameFile& game, int objectClass, SharedObjectFilter& filters)
+    : wxPanel(parent, wxID_ANY), m_class(objectClass), m_game(game), m_filters(filters)
 {
     m_filter = new wxTextCtrl(this, wxID_ANY, wxEmptyString);
     m_filter->SetHint("Filter by description or name");
@@ -234,6 +232,11 @@ ObjDataClassPage::ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjData
     });
 }
 
+const ObjDataListBlock& ObjDataClassPage::Table() const
+{
+    return *std::as_const(m_game).GetObjDataList();
+}
+
 ObjDataClassPage::~ObjDataClassPage()
 {
     m_filters.Forget(this);
@@ -337,13 +340,13 @@ void ObjDataClassPage::CollectClassEntries()
         }
     }
     m_catalogueEntries = m_classEntries.size();
-    const std::vector<const ObjDataFile*> lacked = m_objDataList->GetLackedEntries(m_class);
+    const std::vector<const ObjDataFile*> lacked = Table().GetLackedEntries(m_class);
     m_classEntries.insert(m_classEntries.end(), lacked.begin(), lacked.end());
 }
 
 void ObjDataClassPage::FillObjectList()
 {
-    const wxArrayString& selected = m_objDataList->GetSelected(m_class);
+    const wxArrayString& selected = Table().GetSelected(m_class);
     const std::unordered_set<wxString, NameHash> selectedNames(selected.begin(), selected.end());
     const wxString filter = UpperCase(m_filter->GetValue());
     CheckListBatch batch(m_objectList);
@@ -355,7 +358,7 @@ void ObjDataClassPage::FillObjectList()
     }
     for (int i = 0; i < m_objectList->GetCount(); ++i) {
         const ObjDataFile& entry = *ItemEntry(i);
-        m_objectList->SetMuted(i, m_objDataList->IsLackedEntry(entry));
+        m_objectList->SetMuted(i, Table().IsLackedEntry(entry));
         if (m_sharedDescriptions.count(&entry))
             m_objectList->SetDimmedPart(i, entry.GetDescription().length(), wxString::npos);
     }
@@ -365,7 +368,7 @@ void ObjDataClassPage::FillObjectList()
 // Objects of the same description are told apart by their file names.
 wxString ObjDataClassPage::ItemLabel(const ObjDataFile& entry) const
 {
-    if (m_objDataList->IsLackedEntry(entry) || m_objDataList->IsPackedEntry(entry))
+    if (Table().IsLackedEntry(entry) || Table().IsPackedEntry(entry))
         return DescriptionOf(entry);
     if (m_sharedDescriptions.count(&entry))
         return DescriptionWithName(entry);
@@ -375,9 +378,9 @@ wxString ObjDataClassPage::ItemLabel(const ObjDataFile& entry) const
 // An object the game directory lacks has no description: its slot's name stands for it.
 wxString ObjDataClassPage::DescriptionOf(const ObjDataFile& entry) const
 {
-    if (m_objDataList->IsLackedEntry(entry))
+    if (Table().IsLackedEntry(entry))
         return entry.GetName() + " (" + NotInGameDirectoryText + ")";
-    if (m_objDataList->IsPackedEntry(entry))
+    if (Table().IsPackedEntry(entry))
         return entry.GetDescription() + " (" + InTheSavedGameText + ")";
     return entry.GetDescription();
 }
@@ -398,15 +401,15 @@ bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& up
             return false;
         break;
     case ShowObjects::Locked:
-        if (!ticked || m_objDataList->GetLock(entry).empty())
+        if (!ticked || Table().GetLock(entry).empty())
             return false;
         break;
     case ShowObjects::NotInGameDirectory:
-        if (!m_objDataList->IsLackedEntry(entry))
+        if (!Table().IsLackedEntry(entry))
             return false;
         break;
     case ShowObjects::Packed:
-        if (!m_objDataList->IsPackedEntry(entry))
+        if (!Table().IsPackedEntry(entry))
             return false;
         break;
     }
@@ -426,7 +429,7 @@ bool ObjDataClassPage::PassesFilter(const ObjDataFile& entry, const wxString& up
 void ObjDataClassPage::UpdateStatus()
 {
     const int all = int(m_classEntries.size());
-    const int selected = m_objDataList->GetSelectedCount(m_class);
+    const int selected = Table().GetSelectedCount(m_class);
     const int capacity = ObjectClassCapacity(m_class);
     wxString listed = CountOf(all, m_class);
     if (!m_filter->GetValue().empty() || m_filters.Get().Narrows(m_class))
@@ -436,7 +439,7 @@ void ObjDataClassPage::UpdateStatus()
                  + " ticked";
     int lacked = 0, packed = 0;
     for (size_t i = m_catalogueEntries; i < m_classEntries.size(); ++i)
-        ++(m_objDataList->IsPackedEntry(*m_classEntries[i]) ? packed : lacked);
+        ++(Table().IsPackedEntry(*m_classEntries[i]) ? packed : lacked);
     if (lacked > 0)
         listed << wxString::Format(" (%d %s)", lacked, NotInGameDirectoryText);
     if (packed > 0)
@@ -475,9 +478,9 @@ void ObjDataClassPage::ShowDetails(int index)
     m_lockText->SetText(LockText(*entry));
     m_picture->SetPicture(GetObjectPictureCache().Get(*entry));
     m_usesList->SetItems(entry->GetUses());
-    TickUsesCarried(m_usesList, *entry, *m_objDataList);
+    TickUsesCarried(m_usesList, *entry, Table());
     m_usedByList->SetItems(entry->GetUsedByDescriptions());
-    TickUsersCarried(m_usedByList, *entry, *m_objDataList);
+    TickUsersCarried(m_usedByList, *entry, Table());
     m_objectList->HighlightItem(index);
     // The caption's length may have changed: its column is laid out again.
     m_detailSizer->Layout();
@@ -488,8 +491,8 @@ wxString ObjDataClassPage::FileNameOf(const ObjDataFile& entry) const
 {
     // There is no file: its name is the caption. A copy the saved game
     // brings that the game would skip says why.
-    if (m_objDataList->IsLackedEntry(entry)) {
-        const wxString reason = m_objDataList->GetLackReason(entry);
+    if (Table().IsLackedEntry(entry)) {
+        const wxString reason = Table().GetLackReason(entry);
         return reason.find("; ") == wxString::npos ? wxString() : reason.AfterFirst(';').Trim(false);
     }
     const wxString file = wxFileName(entry.GetPath()).GetFullName();
@@ -499,9 +502,9 @@ wxString ObjDataClassPage::FileNameOf(const ObjDataFile& entry) const
 // Only a carried object can be locked: what keeps it in the saved game.
 wxString ObjDataClassPage::LockText(const ObjDataFile& entry) const
 {
-    if (!m_objDataList->IsSelected(entry))
+    if (!Table().IsSelected(entry))
         return wxString();
-    const wxString lock = m_objDataList->GetLock(entry);
+    const wxString lock = Table().GetLock(entry);
     return lock.empty() ? wxString() : "Cannot be taken away: " + lock;
 }
 
@@ -579,7 +582,7 @@ void ObjDataClassPage::UpdateLocks()
 {
     for (int i = 0; i < m_objectList->GetCount(); ++i) {
         const bool checked = m_objectList->IsChecked(i);
-        m_objectList->SetLocked(i, checked && !m_objDataList->GetLock(*ItemEntry(i)).empty());
+        m_objectList->SetLocked(i, checked && !Table().GetLock(*ItemEntry(i)).empty());
     }
 }
 

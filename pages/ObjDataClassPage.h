@@ -18,7 +18,6 @@ class CheckListBoxEvent;
 class LocoCheckListBox;
 class ObjDataFile;
 class ObjDataListBlock;
-class ObjDataPage;
 class ObjectPictureView;
 class SaveGameFile;
 class SharedObjectFilter;
@@ -33,8 +32,8 @@ class wxSizeEvent;
 // kind and year. Beside the caption stands the object's picture.
 class ObjDataClassPage : public wxPanel {
 public:
-    ObjDataClassPage(ObjDataPage* owner, wxWindow* parent, ObjDataListBlock* objDataList, int objectClass,
-                     SharedObjectFilter& filters);
+    // The edits go to game, whose object table must be there.
+    ObjDataClassPage(wxWindow* parent, SaveGameFile& game, int objectClass, SharedObjectFilter& filters);
     ~ObjDataClassPage() override;
 
     // Shows the objects of objectClass, narrowed by the filter text.
@@ -65,6 +64,8 @@ public:
     wxSpinCtrl* GetDesignedTo() const { return m_designedTo; }
 
 private:
+    // The saved game's object table, to read: every edit goes to the saved game.
+    const ObjDataListBlock& Table() const;
     void OnCheckListBox(CheckListBoxEvent& event);
     void OnFilterText(wxCommandEvent& event);
     // A filter control changed: the shared filter takes it, and every page lists again.
@@ -108,7 +109,6 @@ private:
     int m_shownItem = -1;
     // The picture of the object under the pointer, beside the caption.
     ObjectPictureView* m_picture;
-    ObjDataListBlock* m_objDataList;
     int m_class;
     wxStatusBar* m_statusBar;
     SaveGameFile& m_game;

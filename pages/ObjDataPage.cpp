@@ -1,6 +1,7 @@
 #include "pages/ObjDataPage.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <wx/listbox.h>
@@ -18,13 +19,13 @@ wxBEGIN_EVENT_TABLE(ObjDataPage, wxPanel)
 wxEND_EVENT_TABLE()
 
 ObjDataPage::ObjDataPage(wxWindow* parent, SaveGameFile& game, SharedObjectFilter& filters)
-    : wxPanel(parent, wxID_ANY), m_game(game), m_objDataList(game.GetObjDataList())
+    : wxPanel(parent, wxID_ANY), m_game(game)
 {
     m_classList = new wxListBox(this, ClassListId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
     for (int c = 0; c < ObjectClassCount; ++c)
         m_classList->Append(ObjectClassName(c));
     m_classList->SetSelection(0);  // by program: no event
-    m_classPage = new ObjDataClassPage(this, this, m_objDataList, 0, filters);
+    m_classPage = new ObjDataClassPage(this, game, 0, filters);
 
     m_sizer = new wxFlexGridSizer(1, 2, 0, 0);
     m_sizer->AddGrowableRow(0);
@@ -40,10 +41,11 @@ ObjDataPage::~ObjDataPage() = default;
 
 bool ObjDataPage::ShowLackedObjects()
 {
+    const ObjDataListBlock& table = *std::as_const(m_game).GetObjDataList();
     for (int c = 0; c < ObjectClassCount; ++c) {
-        const std::vector<const ObjDataFile*> entries = m_objDataList->GetLackedEntries(c);
+        const std::vector<const ObjDataFile*> entries = table.GetLackedEntries(c);
         if (std::none_of(entries.begin(), entries.end(),
-                         [this](const ObjDataFile* entry) { return m_objDataList->IsLackedEntry(*entry); }))
+                         [&table](const ObjDataFile* entry) { return table.IsLackedEntry(*entry); }))
             continue;
         m_classList->SetSelection(c);
         m_classPage->GetFilter()->ChangeValue(NotInGameDirectoryText);

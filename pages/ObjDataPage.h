@@ -6,7 +6,6 @@ class wxCommandEvent;
 class wxFlexGridSizer;
 class wxListBox;
 class ObjDataClassPage;
-class ObjDataListBlock;
 class SaveGameFile;
 class SharedObjectFilter;
 
@@ -39,7 +38,6 @@ private:
     ObjDataClassPage* m_classPage;
     wxListBox* m_classList;
     SaveGameFile& m_game;
-    ObjDataListBlock* m_objDataList;
     wxFlexGridSizer* m_sizer;
 
     wxDECLARE_EVENT_TABLE();

@@ -319,7 +319,7 @@ TEST_F(CompanyPagesTest, ListsTheFifteenCompaniesInRecordOrderAndShowsTheFirst)
 
     // One item per selected vehicle in list order: the description, or the
     // name when the game directory lacks the vehicle.
-    EXPECT_EQ(vehicles->GetCompany(), &Company(0));
+    EXPECT_EQ(vehicles->GetCompany(), 0u);
     ASSERT_EQ(list->GetCount(), 5);
     const ObjectCatalogue& catalogue = Catalogue();
     const ObjDataFile* entries[] = {catalogue.FindObject("LOCOA"), catalogue.FindObject("LOCOB"),
@@ -353,7 +353,7 @@ TEST_F(CompanyPagesTest, AnotherCompanyReChecksTheSameItems)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.line);
         SelectCompany(step.line);
-        EXPECT_EQ(vehicles->GetCompany(), &Company(size_t(step.line)));
+        EXPECT_EQ(vehicles->GetCompany(), size_t(step.line));
         EXPECT_EQ(Checks(), step.checks);
         EXPECT_EQ(list->GetCheckedCount(), int(std::count(step.checks.begin(), step.checks.end(), true)));
         EXPECT_EQ(list->GetCurrentItem(), 3);  // re-checked, not refilled
