@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include <wx/string.h>
 
@@ -127,9 +128,19 @@ void AdviseHugePages(uint8_t* data, size_t size);
 // wide characters on Windows.
 std::filesystem::path FileSystemPath(const wxString& path);
 
-// Writes a whole file as a save is written: into a temporary file beside
-// path, synced, then renamed to path, so that a failed write leaves what
-// stood there as it was. Empty when the bytes are in place; otherwise why not.
+// A step on a new file through its handle: empty when done, otherwise why not.
+using NewFileStep = std::function<wxString(FileOps& ops, FileOps::Handle handle)>;
+
+// The steps every file written goes through before it takes the place of
+// what stood at path: a temporary file beside path, filled, synced, checked
+// (when check is given: it may read the file back), named and closed;
+// removed again on any failure. Empty when done, temp then naming the new
+// file for the caller to put in place; otherwise the failed step's problem.
+wxString WriteNewFile(const wxString& path, const NewFileStep& fill, const NewFileStep& check, wxString& temp);
+
+// Writes a whole file as a save is written: a new file (WriteNewFile), then
+// renamed to path, so that a failed write leaves what stood there as it was.
+// Empty when the bytes are in place; otherwise why not.
 wxString WriteFileAtomically(const wxString& path, const void* data, size_t size);
 
 // The operations in force: the system's unless a test installed others.

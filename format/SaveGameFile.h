@@ -205,7 +205,6 @@ private:
     void PrepareForSave();
     void UpdatePackedObjects();
     wxString WriteAtomically(const wxString& path, Backup backup);
-    wxString WriteTemp(FileOps& ops, FileOps::Handle handle, uint64_t& length);
     wxString VerifyTemp(FileOps& ops, FileOps::Handle handle, uint64_t length, const wxString& path) const;
     wxString CompareWith(const SaveGameFile& written) const;
     wxString Replace(FileOps& ops, const wxString& temp, const wxString& path, Backup backup);

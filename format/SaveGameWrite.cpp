@@ -216,37 +216,22 @@ bool SaveGameFile::WriteTo(wxOutputStream& out)
 // a save cut short.
 wxString SaveGameFile::WriteAtomically(const wxString& path, Backup backup)
 {
-    FileOps& ops = GetFileOps();
-    wxString temp, reason;
-    FileOps::Handle handle = -1;
-    if (!ops.CreateTemp(path, temp, handle, reason))
-        return wxString::Format("cannot create a temporary file in its folder (%s); the file is unchanged", reason);
+    wxString temp;
     uint64_t length = 0;
-    wxString problem = WriteTemp(ops, handle, length);
-    if (problem.empty())
-        problem = VerifyTemp(ops, handle, length, path);
-    if (problem.empty() && !ops.Name(handle, path, temp, reason))
-        problem = wxString::Format("cannot give the new file a name in its folder (%s)", reason);
-    if (!ops.Close(handle, reason) && problem.empty())
-        problem = wxString::Format("cannot close the new file (%s)", reason);
-    if (!problem.empty()) {
-        if (!temp.empty())
-            ops.Remove(temp, reason);
+    const wxString problem = WriteNewFile(
+        path,
+        [this, &length](FileOps& ops, FileOps::Handle handle) {
+            FileOpsOutputStream out(ops, handle);
+            if (!WriteTo(out))
+                return wxString::Format("cannot write the new file (%s)", out.GetProblem());
+            length = out.Written();
+            return wxString();
+        },
+        [this, &length, &path](FileOps& ops, FileOps::Handle handle) { return VerifyTemp(ops, handle, length, path); },
+        temp);
+    if (!problem.empty())
         return problem + "; the file is unchanged";
-    }
-    return Replace(ops, temp, path, backup);
-}
-
-wxString SaveGameFile::WriteTemp(FileOps& ops, FileOps::Handle handle, uint64_t& length)
-{
-    wxString reason;
-    FileOpsOutputStream out(ops, handle);
-    if (!WriteTo(out))
-        return wxString::Format("cannot write the new file (%s)", out.GetProblem());
-    if (!ops.Sync(handle, reason))
-        return wxString::Format("cannot flush the new file to the disk (%s)", reason);
-    length = out.Written();
-    return wxString();
+    return Replace(GetFileOps(), temp, path, backup);
 }
 
 // The new file is read back with the reader that opens saved games, so a

@@ -298,6 +298,51 @@ TEST(SaveWrite, EveryFailedStepLeavesTheOriginalIntactWithoutExchange)
     ExpectEachFailureLeavesTheOriginal(FailedSteps(false), false);
 }
 
+// Every other file written (the tool's outputs, installed objects, selection
+// lists, the catalogue kept between starts) takes the save's steps, without
+// the read back and the backup: any failed step leaves the file there as it was.
+TEST(SaveWrite, AWholeFileWrittenAtOnceFailsAsASaveDoes)
+{
+    const struct {
+        FileStep step;
+        const char* inProblem;
+    } cases[] = {
+        {FileStep::CreateTemp, "cannot create a temporary file in its folder (Input/output error)"},
+        {FileStep::Write, "Input/output error"},
+        {FileStep::Sync, "cannot flush the new file to the disk (Input/output error)"},
+        {FileStep::Name, "cannot give the new file a name in its folder (Input/output error)"},
+        {FileStep::Close, "cannot close the new file (Input/output error)"},
+        {FileStep::Rename, "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        for (const bool namedTemps : {false, true}) {
+            SCOPED_TRACE(c.inProblem);
+            SCOPED_TRACE(namedTemps ? "named from the start" : "named at the end");
+            TempDir dir;
+            const wxString path = dir.Write("LIST.txt", {1, 2, 3});
+            const Bytes text = {'n', 'e', 'w'};
+            {
+                FaultyFileOps ops;
+                if (namedTemps)
+                    ops.NamedTemps();
+                ops.Fail(c.step);
+                ScopedFileOps installed(ops);
+                EXPECT_EQ(WriteFileAtomically(path, text.data(), text.size()), c.inProblem);
+            }
+            EXPECT_TRUE(ReadAll(path) == (Bytes{1, 2, 3}));
+            EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"LIST.txt"});
+        }
+    }
+    TempDir dir;
+    const wxString path = dir.Write("LIST.txt", {1, 2, 3});
+    const Bytes text = {'n', 'e', 'w'};
+    FaultyFileOps ops;
+    ScopedFileOps installed(ops);
+    EXPECT_EQ(WriteFileAtomically(path, text.data(), text.size()), "");
+    EXPECT_TRUE(ReadAll(path) == text);
+    EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"LIST.txt"});
+}
+
 TEST(SaveWrite, WhenTheExchangeCannotBeUndoneThePreviousFileKeepsTheTemporaryName)
 {
     OpenSave save;
