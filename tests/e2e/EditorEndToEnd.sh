@@ -69,6 +69,17 @@ main_frame() {
     kestrin_window wide
 }
 
+# Starts the editor on a saved game, its errors to a file, and waits for the
+# game's window and the main frame: pid, savegame and main name them.
+open_save() {
+    "$kestrin" "$1" 2>"$2" &
+    pid=$!
+    savegame=$(window "^$1\$")
+    [ -n "$savegame" ] || fail "kestrin $1 opened no window"
+    main=$(main_frame)
+    [ -n "$main" ] || fail "no main frame"
+}
+
 # Waits up to 60 seconds for the editor to end; its exit status, or fails.
 ended() {
     for _ in $(seq 600); do
@@ -390,12 +401,7 @@ diff <(others "$scratch/before.txt") <(others "$scratch/companies.txt") >/dev/nu
     || fail "Save as changed another company's vehicles"
 
 echo "Opening the original and closing it unchanged asks nothing and writes nothing."
-"$kestrin" "$save" 2>"$scratch/stderr4" &
-pid=$!
-savegame=$(window "^$save\$")
-[ -n "$savegame" ] || fail "kestrin $save opened no window"
-main=$(main_frame)
-[ -n "$main" ] || fail "no main frame"
+open_save "$save" "$scratch/stderr4"
 xdotool windowfocus --sync "$main" key --delay 150 alt+f x
 ended || fail "the editor ended with status $?"
 cmp -s "$save" "$scratch/before.SV5" || fail "closing an unchanged game wrote it"
@@ -404,12 +410,7 @@ no_gtk_warnings "$scratch/stderr4" "opening and closing a saved game"
 
 echo "A selection travels: exported from the copy, imported into the original, saved and checked."
 list=$scratch/work/COPY.txt
-"$kestrin" "$copy" 2>"$scratch/stderr5" &
-pid=$!
-savegame=$(window "^$copy\$")
-[ -n "$savegame" ] || fail "kestrin $copy opened no window"
-main=$(main_frame)
-[ -n "$main" ] || fail "no main frame"
+open_save "$copy" "$scratch/stderr5"
 xdotool windowactivate --sync "$savegame" 2>/dev/null || xdotool windowfocus --sync "$savegame"
 sleep 0.5
 # The file dialogs of both commands, as File/Save as is answered.

@@ -256,15 +256,6 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return classPage->GetObjectList()->IsShownOnScreen(); }));
     }
 
-    // Chooses a line of a choice as a user's click would report it.
-    static void Choose(wxChoice* choice, int line)
-    {
-        choice->SetSelection(line);
-        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-        event.SetEventObject(choice);
-        event.SetInt(line);
-        choice->GetEventHandler()->ProcessEvent(event);
-    }
     static void SetYear(wxSpinCtrl* spin, int year)
     {
         spin->SetValue(year);
@@ -350,8 +341,8 @@ TEST_F(FilterTest, EachFilterNarrowsTheListWithTheTextAndCountsWhatItShows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        Choose(classPage->GetShowChoice(), int(c.show));
-        Choose(classPage->GetKindChoice(), c.kind);
+        ChooseChoiceLine(classPage->GetShowChoice(), int(c.show));
+        ChooseChoiceLine(classPage->GetKindChoice(), c.kind);
         SetYear(classPage->GetDesignedFrom(), c.from);
         SetYear(classPage->GetDesignedTo(), c.to);
         classPage->GetFilter()->SetValue(c.text);
@@ -370,8 +361,8 @@ TEST_F(FilterTest, EachFilterNarrowsTheListWithTheTextAndCountsWhatItShows)
 // without vehicles have no kind or years.
 TEST_F(FilterTest, TheFiltersStayAcrossClassesAndWindows)
 {
-    Choose(classPage->GetShowChoice(), int(ShowObjects::NotTicked));
-    Choose(classPage->GetKindChoice(), 1);
+    ChooseChoiceLine(classPage->GetShowChoice(), int(ShowObjects::NotTicked));
+    ChooseChoiceLine(classPage->GetKindChoice(), 1);
     EXPECT_EQ(Labels(), (std::vector<wxString>{"Diesel engine"}));
     ChooseListLine(page->GetClassList(), C::Track);
     ASSERT_TRUE(WaitFor([&] { return !classPage->GetKindChoice()->IsShown(); }));
@@ -390,7 +381,7 @@ TEST_F(FilterTest, TheFiltersStayAcrossClassesAndWindows)
     ChooseListLine(second->GetObjDataPage()->GetClassList(), VehicleClass);
     EXPECT_EQ(secondPage->GetKindChoice()->GetSelection(), 1);
     EXPECT_EQ(Labels(secondPage), (std::vector<wxString>{"Diesel engine"}));
-    Choose(classPage->GetShowChoice(), int(ShowObjects::Ticked));
+    ChooseChoiceLine(classPage->GetShowChoice(), int(ShowObjects::Ticked));
     EXPECT_EQ(secondPage->GetShowChoice()->GetSelection(), int(ShowObjects::Ticked));
     EXPECT_EQ(Labels(secondPage), (std::vector<wxString>{"Steam engine"}));
 }
@@ -399,7 +390,7 @@ TEST_F(FilterTest, TheFiltersStayAcrossClassesAndWindows)
 // details follow it.
 TEST_F(FilterTest, TheKeyboardWorksOnTheFilteredList)
 {
-    Choose(classPage->GetShowChoice(), int(ShowObjects::NotTicked));
+    ChooseChoiceLine(classPage->GetShowChoice(), int(ShowObjects::NotTicked));
     SetYear(classPage->GetDesignedFrom(), 1920);
     EXPECT_EQ(Labels(), (std::vector<wxString>{"Diesel engine", "Plane", "Ship"}));
     EXPECT_EQ(classPage->GetCaption()->GetText(), "Diesel engine");

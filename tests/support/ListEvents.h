@@ -1,13 +1,26 @@
 #pragma once
 
+#include <wx/choice.h>
 #include <wx/listbox.h>
 
-// Selects a line of a list box and sends the event a user's click would.
+// Selects a line of a list box or a choice and sends the event of type a
+// user's click would.
+template <class Control>
+void ChooseLine(Control* control, wxEventType type, int line)
+{
+    control->SetSelection(line);
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    event.SetInt(line);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
 inline void ChooseListLine(wxListBox* list, int line)
 {
-    list->SetSelection(line);
-    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
-    event.SetEventObject(list);
-    event.SetInt(line);
-    list->GetEventHandler()->ProcessEvent(event);
+    ChooseLine(list, wxEVT_LISTBOX, line);
+}
+
+inline void ChooseChoiceLine(wxChoice* choice, int line)
+{
+    ChooseLine(choice, wxEVT_CHOICE, line);
 }
